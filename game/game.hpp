@@ -1,0 +1,22 @@
+// The game program: its state and the machine it runs on, passed to every
+// operation.
+#pragma once
+
+#include "game/core/game_state.hpp"
+#include "vortan/services.hpp"
+
+namespace vortan::game {
+
+// The two builds of the game program, from the same sources.
+enum class Build {
+  MAIN,    // starts at the level of "LW.CHK" with the speed of "speed.dat"
+  SECOND,  // reads neither; shows the intro of level 0, then plays level 25's file as level 1
+};
+
+struct Game {
+  Services& services;
+  Build build = Build::MAIN;
+  GameState state{};
+};
+
+}  // namespace vortan::game

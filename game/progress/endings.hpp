@@ -1,0 +1,15 @@
+// The endings of level 30, level 31 and the practice levels, and "game.dat".
+#pragma once
+
+#include <string_view>
+
+#include "game/game.hpp"
+
+namespace vortan::game {
+
+void fade_in_text(Game& g, double row, double column, std::string_view text);
+void beat_main_game(Game& g);
+[[noreturn]] void beat_unbeatable_level(Game& g);
+[[noreturn]] void finish_practice_level(Game& g, double practice);
+
+}  // namespace vortan::game

@@ -1,0 +1,100 @@
+// The state of the machine the programs run on, as plain data. The services
+// change it; backends read it to show the screen and feed it key events;
+// tests look at it directly.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace vortan {
+
+inline constexpr int SCREEN_WIDTH = 320;
+inline constexpr int SCREEN_HEIGHT = 200;
+inline constexpr int TEXT_ROWS = 25;
+inline constexpr int GRAPHICS_TEXT_COLUMNS = 40;
+inline constexpr int TEXT_SCREEN_COLUMNS = 80;
+// The BIOS keyboard buffer holds at most 15 typed keys; further keys are lost.
+inline constexpr std::size_t KEY_QUEUE_CAPACITY = 15;
+
+// red + 256 * green + 65536 * blue, each component 0..63.
+using PaletteColour = std::uint32_t;
+constexpr PaletteColour palette_colour(int red, int green, int blue) {
+  return static_cast<PaletteColour>(red + 256 * green + 65536 * blue);
+}
+
+struct Rgb6 {
+  std::uint8_t red = 0, green = 0, blue = 0;  // 0..63 each
+  friend bool operator==(const Rgb6&, const Rgb6&) = default;
+};
+
+// The standard VGA default palette of the 320x200 256-colour mode.
+const std::array<Rgb6, 256>& default_vga_palette();
+
+// A rectangle captured from the graphics screen.
+struct SpriteImage {
+  int capacity = 0;  // the most pixels (width x height) it may hold
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // row by row, width x height
+};
+
+enum class ScreenMode { TEXT, GRAPHICS };
+
+// One cell of the colour text screen.
+struct TextCell {
+  std::uint8_t character = ' ';
+  std::uint8_t foreground = 7;
+  std::uint8_t background = 0;
+  friend bool operator==(const TextCell&, const TextCell&) = default;
+};
+
+struct Machine {
+  ScreenMode mode = ScreenMode::TEXT;
+
+  // Graphics screen: colour indexes, row by row.
+  std::array<std::uint8_t, SCREEN_WIDTH * SCREEN_HEIGHT> pixels{};
+  std::array<Rgb6, 256> palette{};
+
+  // Colour text screen.
+  int text_columns = TEXT_SCREEN_COLUMNS;
+  std::array<TextCell, TEXT_ROWS * TEXT_SCREEN_COLUMNS> cells{};
+
+  // Text cursor (1-based) and colours, on whichever screen is shown.
+  int cursor_row = 1;
+  int cursor_column = 1;
+  int text_foreground = 7;
+  int text_background = 0;
+
+  // Keyboard: the typed-key queue (each entry one key text) and the
+  // controller's last byte.
+  std::deque<std::string> key_queue;
+  int scan_code = 0;
+
+  // Bumped by every change to what is shown (pixels, palette, cells, mode),
+  // so a backend presents only when something changed.
+  std::uint64_t screen_version = 0;
+
+  // Set by a backend when the player closed the window or the input script
+  // ended; the services then throw QuitRequested once.
+  bool quit_requested = false;
+  bool quit_delivered = false;
+
+  std::uint8_t& pixel(int x, int y) { return pixels[static_cast<std::size_t>(y * SCREEN_WIDTH + x)]; }
+  std::uint8_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * SCREEN_WIDTH + x)]; }
+  TextCell& cell(int row, int column) {  // 1-based
+    return cells[static_cast<std::size_t>((row - 1) * TEXT_SCREEN_COLUMNS + (column - 1))];
+  }
+  const TextCell& cell(int row, int column) const {
+    return cells[static_cast<std::size_t>((row - 1) * TEXT_SCREEN_COLUMNS + (column - 1))];
+  }
+
+  // Key events from a backend. key_down puts `scan_code` into the controller
+  // and `text` (if not empty) at the end of the queue, unless the queue is full.
+  void key_down(int make_code, const std::string& text);
+  void key_up(int make_code);
+};
+
+}  // namespace vortan

@@ -1,0 +1,32 @@
+// Text and number operations of the programs' own texts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vortan {
+
+// Nearest integer, ties to even (2.5 gives 2, 3.5 gives 4). Every real that is
+// used as a colour, position, row, column, frequency or 16-bit field goes
+// through this.
+int round_to_int(double value);
+
+// A sign character (blank for zero and above, "-" below) and the digits.
+std::string number_text(double value);
+// number_text followed by one blank.
+std::string printed_number(double value);
+// The number at the start of the text (leading blanks, tabs and line feeds
+// skipped; "&H" hexadecimal and "&O" octal); 0 when there is none.
+double text_value(std::string_view text);
+
+std::string upper_case(std::string_view text);  // a..z only
+std::string trim_leading_blanks(std::string_view text);
+std::string trim_trailing_blanks(std::string_view text);
+std::string first_characters(std::string_view text, int count);
+std::string blanks(int count);
+std::string character_text(int code);
+// Replaces the characters of `variable` from 1-based position `position` on by
+// the first characters of `replacement`, without changing its length.
+void replace_from(std::string& variable, int position, std::string_view replacement);
+
+}  // namespace vortan
