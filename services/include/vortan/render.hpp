@@ -1,0 +1,39 @@
+// Turning the machine's screen into a picture, for windows and snapshots.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vortan/machine.hpp"
+
+namespace vortan {
+
+// The 8x8 code page 437 font of the graphics screen's text grid: 256
+// characters of 8 rows, the leftmost pixel in the high bit.
+const std::array<std::uint8_t, 256 * 8>& font_8x8();
+// The 8x16 VGA-style font the colour text screen is shown with.
+const std::array<std::uint8_t, 256 * 16>& font_8x16();
+
+// The 16 colours of the text screen as 6-bit components.
+const std::array<Rgb6, 16>& text_screen_colours();
+
+// An indexed picture: one byte per pixel, row by row, and its palette.
+struct IndexedPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> indexes;
+  std::vector<Rgb6> palette;
+};
+
+// What the machine shows: the 320x200 screen with its current palette, or the
+// text screen as 8 x 16 cells per character (640x400 for 80 columns) in the
+// 16 text colours.
+IndexedPicture render_screen(const Machine& machine);
+
+// The text screen's rows as UTF-8 text (code page 437 mapped to Unicode),
+// trailing blanks removed, one line per row.
+std::vector<std::string> text_screen_lines(const Machine& machine);
+
+}  // namespace vortan
