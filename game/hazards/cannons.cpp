@@ -1,0 +1,161 @@
+#include "game/hazards/cannons.hpp"
+
+#include <cstdint>
+
+#include "game/hazards/damage.hpp"
+#include "vortan/text.hpp"
+
+namespace vortan::game {
+
+namespace {
+
+inline constexpr int SHOT_DAMAGE = 10;
+
+void draw_sprite(Game& g, double x, double y, Sprite image) {
+  g.services.draw_image(x, y, g.state.sprite(image), DrawMode::XOR);
+}
+
+// One pixel along the track, or a turn when the next pixel is a track end.
+// The erase box is the size of the image the cannon shows on that axis; the
+// image is redrawn only when the facing belongs to the axis.
+void patrol_step(Game& g, Cannon& c) {
+  Services& services = g.services;
+  switch (c.move_dir) {
+    case DIR_UP:
+    case DIR_DOWN: {
+      const int ahead = c.move_dir == DIR_UP ? c.y - 1 : c.y + 1;
+      if (ahead == c.track_y1 || ahead == c.track_y2) {
+        c.move_dir = c.move_dir == DIR_UP ? DIR_DOWN : DIR_UP;
+        return;
+      }
+      services.fill_box(c.x, c.y, c.x + 7, c.y + 10, 0);
+      c.y = static_cast<std::int16_t>(ahead);
+      if (c.facing == DIR_LEFT) draw_sprite(g, c.x, c.y, Sprite::LLT);
+      if (c.facing == DIR_RIGHT) draw_sprite(g, c.x, c.y, Sprite::LRT);
+      return;
+    }
+    case DIR_LEFT:
+    case DIR_RIGHT: {
+      const int ahead = c.move_dir == DIR_LEFT ? c.x - 1 : c.x + 1;
+      if (ahead == c.track_x1 || ahead == c.track_x2) {
+        c.move_dir = c.move_dir == DIR_LEFT ? DIR_RIGHT : DIR_LEFT;
+        return;
+      }
+      services.fill_box(c.x, c.y, c.x + 10, c.y + 7, 0);
+      c.x = static_cast<std::int16_t>(ahead);
+      if (c.facing == DIR_UP) draw_sprite(g, c.x, c.y, Sprite::LUP);
+      if (c.facing == DIR_DOWN) draw_sprite(g, c.x, c.y, Sprite::LDN);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+// A cannon watches its column (facing up or down) or its row (left or
+// right); the comparisons are strict.
+void fire_check(Game& g, Cannon& c) {
+  const GameState& s = g.state;
+  int anchor_x = 0, anchor_y = 0;
+  Sprite image = Sprite::LV;
+  switch (c.facing) {
+    case DIR_UP:
+    case DIR_DOWN:
+      if (!(c.x - 1 < s.player_x && s.player_x < c.x + 12)) return;
+      anchor_x = c.x + 5;
+      anchor_y = c.facing == DIR_UP ? c.y : c.y + 2;
+      image = Sprite::LV;
+      break;
+    case DIR_LEFT:
+    case DIR_RIGHT:
+      if (!(c.y - 1 < s.player_y && s.player_y < c.y + 12)) return;
+      anchor_x = c.facing == DIR_LEFT ? c.x + 1 : c.x + 2;
+      anchor_y = c.y + 5;
+      image = Sprite::LASER;
+      break;
+    default:
+      return;
+  }
+  c.shot_dir = c.facing;
+  c.shot_x = static_cast<std::int16_t>(anchor_x);
+  c.shot_y = static_cast<std::int16_t>(anchor_y);
+  draw_sprite(g, anchor_x, anchor_y, image);
+  c.shot_live = 1;
+}
+
+// Erases a shot at its anchor: five pixels down or right of it.
+void erase_shot(Services& services, float sx, float sy, bool vertical) {
+  if (vertical) {
+    services.draw_line(sx, sy, sx, sy + 4, 0);
+  } else {
+    services.draw_line(sx + 4, sy, sx, sy, 0);
+  }
+}
+
+bool shot_hits_player(const GameState& s, float sx, float sy, int dir) {
+  const float px = s.player_x;
+  const float py = s.player_y;
+  // Up and left shots test their own leading pixel; down and right shots the
+  // pixel just beyond their leading end.
+  const float hx = dir == DIR_RIGHT ? sx + 5 : sx;
+  const float hy = dir == DIR_DOWN ? sy + 5 : sy;
+  return px <= hx && hx < px + 8 && py <= hy && hy < py + 8;
+}
+
+}  // namespace
+
+bool shot_step(Game& g, float& shot_x, float& shot_y, float shot_dir) {
+  Services& services = g.services;
+  int dir = 0;
+  if (shot_dir == DIR_UP) dir = DIR_UP;
+  else if (shot_dir == DIR_DOWN) dir = DIR_DOWN;
+  else if (shot_dir == DIR_LEFT) dir = DIR_LEFT;
+  else if (shot_dir == DIR_RIGHT) dir = DIR_RIGHT;
+  else return false;
+  const bool vertical = dir == DIR_UP || dir == DIR_DOWN;
+
+  if (shot_hits_player(g.state, shot_x, shot_y, dir)) {
+    // A death inside the hit runs to its end first; the shot then ends where
+    // it is.
+    hit_player(g, SHOT_DAMAGE);
+    erase_shot(services, shot_x, shot_y, vertical);
+    return false;
+  }
+
+  float ahead_x = shot_x, ahead_y = shot_y, step_x = 0, step_y = 0;
+  switch (dir) {
+    case DIR_UP: ahead_y = shot_y - 1; step_y = -1; break;
+    case DIR_DOWN: ahead_y = shot_y + 5; step_y = 1; break;
+    case DIR_LEFT: ahead_x = shot_x - 1; step_x = -1; break;
+    default: ahead_x = shot_x + 5; step_x = 1; break;
+  }
+  const int colour = services.read_pixel(ahead_x, ahead_y);
+  if (colour != 0 && colour != COLOUR_FORCE_FIELD) {
+    erase_shot(services, shot_x, shot_y, vertical);
+    return false;
+  }
+  erase_shot(services, shot_x, shot_y, vertical);
+  shot_x += step_x;
+  shot_y += step_y;
+  draw_sprite(g, shot_x, shot_y, vertical ? Sprite::LV : Sprite::LASER);
+  return true;
+}
+
+void update_cannons(Game& g) {
+  GameState& s = g.state;
+  for (float i = 1; i <= s.cannon_count && i <= MAX_CANNONS; i += 1) {
+    Cannon& c = s.cannons[static_cast<std::size_t>(round_to_int(i))];
+    if (c.moving != 0) patrol_step(g, c);
+    if (c.shot_live == 0) fire_check(g, c);
+    if (c.shot_live == 1) {
+      float sx = c.shot_x;
+      float sy = c.shot_y;
+      const bool flying = shot_step(g, sx, sy, c.shot_dir);
+      c.shot_x = static_cast<std::int16_t>(round_to_int(sx));
+      c.shot_y = static_cast<std::int16_t>(round_to_int(sy));
+      if (!flying) c.shot_live = 0;
+    }
+  }
+}
+
+}  // namespace vortan::game

@@ -1,0 +1,41 @@
+#include "game/player/cards.hpp"
+
+#include "game/player/card_digits.hpp"
+#include "game/player/movement.hpp"
+
+namespace vortan::game {
+
+namespace {
+
+// The player's top-left pixel must lie strictly inside the card's 6x6 square.
+bool player_on_card(const GameState& s, int k) {
+  return s.card_x[k] < s.player_x && s.player_x < s.card_x[k] + 6 &&
+         s.card_y[k] < s.player_y && s.player_y < s.card_y[k] + 6;
+}
+
+void play_pick_up_tones(Services& services) {
+  for (float f = 500; f <= 4000; f += 500) {
+    services.play_tone(f, 0.1);
+    services.play_tone(f + 500, 0.1);
+  }
+}
+
+}  // namespace
+
+void pick_up_cards(Game& g) {
+  GameState& s = g.state;
+  int k = 1;
+  while (k <= MAX_CARDS && !player_on_card(s, k)) ++k;
+  if (k > MAX_CARDS) return;
+
+  if (s.sound_on == 1) play_pick_up_tones(g.services);
+  // 7x7: also erases the part of the player image over the card.
+  g.services.fill_box(s.card_x[k], s.card_y[k], s.card_x[k] + 6, s.card_y[k] + 6, 0);
+  s.card_held[k] = 1;
+  s.card_x[k] = 0;
+  s.card_y[k] = 0;
+  if (s.card_row_dirty == 0) print_held_card_digits(g, MAX_CARDS);
+  draw_player(g, s.player_dir);
+}
+
+}  // namespace vortan::game

@@ -1,0 +1,146 @@
+#include "game/player/terminals.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "game/assets/level_loader.hpp"
+#include "game/core/status_line.hpp"
+#include "game/hazards/damage.hpp"
+#include "game/player/card_digits.hpp"
+#include "game/player/switch_sweeps.hpp"
+#include "vortan/text.hpp"
+
+namespace vortan::game {
+
+namespace {
+
+inline constexpr int ACCESSING_COLOUR = 9;
+inline constexpr int GUARD_BOX_KIND_CANNON = 1;
+inline constexpr int GUARD_BOX_KIND_QUAD = 2;
+
+// The first terminal in index order whose touch box holds the point (bounds
+// included); 0 when there is none.
+int terminal_at(const GameState& s, float probe_x, float probe_y) {
+  for (float t = 1; t <= s.terminal_count && t <= MAX_TERMINALS; t += 1) {
+    const Terminal& term = s.terminals[static_cast<std::size_t>(round_to_int(t))];
+    if (term.x <= probe_x && probe_x <= term.x + term.width && term.y <= probe_y &&
+        probe_y <= term.y + term.height) {
+      return round_to_int(t);
+    }
+  }
+  return 0;
+}
+
+bool card_is_held(const GameState& s, int card) {
+  // A card number outside the card table is never held.
+  if (card < 0 || card > MAX_CARDS) return false;
+  return s.card_held[static_cast<std::size_t>(card)] != 0;
+}
+
+// Turns a stored link into a table index; 0 (skipped) for an empty link and
+// for one that points outside the table.
+int link_index(float link, int table_size) {
+  const int n = round_to_int(link);
+  return n >= 1 && n <= table_size ? n : 0;
+}
+
+void switch_field(Game& g, int n) {
+  ForceField& field = g.state.force_fields[static_cast<std::size_t>(n)];
+  field.on = field.on == 0 ? 1 : 0;
+  const bool on = field.on == 1;
+  g.services.draw_line(field.x1, field.y1, field.x2, field.y2, on ? COLOUR_FORCE_FIELD : 0);
+  if (g.state.sound_on == 1) play_sweep(g.services, on ? FIELD_ON_SWEEP : FIELD_OFF_SWEEP);
+}
+
+void switch_cannon(Game& g, int n) {
+  Cannon& cannon = g.state.cannons[static_cast<std::size_t>(n)];
+  cannon.moving = cannon.moving == 0 ? 1 : 0;
+  const bool moving = cannon.moving == 1;
+  draw_guard_box(g, n, moving ? 0 : COLOUR_GUARD_BOX, GUARD_BOX_KIND_CANNON);
+  if (g.state.sound_on == 1) play_sweep(g.services, moving ? CANNON_ON_SWEEP : CANNON_OFF_SWEEP);
+}
+
+void switch_quad(Game& g, int n) {
+  QuadCannon& quad = g.state.quad_cannons[static_cast<std::size_t>(n)];
+  quad.moving = quad.moving == 0 ? 1 : 0;
+  const bool moving = quad.moving == 1;
+  draw_guard_box(g, n, moving ? 0 : COLOUR_GUARD_BOX, GUARD_BOX_KIND_QUAD);
+  if (g.state.sound_on == 1) play_sweep(g.services, moving ? QUAD_ON_SWEEP : QUAD_OFF_SWEEP);
+}
+
+}  // namespace
+
+void use_terminal(Game& g, float probe_x, float probe_y) {
+  GameState& s = g.state;
+  Services& services = g.services;
+  // The terminal is looked for one pixel further on in the facing.
+  if (s.player_dir == DIR_UP) probe_y -= 1;
+  else if (s.player_dir == DIR_DOWN) probe_y += 1;
+  else if (s.player_dir == DIR_LEFT) probe_x -= 1;
+  else if (s.player_dir == DIR_RIGHT) probe_x += 1;
+
+  const int t = terminal_at(s, probe_x, probe_y);
+  if (t == 0) return;
+
+  services.fill_box(0, 0, 320, 9, 0);
+  services.set_cursor(1, 1);
+  services.set_text_colour(ACCESSING_COLOUR);
+  services.print_text("Accessing...", Ending::NEWLINE);
+  if (s.sound_on == 1) {
+    for (int i = 0; i < 20; ++i) {
+      services.play_tone(std::floor(services.random_real() * 500.0f) + 137, 1);
+    }
+  }
+
+  const int card = s.terminals[static_cast<std::size_t>(t)].card;
+  if (card_is_held(s, card)) {
+    show_message(g, "Access granted!", 1);
+    if (s.sound_on == 1) services.play_tone(1000, 4);
+    services.wait_seconds(1);
+    switch_links(g, t);
+  } else {
+    show_message(g, "You are missing CC" + number_text(card), 1);
+    if (s.sound_on == 1) services.play_tone(50, 4);
+  }
+  services.drain_keys();
+}
+
+void switch_links(Game& g, double terminal) {
+  GameState& s = g.state;
+  const int t = round_to_int(terminal);
+  if (t < 1 || t > MAX_TERMINALS) return;
+  const std::size_t ti = static_cast<std::size_t>(t);
+
+  for (float j = 1; j <= s.term_field_count[ti] && j <= MAX_TERMINAL_FIELD_LINKS; j += 1) {
+    const int n = link_index(s.term_field_link[ti][static_cast<std::size_t>(round_to_int(j))],
+                             MAX_FORCE_FIELDS);
+    if (n != 0) switch_field(g, n);
+  }
+  for (float j = 1; j <= s.term_cannon_count[ti] && j <= MAX_TERMINAL_CANNON_LINKS; j += 1) {
+    const int n = link_index(s.term_cannon_link[ti][static_cast<std::size_t>(round_to_int(j))],
+                             MAX_CANNONS);
+    if (n != 0) switch_cannon(g, n);
+  }
+  for (float j = 1; j <= s.term_quad_count[ti] && j <= MAX_TERMINAL_QUAD_LINKS; j += 1) {
+    const int n = link_index(s.term_quad_link[ti][static_cast<std::size_t>(round_to_int(j))],
+                             MAX_QUADS);
+    if (n != 0) switch_quad(g, n);
+  }
+}
+
+void refresh_overlays(Game& g) {
+  GameState& s = g.state;
+  // Cards 1 to 5 only: a sixth card is shown by the pick-up alone.
+  for (std::size_t k = 1; k <= 5; ++k) {
+    if (!(s.card_x[k] == 0 && s.card_y[k] == 0)) {
+      g.services.draw_image(s.card_x[k], s.card_y[k], s.sprite(Sprite::CB), DrawMode::COPY);
+    }
+  }
+  if (s.message_shown == 0 && s.health > 99 && s.card_row_dirty == 1) {
+    print_held_card_digits(g, 5);
+    s.card_row_dirty = 0;
+  }
+  refresh_force_fields(g);
+}
+
+}  // namespace vortan::game
