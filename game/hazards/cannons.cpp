@@ -15,41 +15,45 @@ void draw_sprite(Game& g, double x, double y, Sprite image) {
   g.services.draw_image(x, y, g.state.sprite(image), DrawMode::XOR);
 }
 
-// One pixel along the track, or a turn when the next pixel is a track end.
-// The erase box is the size of the image the cannon shows on that axis; the
-// image is redrawn only when the facing belongs to the axis.
+// The patrol step of each travel direction: the erase box is the size of the
+// image the cannon shows on that axis, and the image is redrawn only when the
+// facing belongs to the axis.
+struct PatrolRow {
+  int dx, dy;          // the step
+  int reverse;         // the direction after a turn
+  int erase_w, erase_h;  // erase box from (x, y) to (x + erase_w, y + erase_h)
+  int facing_a;
+  Sprite image_a;
+  int facing_b;
+  Sprite image_b;
+};
+
+constexpr PatrolRow PATROL[5] = {
+    {0, 0, 0, 0, 0, 0, Sprite::LUP, 0, Sprite::LUP},
+    {0, -1, DIR_DOWN, 7, 10, DIR_LEFT, Sprite::LLT, DIR_RIGHT, Sprite::LRT},
+    {0, 1, DIR_UP, 7, 10, DIR_LEFT, Sprite::LLT, DIR_RIGHT, Sprite::LRT},
+    {-1, 0, DIR_RIGHT, 10, 7, DIR_UP, Sprite::LUP, DIR_DOWN, Sprite::LDN},
+    {1, 0, DIR_LEFT, 10, 7, DIR_UP, Sprite::LUP, DIR_DOWN, Sprite::LDN},
+};
+
+// One pixel along the track, or a turn (and no move) when the next pixel is
+// one of the track ends.
 void patrol_step(Game& g, Cannon& c) {
-  Services& services = g.services;
-  switch (c.move_dir) {
-    case DIR_UP:
-    case DIR_DOWN: {
-      const int ahead = c.move_dir == DIR_UP ? c.y - 1 : c.y + 1;
-      if (ahead == c.track_y1 || ahead == c.track_y2) {
-        c.move_dir = c.move_dir == DIR_UP ? DIR_DOWN : DIR_UP;
-        return;
-      }
-      services.fill_box(c.x, c.y, c.x + 7, c.y + 10, 0);
-      c.y = static_cast<std::int16_t>(ahead);
-      if (c.facing == DIR_LEFT) draw_sprite(g, c.x, c.y, Sprite::LLT);
-      if (c.facing == DIR_RIGHT) draw_sprite(g, c.x, c.y, Sprite::LRT);
-      return;
-    }
-    case DIR_LEFT:
-    case DIR_RIGHT: {
-      const int ahead = c.move_dir == DIR_LEFT ? c.x - 1 : c.x + 1;
-      if (ahead == c.track_x1 || ahead == c.track_x2) {
-        c.move_dir = c.move_dir == DIR_LEFT ? DIR_RIGHT : DIR_LEFT;
-        return;
-      }
-      services.fill_box(c.x, c.y, c.x + 10, c.y + 7, 0);
-      c.x = static_cast<std::int16_t>(ahead);
-      if (c.facing == DIR_UP) draw_sprite(g, c.x, c.y, Sprite::LUP);
-      if (c.facing == DIR_DOWN) draw_sprite(g, c.x, c.y, Sprite::LDN);
-      return;
-    }
-    default:
-      return;
+  if (c.move_dir < DIR_UP || c.move_dir > DIR_RIGHT) return;
+  const PatrolRow& row = PATROL[c.move_dir];
+  const int ahead_x = c.x + row.dx;
+  const int ahead_y = c.y + row.dy;
+  const bool turn = row.dx != 0 ? ahead_x == c.track_x1 || ahead_x == c.track_x2
+                                : ahead_y == c.track_y1 || ahead_y == c.track_y2;
+  if (turn) {
+    c.move_dir = static_cast<std::int16_t>(row.reverse);
+    return;
   }
+  g.services.fill_box(c.x, c.y, c.x + row.erase_w, c.y + row.erase_h, 0);
+  c.x = static_cast<std::int16_t>(ahead_x);
+  c.y = static_cast<std::int16_t>(ahead_y);
+  if (c.facing == row.facing_a) draw_sprite(g, c.x, c.y, row.image_a);
+  if (c.facing == row.facing_b) draw_sprite(g, c.x, c.y, row.image_b);
 }
 
 // A cannon watches its column (facing up or down) or its row (left or

@@ -52,20 +52,14 @@ void switch_field(Game& g, int n) {
   if (g.state.sound_on == 1) play_sweep(g.services, on ? FIELD_ON_SWEEP : FIELD_OFF_SWEEP);
 }
 
-void switch_cannon(Game& g, int n) {
-  Cannon& cannon = g.state.cannons[static_cast<std::size_t>(n)];
-  cannon.moving = cannon.moving == 0 ? 1 : 0;
-  const bool moving = cannon.moving == 1;
-  draw_guard_box(g, n, moving ? 0 : COLOUR_GUARD_BOX, GUARD_BOX_KIND_CANNON);
-  if (g.state.sound_on == 1) play_sweep(g.services, moving ? CANNON_ON_SWEEP : CANNON_OFF_SWEEP);
-}
-
-void switch_quad(Game& g, int n) {
-  QuadCannon& quad = g.state.quad_cannons[static_cast<std::size_t>(n)];
-  quad.moving = quad.moving == 0 ? 1 : 0;
-  const bool moving = quad.moving == 1;
-  draw_guard_box(g, n, moving ? 0 : COLOUR_GUARD_BOX, GUARD_BOX_KIND_QUAD);
-  if (g.state.sound_on == 1) play_sweep(g.services, moving ? QUAD_ON_SWEEP : QUAD_OFF_SWEEP);
+// A standing hazard starts patrolling and loses its guard box; a patrolling
+// one stops and gets its box back. Position, direction and shots stay.
+void switch_hazard(Game& g, int n, std::int16_t& moving, int guard_box_kind,
+                   const ToneSweep& on_sweep, const ToneSweep& off_sweep) {
+  moving = moving == 0 ? 1 : 0;
+  const bool now_moving = moving == 1;
+  draw_guard_box(g, n, now_moving ? 0 : COLOUR_GUARD_BOX, guard_box_kind);
+  if (g.state.sound_on == 1) play_sweep(g.services, now_moving ? on_sweep : off_sweep);
 }
 
 }  // namespace
@@ -119,12 +113,18 @@ void switch_links(Game& g, double terminal) {
   for (float j = 1; j <= s.term_cannon_count[ti] && j <= MAX_TERMINAL_CANNON_LINKS; j += 1) {
     const int n = link_index(s.term_cannon_link[ti][static_cast<std::size_t>(round_to_int(j))],
                              MAX_CANNONS);
-    if (n != 0) switch_cannon(g, n);
+    if (n != 0) {
+      switch_hazard(g, n, s.cannons[static_cast<std::size_t>(n)].moving, GUARD_BOX_KIND_CANNON,
+                    CANNON_ON_SWEEP, CANNON_OFF_SWEEP);
+    }
   }
   for (float j = 1; j <= s.term_quad_count[ti] && j <= MAX_TERMINAL_QUAD_LINKS; j += 1) {
     const int n = link_index(s.term_quad_link[ti][static_cast<std::size_t>(round_to_int(j))],
                              MAX_QUADS);
-    if (n != 0) switch_quad(g, n);
+    if (n != 0) {
+      switch_hazard(g, n, s.quad_cannons[static_cast<std::size_t>(n)].moving, GUARD_BOX_KIND_QUAD,
+                    QUAD_ON_SWEEP, QUAD_OFF_SWEEP);
+    }
   }
 }
 
