@@ -187,6 +187,12 @@ class Services {
   void close_all_files();
   void delete_file(std::string_view name);
   void rename_file(std::string_view old_name, std::string_view new_name);
+  // Gives the file `old_name` the name `new_name` in the working directory,
+  // replacing a file of that name in one step: at every moment the new name
+  // holds either the old file or the complete new one. The change of names is
+  // forced to the disk before it returns. "File not found" when `old_name`
+  // does not exist.
+  void replace_file(std::string_view old_name, std::string_view new_name);
   // True when the name exists in the working directory or the data folder.
   bool file_exists(std::string_view name) const;
 
