@@ -1,0 +1,101 @@
+// The main loop: one pass after another until quit_game ends the program.
+#include "game/core/main_loop.hpp"
+
+#include "game/core/main_pass.hpp"
+#include "game/core/status_line.hpp"
+#include "game/hazards/cannons.hpp"
+#include "game/hazards/quads.hpp"
+#include "game/player/movement.hpp"
+#include "game/player/terminals.hpp"
+#include "game/progress/cheats.hpp"
+#include "game/progress/counting_delay.hpp"
+#include "game/progress/saves.hpp"
+#include "vortan/text.hpp"
+
+namespace vortan::game {
+
+namespace {
+
+// Function key F2: character 0 and the scan code 0x3C ("<").
+const std::string KEY_F2("\0<", 2);
+constexpr double MESSAGE_LIFETIME_SECONDS = 2;
+constexpr double DELAY_UNITS_PER_SPEED = 100;
+
+void message_timeout(Game& g) {
+  GameState& st = g.state;
+  if (st.message_shown == 1 &&
+      clock_difference(g.services.clock_seconds(), st.message_time) >= MESSAGE_LIFETIME_SECONDS) {
+    show_message(g, "", 0);
+  }
+}
+
+}  // namespace
+
+std::string speed_message(float speed) { return "Pauseloop" + number_text(speed) + "*100"; }
+
+void move_by_arrow_keys(Game& g) {
+  Services& s = g.services;
+  if (s.last_scan_code() == SCAN_UP) move_player(g, DIR_UP);
+  if (s.last_scan_code() == SCAN_LEFT) move_player(g, DIR_LEFT);
+  if (s.last_scan_code() == SCAN_RIGHT) move_player(g, DIR_RIGHT);
+  if (s.last_scan_code() == SCAN_DOWN) move_player(g, DIR_DOWN);
+}
+
+void handle_command_keys(Game& g, const std::string& key) {
+  GameState& st = g.state;
+  if (upper_case(key) == "Q") quit_game(g);
+  if (key == "+") pause_display(g, 2);
+  // Character order: the digits 1 to 9, the signs 0x3A to 0x40 and the
+  // capitals A to Y; small letters, "0" and "Z" are not cheat keys.
+  if (key > "0" && key < "Z") feed_cheat_key(g, key);
+  if (key == KEY_F2) save_game(g);
+  if (key == ",") {
+    st.speed -= 10;
+    show_message(g, speed_message(st.speed), 1);
+  }
+  if (key == ".") {
+    st.speed += 10;
+    show_message(g, speed_message(st.speed), 1);
+  }
+  if (upper_case(key) == "S") toggle_sound(g);
+}
+
+void run_pass(Game& g) {
+  const std::string key = g.services.read_key();
+  move_by_arrow_keys(g);
+  handle_command_keys(g, key);
+  update_cannons(g);
+  if (g.state.quad_count > 0) update_quads(g);
+  refresh_overlays(g);
+  counting_delay(g.services, g.state.speed * DELAY_UNITS_PER_SPEED);
+  message_timeout(g);
+  update_health_regen(g);
+}
+
+void main_loop(Game& g) {
+  g.state.health_regen_time = static_cast<float>(g.services.clock_seconds());
+  for (;;) run_pass(g);
+}
+
+void quit_game(Game& g) {
+  Services& s = g.services;
+  s.open_for_writing("speed.dat", 1);
+  s.write_number_line(1, g.state.speed);
+  s.close_all_files();
+  throw ProgramEnd{0};
+}
+
+void toggle_sound(Game& g) {
+  GameState& st = g.state;
+  if (st.sound_on == 1) {
+    st.sound_on = 0;
+    show_message(g, "Sound Off", 1);
+  } else if (st.sound_on == 0) {
+    st.sound_on = 1;
+    show_message(g, "Sound On", 1);
+    g.services.play_tone(200, 1);
+    g.services.play_tone(600, 1);
+  }
+}
+
+}  // namespace vortan::game

@@ -1,0 +1,81 @@
+// Start-up of the game program: token check, defaults, pictures, start
+// files, the first level, then the main loop.
+#include <string>
+
+#include "game/assets/level_loader.hpp"
+#include "game/assets/sprites.hpp"
+#include "game/core/main_loop.hpp"
+#include "game/core/program_entry.hpp"
+#include "game/progress/level_intro.hpp"
+#include "game/progress/start_files.hpp"
+#include "vortan/program.hpp"
+#include "vortan/text.hpp"
+
+namespace vortan::game {
+
+namespace {
+
+// The second build plays the file of this level as its level 1.
+constexpr double SECOND_BUILD_LEVEL_FILE = 25;
+
+void set_start_defaults(GameState& st) {
+  st.anim_frame = 0;
+  st.anim_counter = 0;
+  st.health = 100;
+  st.card_row_dirty = 0;
+  st.sound_on = 1;
+  st.lives = 3;
+}
+
+}  // namespace
+
+bool start_token_accepted(std::string_view command_line) {
+  return first_characters(command_line, static_cast<int>(START_TOKEN.size())) == START_TOKEN;
+}
+
+void init_new_game(Game& g) {
+  g.state.lives = 3;
+  for (int card = 1; card <= 5; ++card) g.state.card_held[card] = 0;
+}
+
+void main_program(Game& g) {
+  Services& s = g.services;
+  GameState& st = g.state;
+  s.seed_random(s.clock_seconds());
+  set_start_defaults(st);
+  if (!start_token_accepted(s.command_line())) {
+    // Started without the launcher: say so and touch nothing else.
+    s.enter_text_screen();
+    s.print_text(WRONG_TOKEN_MESSAGE, Ending::NEWLINE);
+    return;
+  }
+  st.speed = 70;
+  s.enter_graphics_screen();
+  load_sprites(g);
+  read_start_files(g);
+  init_new_game(g);
+  show_level_intro(g);
+  if (g.build == Build::SECOND) {
+    st.level_number = 1;
+    load_level(g, SECOND_BUILD_LEVEL_FILE);
+  } else {
+    load_level(g, st.level_number);
+  }
+  main_loop(g);
+}
+
+void play_game(Services& services, Build build) {
+  Game g{services, build};
+  try {
+    main_program(g);
+  } catch (const QuitRequested&) {
+    // The window was closed: end the ordinary way, which keeps the speed.
+    quit_game(g);
+  }
+}
+
+int run_game(Services& services, Build build) {
+  return run_program(services, [build](Services& s) { play_game(s, build); });
+}
+
+}  // namespace vortan::game

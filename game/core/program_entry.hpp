@@ -1,0 +1,19 @@
+// The entry of the game program for main() and the launcher.
+#pragma once
+
+#include <string_view>
+
+#include "game/game.hpp"
+
+namespace vortan::game {
+
+// True when the command line (already upper-cased, leading blanks removed)
+// starts with the launcher's start token.
+bool start_token_accepted(std::string_view command_line);
+
+// The body of the program: main_program on a new game, ending through
+// quit_game when the window is closed. Throws ProgramEnd and ServiceError like
+// any program body; run_game wraps it in run_program for the exit status.
+void play_game(Services& services, Build build);
+
+}  // namespace vortan::game

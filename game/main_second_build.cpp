@@ -1,0 +1,10 @@
+// The second build of the game program, the preview: no start files, the
+// intro of level 0, then level 25's file played as level 1.
+#include "game/core/program_entry.hpp"
+#include "vortan/program.hpp"
+
+int main(int argc, char** argv) {
+  return vortan::program_main(argc, argv, "Vortan preview", [](vortan::Services& services) {
+    vortan::game::play_game(services, vortan::game::Build::SECOND);
+  });
+}
