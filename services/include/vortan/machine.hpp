@@ -82,6 +82,13 @@ struct Machine {
   bool quit_requested = false;
   bool quit_delivered = false;
 
+  // Kept by the services between calls: the 24-bit state of the random
+  // generator, the timeline time when the last tone (or rest) ends, and the
+  // pacing deadline of the delay units.
+  std::uint32_t random_state = 327680;
+  double tone_end = 0.0;
+  double delay_deadline = 0.0;
+
   std::uint8_t& pixel(int x, int y) { return pixels[static_cast<std::size_t>(y * SCREEN_WIDTH + x)]; }
   std::uint8_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * SCREEN_WIDTH + x)]; }
   TextCell& cell(int row, int column) {  // 1-based

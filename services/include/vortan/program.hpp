@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "vortan/backend.hpp"
 #include "vortan/services.hpp"
@@ -17,6 +18,9 @@ using ProgramBody = std::function<void(Services&)>;
 // ProgramEnd status otherwise, and 1 after a ServiceError, whose text and
 // detail are shown on the text screen and written to standard error.
 int run_program(Services& services, const ProgramBody& body);
+// The same, naming the program in the report on standard error
+// ("<program_name>: <text>: <detail>").
+int run_program(Services& services, const ProgramBody& body, std::string_view program_name);
 
 // The words of argv after the program name joined by single blanks.
 std::string join_arguments(int argc, char** argv);

@@ -16,6 +16,12 @@ const std::array<std::uint8_t, 256 * 8>& font_8x8();
 // The 8x16 VGA-style font the colour text screen is shown with.
 const std::array<std::uint8_t, 256 * 16>& font_8x16();
 
+// The Unicode character that code page 437 shows for a code (code 0 shows as
+// a blank), and the code page 437 code of a Unicode character (-1 when the
+// character set has none).
+char32_t cp437_to_unicode(std::uint8_t code);
+int unicode_to_cp437(char32_t character);
+
 // The 16 colours of the text screen as 6-bit components.
 const std::array<Rgb6, 16>& text_screen_colours();
 

@@ -197,6 +197,8 @@ class Services {
   bool file_exists(std::string_view name) const;
 
  private:
+  std::string read_typed_line();
+
   struct Files;
   Backend& backend_;
   Machine machine_;

@@ -1,0 +1,32 @@
+// Helpers shared by the service files; not part of the programs' interface.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "vortan/machine.hpp"
+#include "vortan/services.hpp"
+
+namespace vortan::detail {
+
+// Throws ServiceError("Illegal function call", detail).
+[[noreturn]] void illegal_call(std::string detail);
+
+// Throws QuitRequested when a quit has arrived and has not been thrown yet.
+void deliver_quit(Machine& machine);
+
+// Columns of the text grid on the screen that is shown.
+int text_columns_shown(const Machine& machine);
+
+// Draws the characters at the cursor and moves the cursor behind them, on
+// whichever screen is shown. Characters beyond the last column are clipped.
+void put_characters(Machine& machine, std::string_view text);
+
+// Moves the cursor to column 1 of the next row (it stays on the bottom row:
+// the screen never scrolls).
+void next_row(Machine& machine);
+
+// The text followed by a description of a number, for error details.
+std::string describe(std::string_view operation, double value);
+
+}  // namespace vortan::detail

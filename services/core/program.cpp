@@ -1,0 +1,74 @@
+// The entry of every program: running its body on the services and reporting
+// a failed service call.
+#include <cstdio>
+#include <filesystem>
+
+#include "vortan/program.hpp"
+
+namespace vortan {
+namespace {
+
+// Shows the failure on the text screen and waits for a key so the player can
+// read it.
+void show_failure(Services& services, const ServiceError& error) {
+  try {
+    services.enter_text_screen();
+    services.set_text_width(80);
+    services.set_text_colour(7, 0);
+    services.clear_screen();
+    services.print_text(error.text(), Ending::NEWLINE);
+    if (!error.detail().empty()) services.print_text(error.detail(), Ending::NEWLINE);
+    services.wait_for_new_key();
+  } catch (const QuitRequested&) {
+  } catch (const ServiceError&) {
+  }
+}
+
+}  // namespace
+
+int run_program(Services& services, const ProgramBody& body, std::string_view program_name) {
+  try {
+    body(services);
+    return 0;
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  } catch (const QuitRequested&) {
+    return 0;
+  } catch (const ServiceError& error) {
+    std::fprintf(stderr, "%.*s: %s: %s\n", static_cast<int>(program_name.size()), program_name.data(),
+                 error.text().c_str(), error.detail().c_str());
+    show_failure(services, error);
+    return 1;
+  }
+}
+
+int run_program(Services& services, const ProgramBody& body) { return run_program(services, body, "vortan"); }
+
+std::string join_arguments(int argc, char** argv) {
+  std::string joined;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) joined += ' ';
+    joined += argv[i];
+  }
+  return joined;
+}
+
+int program_main(int argc, char** argv, const std::string& title, const ProgramBody& body) {
+  const std::string name = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : title;
+  std::unique_ptr<Backend> backend;
+  try {
+    WindowSettings settings;
+    settings.title = title;
+    backend = make_backend(settings);
+  } catch (const ServiceError& error) {
+    std::fprintf(stderr, "%s: %s: %s\n", name.c_str(), error.text().c_str(), error.detail().c_str());
+    return 1;
+  }
+  FilePlaces places;
+  places.working_directory = ".";
+  places.data_directory = default_data_directory();
+  Services services(*backend, join_arguments(argc, argv), places);
+  return run_program(services, body, name);
+}
+
+}  // namespace vortan

@@ -1,0 +1,241 @@
+// The 320x200 graphics screen: modes, palette, lines, boxes, the ellipse,
+// pixels and captured images.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/internal.hpp"
+#include "vortan/services.hpp"
+
+namespace vortan {
+namespace {
+
+// Coordinates are 16-bit on the original machine; beyond that a drawing call
+// would only spend time stepping through pixels that cannot be shown.
+constexpr int COORDINATE_LIMIT = 32767;
+
+int coordinate(double value, const char* operation) {
+  const int result = round_to_int(value);
+  if (result < -COORDINATE_LIMIT || result > COORDINATE_LIMIT) {
+    throw ServiceError("Overflow", detail::describe(operation, value));
+  }
+  return result;
+}
+
+std::uint8_t colour_index(double colour) {
+  return static_cast<std::uint8_t>(round_to_int(colour) & 0xFF);
+}
+
+bool on_screen(int x, int y) {
+  return static_cast<unsigned>(x) < static_cast<unsigned>(SCREEN_WIDTH) &&
+         static_cast<unsigned>(y) < static_cast<unsigned>(SCREEN_HEIGHT);
+}
+
+void plot(Machine& machine, int x, int y, std::uint8_t colour) {
+  if (on_screen(x, y)) machine.pixel(x, y) = colour;
+}
+
+void line(Machine& machine, int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  const int dx = std::abs(x2 - x1);
+  const int dy = -std::abs(y2 - y1);
+  const int step_x = x1 < x2 ? 1 : -1;
+  const int step_y = y1 < y2 ? 1 : -1;
+  int error = dx + dy;
+  for (;;) {
+    plot(machine, x1, y1, colour);
+    if (x1 == x2 && y1 == y2) break;
+    const int twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      x1 += step_x;
+    }
+    if (twice <= dx) {
+      error += dx;
+      y1 += step_y;
+    }
+  }
+}
+
+void fill(Machine& machine, int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, SCREEN_WIDTH - 1);
+  y2 = std::min(y2, SCREEN_HEIGHT - 1);
+  for (int y = y1; y <= y2; ++y) {
+    std::memset(&machine.pixel(x1, y), colour, static_cast<std::size_t>(std::max(0, x2 - x1 + 1)));
+  }
+}
+
+// Midpoint ellipse with whole radii.
+void ellipse(Machine& machine, int cx, int cy, long long rx, long long ry, std::uint8_t colour) {
+  auto plot4 = [&](long long x, long long y) {
+    const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+    plot(machine, cx + ix, cy + iy, colour);
+    plot(machine, cx - ix, cy + iy, colour);
+    plot(machine, cx + ix, cy - iy, colour);
+    plot(machine, cx - ix, cy - iy, colour);
+  };
+  if (ry == 0) {
+    line(machine, cx - static_cast<int>(rx), cy, cx + static_cast<int>(rx), cy, colour);
+    return;
+  }
+  const long long rx2 = rx * rx, ry2 = ry * ry;
+  long long x = 0, y = ry;
+  long long px = 0, py = 2 * rx2 * y;
+  plot4(x, y);
+  double p = static_cast<double>(ry2) - static_cast<double>(rx2 * ry) + 0.25 * static_cast<double>(rx2);
+  while (px < py) {
+    ++x;
+    px += 2 * ry2;
+    if (p < 0) {
+      p += static_cast<double>(ry2 + px);
+    } else {
+      --y;
+      py -= 2 * rx2;
+      p += static_cast<double>(ry2 + px - py);
+    }
+    plot4(x, y);
+  }
+  p = static_cast<double>(ry2) * (static_cast<double>(x) + 0.5) * (static_cast<double>(x) + 0.5) +
+      static_cast<double>(rx2) * static_cast<double>((y - 1) * (y - 1)) -
+      static_cast<double>(rx2) * static_cast<double>(ry2);
+  while (y > 0) {
+    --y;
+    py -= 2 * rx2;
+    if (p > 0) {
+      p += static_cast<double>(rx2 - py);
+    } else {
+      ++x;
+      px += 2 * ry2;
+      p += static_cast<double>(rx2 - py + px);
+    }
+    plot4(x, y);
+  }
+}
+
+}  // namespace
+
+void Services::enter_graphics_screen() {
+  machine_.mode = ScreenMode::GRAPHICS;
+  machine_.palette = default_vga_palette();
+  machine_.pixels.fill(0);
+  machine_.cursor_row = 1;
+  machine_.cursor_column = 1;
+  ++machine_.screen_version;
+}
+
+void Services::set_palette_entry(double index, double colour) {
+  const int entry = round_to_int(index);
+  const double whole = std::nearbyint(colour);
+  if (entry < 0 || entry > 255 || !(whole >= 0 && whole < 16777216.0)) {
+    detail::illegal_call("set_palette_entry(" + std::to_string(entry) + ", " + std::to_string(whole) + ")");
+  }
+  const auto value = static_cast<PaletteColour>(whole);
+  const unsigned red = value & 0xFF, green = (value >> 8) & 0xFF, blue = (value >> 16) & 0xFF;
+  if (red > 63 || green > 63 || blue > 63) {
+    detail::illegal_call("set_palette_entry(" + std::to_string(entry) + ", " + std::to_string(value) + ")");
+  }
+  machine_.palette[static_cast<std::size_t>(entry)] = {static_cast<std::uint8_t>(red),
+                                                       static_cast<std::uint8_t>(green),
+                                                       static_cast<std::uint8_t>(blue)};
+  ++machine_.screen_version;
+}
+
+void Services::write_dac(int index, int red, int green, int blue) {
+  machine_.palette[static_cast<std::size_t>(index & 0xFF)] = {static_cast<std::uint8_t>(red & 63),
+                                                              static_cast<std::uint8_t>(green & 63),
+                                                              static_cast<std::uint8_t>(blue & 63)};
+  ++machine_.screen_version;
+}
+
+void Services::draw_line(double x1, double y1, double x2, double y2, double colour) {
+  line(machine_, coordinate(x1, "draw_line"), coordinate(y1, "draw_line"), coordinate(x2, "draw_line"),
+       coordinate(y2, "draw_line"), colour_index(colour));
+  ++machine_.screen_version;
+}
+
+void Services::draw_box(double x1, double y1, double x2, double y2, double colour) {
+  const int left = coordinate(x1, "draw_box"), top = coordinate(y1, "draw_box");
+  const int right = coordinate(x2, "draw_box"), bottom = coordinate(y2, "draw_box");
+  const std::uint8_t index = colour_index(colour);
+  line(machine_, left, top, right, top, index);
+  line(machine_, left, bottom, right, bottom, index);
+  line(machine_, left, top, left, bottom, index);
+  line(machine_, right, top, right, bottom, index);
+  ++machine_.screen_version;
+}
+
+void Services::fill_box(double x1, double y1, double x2, double y2, double colour) {
+  fill(machine_, coordinate(x1, "fill_box"), coordinate(y1, "fill_box"), coordinate(x2, "fill_box"),
+       coordinate(y2, "fill_box"), colour_index(colour));
+  ++machine_.screen_version;
+}
+
+void Services::draw_circle(double cx, double cy, double radius, double colour) {
+  const int x = coordinate(cx, "draw_circle"), y = coordinate(cy, "draw_circle");
+  coordinate(radius, "draw_circle");
+  if (radius < 0) return;
+  const long long horizontal = round_to_int(radius);
+  const long long vertical = round_to_int(radius * 213.0 / 256.0);
+  ellipse(machine_, x, y, horizontal, vertical, colour_index(colour));
+  ++machine_.screen_version;
+}
+
+void Services::set_pixel(double x, double y, double colour) {
+  const int px = round_to_int(x), py = round_to_int(y);
+  if (!on_screen(px, py)) return;
+  machine_.pixel(px, py) = colour_index(colour);
+  ++machine_.screen_version;
+}
+
+int Services::read_pixel(double x, double y) const {
+  const int px = round_to_int(x), py = round_to_int(y);
+  return on_screen(px, py) ? machine_.pixel(px, py) : -1;
+}
+
+void Services::capture_image(double x1, double y1, double x2, double y2, SpriteImage& image) {
+  int left = round_to_int(x1), top = round_to_int(y1);
+  int right = round_to_int(x2), bottom = round_to_int(y2);
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  const std::string what = "capture_image(" + std::to_string(left) + ", " + std::to_string(top) + ", " +
+                           std::to_string(right) + ", " + std::to_string(bottom) + ")";
+  if (!on_screen(left, top) || !on_screen(right, bottom)) detail::illegal_call(what + ": off the screen");
+  const int width = right - left + 1, height = bottom - top + 1;
+  if (width * height > image.capacity) {
+    detail::illegal_call(what + ": " + std::to_string(width * height) + " pixels, room for " +
+                         std::to_string(image.capacity));
+  }
+  image.width = width;
+  image.height = height;
+  image.pixels.resize(static_cast<std::size_t>(width * height));
+  for (int row = 0; row < height; ++row) {
+    std::memcpy(&image.pixels[static_cast<std::size_t>(row * width)], &machine_.pixel(left, top + row),
+                static_cast<std::size_t>(width));
+  }
+}
+
+void Services::draw_image(double x, double y, const SpriteImage& image, DrawMode mode) {
+  const int left = round_to_int(x), top = round_to_int(y);
+  const int width = image.width, height = image.height;
+  if (width <= 0 || height <= 0 || image.pixels.size() < static_cast<std::size_t>(width) * height ||
+      !on_screen(left, top) || !on_screen(left + width - 1, top + height - 1)) {
+    detail::illegal_call("draw_image(" + std::to_string(left) + ", " + std::to_string(top) + ") of " +
+                         std::to_string(width) + "x" + std::to_string(height));
+  }
+  const std::uint8_t* source = image.pixels.data();
+  for (int row = 0; row < height; ++row, source += width) {
+    std::uint8_t* target = &machine_.pixel(left, top + row);
+    if (mode == DrawMode::COPY) {
+      std::memcpy(target, source, static_cast<std::size_t>(width));
+    } else {
+      for (int column = 0; column < width; ++column) target[column] ^= source[column];
+    }
+  }
+  ++machine_.screen_version;
+}
+
+}  // namespace vortan
