@@ -6,10 +6,7 @@
 namespace vortan::howto {
 
 void show_instructions(Services& services) {
-  const double clock = services.clock_seconds();
-  Viewer viewer{services, load_instruction_lines(), start_viewer_state(clock)};
-  reset_text_screen(services, COLOUR_BLUE);
-  services.set_cursor(1, 1);
+  Viewer viewer = start_instructions(services);
   try {
     view_instructions(viewer);
   } catch (const QuitRequested&) {

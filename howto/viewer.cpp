@@ -114,6 +114,14 @@ void step_title_highlight(Viewer& viewer) {
   state.highlight_last = services.clock_seconds();
 }
 
+Viewer start_instructions(Services& services) {
+  const double clock = services.clock_seconds();
+  Viewer viewer{services, load_instruction_lines(), start_viewer_state(clock)};
+  reset_text_screen(services, COLOUR_BLUE);
+  services.set_cursor(1, 1);
+  return viewer;
+}
+
 void view_instructions(Viewer& viewer) {
   Services& services = viewer.services;
   ViewerState& state = viewer.state;

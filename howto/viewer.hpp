@@ -82,6 +82,10 @@ void step_banner(Viewer& viewer);
 // letter.
 void step_title_highlight(Viewer& viewer);
 
+// Start-up: the lines loaded, the state timed from the clock, the text screen
+// cleared in blue on black and the cursor in row 1.
+Viewer start_instructions(Services& services);
+
 // The viewer's loop: shows lines 1 to 17, then polls the keyboard and the
 // clock, scrolling on the arrows and stepping the animations, until the space
 // bar is pressed. Other keys are read and ignored.
