@@ -1,0 +1,463 @@
+// The player's backend: one window, the keyboard, the PC speaker through the
+// sound device, and real time.
+#include "sdl/sdl_backend.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "headless/pc_keys.hpp"
+#include "headless/snapshot.hpp"
+#include "sdl/sdl_audio.hpp"
+#include "sdl/sdl_keys.hpp"
+#include "sdl/sdl_video.hpp"
+#include "vortan/machine.hpp"
+#include "vortan/render.hpp"
+#include "vortan/services.hpp"
+
+namespace vortan::sdl {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double BEEP_FREQUENCY = 800.0;
+constexpr double BEEP_SECONDS = 0.25;
+// Timed waits sleep on the event queue until this close to the deadline and
+// then sleep the rest precisely, so they land within a fraction of a
+// millisecond without spinning.
+constexpr double COARSE_WAIT_MARGIN = 0.002;
+// A program that has polled for this long without waiting is throttled.
+constexpr double POLL_THROTTLE_AFTER = 0.002;
+constexpr int POLL_THROTTLE_MS = 1;
+// The longest a wait for input sleeps before it looks again.
+constexpr int INPUT_WAIT_MS = 100;
+constexpr double NEVER = std::numeric_limits<double>::infinity();
+
+double seconds_between(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+// Seconds since local midnight now.
+double local_time_of_day() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t whole = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&whole, &local);
+  const double fraction =
+      std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(whole)).count();
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::clamp(fraction, 0.0, 0.999999);
+}
+
+bool is_keypad_number(const keys::PcKey& key) {
+  return key.name.size() == 3 && key.name.substr(0, 2) == "KP" &&
+         ((key.plain >= '0' && key.plain <= '9') || key.plain == '.');
+}
+
+class SdlBackend final : public Backend {
+ public:
+  explicit SdlBackend(const WindowSettings& settings)
+      : settings_(settings), start_(Clock::now()), start_time_of_day_(local_time_of_day()) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    video_ = std::make_unique<SdlVideo>(settings);
+    if (settings.sound) audio_ = std::make_unique<SdlAudio>([this] { return now(); }, settings.volume_percent);
+  }
+
+  ~SdlBackend() override {
+    audio_.reset();
+    video_.reset();
+  }
+
+  void attach(Machine& machine) override { machine_ = &machine; }
+
+  double now() override {
+    return seconds_between(start_, Clock::now()) - paused_nanoseconds_.load() * 1e-9;
+  }
+  double start_time_of_day() override { return start_time_of_day_; }
+
+  void wait_until(double deadline) override {
+    while (true) {
+      pump();
+      if (machine().quit_requested) break;
+      present_if_due();
+      const double remaining = deadline - now();
+      if (remaining <= 0) break;
+      const double wake = std::min(remaining, until_present_due());
+      if (wake > COARSE_WAIT_MARGIN) {
+        const int milliseconds = static_cast<int>((wake - 0.75 * COARSE_WAIT_MARGIN) * 1000.0);
+        SDL_WaitEventTimeout(nullptr, std::max(1, milliseconds));
+      } else {
+        std::this_thread::sleep_for(std::chrono::duration<double>(wake));
+      }
+    }
+    last_wait_end_ = real_time();
+  }
+
+  void wait_for_input() override {
+    const std::uint64_t events_before = key_events_;
+    while (true) {
+      pump();
+      if (key_events_ != events_before || machine().quit_requested) break;
+      present_if_due();
+      const double wake = until_present_due();
+      int milliseconds = INPUT_WAIT_MS;
+      if (wake != NEVER) milliseconds = std::clamp(static_cast<int>(std::ceil(wake * 1000.0)), 1, INPUT_WAIT_MS);
+      SDL_WaitEventTimeout(nullptr, milliseconds);
+    }
+    last_wait_end_ = real_time();
+  }
+
+  void poll() override {
+    pump();
+    present_if_due();
+    if (real_time() - last_wait_end_ > POLL_THROTTLE_AFTER) {
+      // A loop that only polls would spin a whole core; a short sleep that
+      // ends at the next event costs it nothing it can notice.
+      SDL_WaitEventTimeout(nullptr, POLL_THROTTLE_MS);
+      pump();
+    }
+  }
+
+  void start_tone(double start, double frequency, double seconds) override {
+    if (audio_) audio_->add({start, start + seconds, frequency});
+  }
+  void stop_tone(double time) override {
+    if (audio_) audio_->stop_at(time);
+  }
+  void beep(double time) override {
+    if (audio_) audio_->add({time, time + BEEP_SECONDS, BEEP_FREQUENCY});
+  }
+
+  SdlStatistics statistics() const {
+    SdlStatistics statistics;
+    statistics.presents = presents_;
+    statistics.refresh_rate = video_->refresh_rate();
+    statistics.sound_open = audio_ && audio_->open();
+    statistics.fullscreen = video_->fullscreen();
+    Size size = video_->window_size();
+    statistics.window_width = size.width;
+    statistics.window_height = size.height;
+    statistics.screenshots = screenshots_;
+    return statistics;
+  }
+
+  std::uint32_t window_id() const { return video_->window_id(); }
+
+ private:
+  struct HeldKey {
+    SDL_Scancode scancode;
+    int make_code;
+  };
+
+  Machine& machine() {
+    if (machine_ == nullptr) throw ServiceError("Illegal function call", "window backend used before attach");
+    return *machine_;
+  }
+
+  double real_time() const { return seconds_between(start_, Clock::now()); }
+
+  // ---- Presenting ---------------------------------------------------------
+
+  bool screen_changed() const {
+    return machine_ != nullptr && (redraw_ || machine_->screen_version != presented_version_);
+  }
+
+  double present_interval() const { return 1.0 / video_->refresh_rate(); }
+
+  // Presents when something changed and a display refresh has passed since
+  // the last present, so drawing calls cost no presents of their own.
+  void present_if_due() {
+    if (!screen_changed()) return;
+    const double time = real_time();
+    if (presents_ > 0 && time - last_present_ < present_interval()) return;
+    presented_version_ = machine_->screen_version;
+    redraw_ = false;
+    video_->present(*machine_);
+    last_present_ = time;
+    ++presents_;
+  }
+
+  double until_present_due() const {
+    if (!screen_changed()) return NEVER;
+    return std::max(0.0, last_present_ + present_interval() - real_time());
+  }
+
+  // ---- Events -------------------------------------------------------------
+
+  void pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    if (paused_) stay_paused();
+  }
+
+  // The program's time stands still while the window is out of focus and the
+  // settings ask for a pause.
+  void stay_paused() {
+    const Clock::time_point began = Clock::now();
+    if (audio_) audio_->set_paused(true);
+    SDL_Event event;
+    while (paused_ && !machine().quit_requested) {
+      present_if_due();
+      if (SDL_WaitEventTimeout(&event, INPUT_WAIT_MS)) handle(event);
+    }
+    if (audio_) audio_->set_paused(false);
+    paused_nanoseconds_ += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - began).count();
+  }
+
+  void handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:  // the window's close button, or Ctrl+C in the terminal
+        machine().quit_requested = true;
+        break;
+      case SDL_WINDOWEVENT:
+        handle_window(event.window);
+        break;
+      case SDL_KEYDOWN:
+        key_pressed(event.key);
+        break;
+      case SDL_KEYUP:
+        key_released(event.key);
+        break;
+      case SDL_TEXTINPUT:
+        text_typed(event.text.text);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void handle_window(const SDL_WindowEvent& window) {
+    switch (window.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        machine().quit_requested = true;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        release_held_keys();
+        if (settings_.pause_on_focus_loss) paused_ = true;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        paused_ = false;
+        break;
+      case SDL_WINDOWEVENT_MOVED:
+      case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        video_->update_refresh_rate();
+        redraw_ = true;
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESIZED:
+      case SDL_WINDOWEVENT_RESTORED:
+        redraw_ = true;
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The queue entry of a key as a PC's BIOS makes it. Printable characters
+  // come from the keyboard layout through text events instead, so "+" and
+  // ":" arrive as the player typed them.
+  static std::string text_of_key(const keys::PcKey& key, Uint16 modifiers) {
+    switch (key.kind) {
+      case keys::KeyText::FIXED: return std::string(1, key.plain);
+      case keys::KeyText::EXTENDED: return keys::extended_text(key.make_code);
+      case keys::KeyText::NONE: return {};
+      case keys::KeyText::PRINTABLE: break;
+    }
+    if ((modifiers & KMOD_CTRL) != 0 && key.plain >= 'a' && key.plain <= 'z') {
+      return std::string(1, static_cast<char>(key.plain - 'a' + 1));  // Ctrl+A is character 1
+    }
+    // With Num Lock off the keypad is a second set of cursor keys.
+    if (is_keypad_number(key) && (modifiers & KMOD_NUM) == 0) return keys::extended_text(key.make_code);
+    return {};
+  }
+
+  bool is_window_key(SDL_Scancode scancode) const {
+    return std::find(window_keys_.begin(), window_keys_.end(), scancode) != window_keys_.end();
+  }
+
+  void key_pressed(const SDL_KeyboardEvent& event) {
+    const SDL_Scancode scancode = event.keysym.scancode;
+    const Uint16 modifiers = event.keysym.mod;
+    // F12 and Alt+Enter belong to the window, not to the program.
+    if (scancode == SDL_SCANCODE_F12) {
+      if (!event.repeat) screenshot();
+      if (!is_window_key(scancode)) window_keys_.push_back(scancode);
+      return;
+    }
+    if ((scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) && (modifiers & KMOD_ALT) != 0) {
+      if (!event.repeat) {
+        video_->toggle_fullscreen();
+        redraw_ = true;
+      }
+      if (!is_window_key(scancode)) window_keys_.push_back(scancode);
+      return;
+    }
+    const keys::PcKey* key = pc_key_for_sdl_scancode(scancode);
+    if (key == nullptr) return;
+    // A held key's repeats send the make code and the text again, as the
+    // PC keyboard's typematic repeat does.
+    machine().key_down(key->make_code, text_of_key(*key, modifiers));
+    ++key_events_;
+    auto held = std::find_if(held_.begin(), held_.end(), [&](const HeldKey& h) { return h.scancode == scancode; });
+    if (held == held_.end()) held_.push_back({scancode, key->make_code});
+  }
+
+  void key_released(const SDL_KeyboardEvent& event) {
+    const SDL_Scancode scancode = event.keysym.scancode;
+    if (is_window_key(scancode)) {
+      std::erase(window_keys_, scancode);
+      return;
+    }
+    const keys::PcKey* key = pc_key_for_sdl_scancode(scancode);
+    if (key == nullptr) return;
+    machine().key_up(key->make_code);
+    ++key_events_;
+    std::erase_if(held_, [&](const HeldKey& h) { return h.scancode == scancode; });
+  }
+
+  // A key still down when the window loses focus would never see its key-up.
+  void release_held_keys() {
+    for (const HeldKey& held : held_) {
+      machine().key_up(held.make_code);
+      ++key_events_;
+    }
+    held_.clear();
+    window_keys_.clear();
+  }
+
+  // Typed characters in the layout's own text. The machine's character set is
+  // code page 437, of which only the ASCII part is typed here.
+  void text_typed(const char* text) {
+    for (const char* c = text; *c != '\0'; ++c) {
+      const auto byte = static_cast<unsigned char>(*c);
+      if (byte < 0x20 || byte >= 0x7F) continue;
+      Machine& m = machine();
+      if (m.key_queue.size() < KEY_QUEUE_CAPACITY) m.key_queue.push_back(std::string(1, *c));
+      ++key_events_;
+    }
+  }
+
+  // F12: vortan-YYYYMMDD-HHMMSS.png in the current directory.
+  void screenshot() {
+    if (machine_ == nullptr) return;
+    const std::time_t time = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&time, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "vortan-%Y%m%d-%H%M%S", &local);
+    std::string name = std::string(stamp) + ".png";
+    for (int n = 2; std::filesystem::exists(name); ++n) name = std::string(stamp) + "-" + std::to_string(n) + ".png";
+    try {
+      write_indexed_png(render_screen(*machine_), name);
+      ++screenshots_;
+      std::fprintf(stderr, "vortan: screenshot %s\n", name.c_str());
+    } catch (const ServiceError& error) {
+      std::fprintf(stderr, "vortan: no screenshot: %s (%s)\n", error.text().c_str(), error.detail().c_str());
+    }
+  }
+
+  WindowSettings settings_;
+  Clock::time_point start_;
+  double start_time_of_day_;
+  std::atomic<std::int64_t> paused_nanoseconds_{0};  // read by the audio thread
+  Machine* machine_ = nullptr;
+  std::unique_ptr<SdlVideo> video_;
+  std::unique_ptr<SdlAudio> audio_;
+
+  std::vector<HeldKey> held_;               // keys down that the program saw go down
+  std::vector<SDL_Scancode> window_keys_;   // F12 and Enter of Alt+Enter, until they come up
+  std::uint64_t key_events_ = 0;
+  bool paused_ = false;
+
+  std::uint64_t presented_version_ = 0;
+  bool redraw_ = true;
+  double last_present_ = 0;
+  std::uint64_t presents_ = 0;
+  double last_wait_end_ = 0;
+  int screenshots_ = 0;
+};
+
+SdlBackend& sdl_backend(Backend& backend) {
+  auto* sdl = dynamic_cast<SdlBackend*>(&backend);
+  if (sdl == nullptr) throw std::invalid_argument("not the SDL backend");
+  return *sdl;
+}
+
+void push(SDL_Event& event) {
+  if (SDL_PushEvent(&event) < 0) throw std::runtime_error(std::string("cannot queue an event: ") + SDL_GetError());
+}
+
+}  // namespace
+
+SdlStatistics sdl_statistics(Backend& backend) { return sdl_backend(backend).statistics(); }
+
+void push_key_event(Backend& backend, std::string_view scancode_name, bool down, bool repeat, unsigned modifiers) {
+  SdlBackend& sdl = sdl_backend(backend);
+  const SDL_Scancode scancode = SDL_GetScancodeFromName(std::string(scancode_name).c_str());
+  if (scancode == SDL_SCANCODE_UNKNOWN) throw std::invalid_argument("no key named " + std::string(scancode_name));
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.windowID = sdl.window_id();
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.repeat = repeat ? 1 : 0;
+  event.key.keysym.scancode = scancode;
+  event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+  Uint16 mod = KMOD_NONE;
+  if ((modifiers & MOD_SHIFT) != 0) mod |= KMOD_LSHIFT;
+  if ((modifiers & MOD_CTRL) != 0) mod |= KMOD_LCTRL;
+  if ((modifiers & MOD_ALT) != 0) mod |= KMOD_LALT;
+  if ((modifiers & MOD_NUM_LOCK) != 0) mod |= KMOD_NUM;
+  event.key.keysym.mod = mod;
+  push(event);
+}
+
+void push_text_event(Backend& backend, std::string_view utf8_text) {
+  SdlBackend& sdl = sdl_backend(backend);
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  event.text.windowID = sdl.window_id();
+  const std::size_t length = std::min(utf8_text.size(), sizeof event.text.text - 1);
+  std::memcpy(event.text.text, utf8_text.data(), length);
+  push(event);
+}
+
+void push_focus_event(Backend& backend, bool gained) {
+  SdlBackend& sdl = sdl_backend(backend);
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = sdl.window_id();
+  event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+  push(event);
+}
+
+void push_close_event(Backend& backend) {
+  SdlBackend& sdl = sdl_backend(backend);
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = sdl.window_id();
+  event.window.event = SDL_WINDOWEVENT_CLOSE;
+  push(event);
+}
+
+}  // namespace vortan::sdl
+
+namespace vortan {
+
+std::unique_ptr<Backend> make_sdl_backend(const WindowSettings& settings) {
+  return std::make_unique<sdl::SdlBackend>(settings);
+}
+
+}  // namespace vortan

@@ -1,0 +1,38 @@
+// The SDL backend seen from outside services/sdl (no SDL types): what it has
+// done, for tests and benchmarks, and synthetic input queued exactly as the
+// window system's events are, so its keyboard handling can be driven without
+// a person at the keyboard.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "vortan/backend.hpp"
+
+namespace vortan::sdl {
+
+struct SdlStatistics {
+  std::uint64_t presents = 0;  // pictures put on the screen
+  double refresh_rate = 0;     // Hz the presents are paced to
+  bool sound_open = false;     // an audio device plays the tones
+  bool fullscreen = false;
+  int window_width = 0;
+  int window_height = 0;
+  int screenshots = 0;  // F12 pictures written
+};
+
+// Throws std::invalid_argument when `backend` is not the SDL backend.
+SdlStatistics sdl_statistics(Backend& backend);
+
+// Modifier keys held with a synthetic key event.
+enum Modifier : unsigned { MOD_NONE = 0, MOD_SHIFT = 1, MOD_CTRL = 2, MOD_ALT = 4, MOD_NUM_LOCK = 8 };
+
+// Queue an event; it reaches the machine at the backend's next poll or wait.
+// `scancode_name` is SDL's name of the key ("Left", "Return", "Keypad 8").
+void push_key_event(Backend& backend, std::string_view scancode_name, bool down, bool repeat = false,
+                    unsigned modifiers = MOD_NONE);
+void push_text_event(Backend& backend, std::string_view utf8_text);
+void push_focus_event(Backend& backend, bool gained);
+void push_close_event(Backend& backend);
+
+}  // namespace vortan::sdl

@@ -1,0 +1,19 @@
+// SDL's physical key codes mapped onto the PC keyboard of headless/pc_keys.
+// SDL scancodes name key positions, as the PC's make codes do, so the mapping
+// does not depend on the keyboard layout; the typed characters come from the
+// layout separately (text input events).
+#pragma once
+
+#include <string_view>
+
+#include "headless/pc_keys.hpp"
+
+namespace vortan::sdl {
+
+// The PC key at SDL scancode `scancode` (an SDL_Scancode value), or nullptr
+// for keys a PC keyboard does not have.
+const keys::PcKey* pc_key_for_sdl_scancode(int scancode);
+// The same by SDL's name of the scancode ("Left", "Keypad 8", "Return").
+const keys::PcKey* pc_key_for_sdl_scancode_name(std::string_view name);
+
+}  // namespace vortan::sdl
