@@ -1,6 +1,7 @@
 // The main loop: one pass after another until quit_game ends the program.
 #include "game/core/main_loop.hpp"
 
+#include "game/core/game_clock.hpp"
 #include "game/core/main_pass.hpp"
 #include "game/core/status_line.hpp"
 #include "game/hazards/cannons.hpp"
@@ -24,7 +25,7 @@ constexpr double DELAY_UNITS_PER_SPEED = 100;
 void message_timeout(Game& g) {
   GameState& st = g.state;
   if (st.message_shown == 1 &&
-      clock_difference(g.services.clock_seconds(), st.message_time) >= MESSAGE_LIFETIME_SECONDS) {
+      seconds_since(g.services, st.message_time) >= MESSAGE_LIFETIME_SECONDS) {
     show_message(g, "", 0);
   }
 }
@@ -73,7 +74,7 @@ void run_pass(Game& g) {
 }
 
 void main_loop(Game& g) {
-  g.state.health_regen_time = static_cast<float>(g.services.clock_seconds());
+  g.state.health_regen_time = game_clock(g.services);
   for (;;) run_pass(g);
 }
 

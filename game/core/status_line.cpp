@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/core/game_clock.hpp"
 #include "vortan/text.hpp"
 
 namespace vortan::game {
@@ -29,7 +30,7 @@ void show_message(Game& g, std::string_view text, double mode) {
     s.set_cursor(1, 1);
     s.set_text_colour(COLOUR_MESSAGE);
     s.print_text(text, Ending::NEWLINE);
-    st.message_time = static_cast<float>(s.clock_seconds());
+    st.message_time = game_clock(s);
     st.message_shown = 1;
     st.card_row_dirty = 1;
   }
@@ -40,7 +41,7 @@ void update_health_regen(Game& g) {
   GameState& st = g.state;
   // A message hides the health display and holds regeneration back.
   if (!(st.message_shown == 0 && st.health < 100 &&
-        clock_difference(s.clock_seconds(), st.health_regen_time) >= 1)) {
+        seconds_since(s, st.health_regen_time) >= 1)) {
     return;
   }
   st.health += 1;
@@ -51,7 +52,7 @@ void update_health_regen(Game& g) {
   s.print_text("%", Ending::NEWLINE);
   s.draw_box(100, 0, 200, 8, COLOUR_HEALTH_BAR);
   s.fill_box(100, 0, 100 + st.health, 8, COLOUR_HEALTH_BAR);
-  st.health_regen_time = static_cast<float>(s.clock_seconds());
+  st.health_regen_time = game_clock(s);
   // Full health is never shown: the band is cleared in the same step.
   if (st.health == 100) s.fill_box(0, 0, 320, 9, 0);
   st.card_row_dirty = 1;
