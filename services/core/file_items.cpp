@@ -18,13 +18,20 @@ char current(const OpenFile& file) { return file.data[file.position]; }
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_line_end(char c) { return c == '\r' || c == '\n'; }
 
-// Blanks, tabs and line feeds before an item.
-void skip_to_item(OpenFile& file) {
-  while (!at_data_end(file) && (is_blank(current(file)) || current(file) == '\n')) {
-    if (current(file) == '\n') ++file.line;
+// Blanks, tabs and line feeds before an item; before a number also whole
+// empty lines, so a blank line never reads as a number. (Before a text an
+// empty line is an empty text.)
+void skip_to_item(OpenFile& file, bool number) {
+  while (!at_data_end(file) &&
+         (is_blank(current(file)) || current(file) == '\n' || (number && current(file) == '\r'))) {
+    if (current(file) == '\n') {
+      ++file.line;
+    } else if (current(file) == '\r' && (file.position + 1 >= file.data.size() || file.data[file.position + 1] != '\n')) {
+      ++file.line;  // a line end of a carriage return alone
+    }
     ++file.position;
   }
-  if (at_data_end(file)) throw ServiceError(std::string(ERROR_PAST_END), file.name + " " + "line " + std::to_string(file.line));
+  if (at_data_end(file)) throw ServiceError(std::string(ERROR_PAST_END), file.name + " line " + std::to_string(file.line));
 }
 
 // After an item: blanks, then one comma or one line end.
@@ -44,7 +51,7 @@ void finish_item(OpenFile& file) {
 }
 
 std::string read_text_item(OpenFile& file) {
-  skip_to_item(file);
+  skip_to_item(file, false);
   std::string value;
   if (current(file) == '"') {
     ++file.position;
@@ -59,7 +66,7 @@ std::string read_text_item(OpenFile& file) {
 }
 
 double read_number_item(OpenFile& file) {
-  skip_to_item(file);
+  skip_to_item(file, true);
   std::string token;
   while (!at_data_end(file) && !is_blank(current(file)) && current(file) != ',' && !is_line_end(current(file))) {
     token += file.data[file.position++];

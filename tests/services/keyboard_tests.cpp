@@ -1,0 +1,164 @@
+// The typed-key queue, the scan code, waiting for keys and typed lines.
+#include <gtest/gtest.h>
+
+#include "tests/services/services_fixture.hpp"
+#include "vortan/render.hpp"
+
+namespace vortan::testing {
+namespace {
+
+class KeyboardTest : public ServicesTest {
+ protected:
+  KeyboardTest() { services_.enter_graphics_screen(); }
+
+  // The text shown in the 8x8 cells of a grid row, read back by glyph.
+  std::string grid_row(int row) const {
+    std::string text;
+    for (int column = 1; column <= GRAPHICS_TEXT_COLUMNS; ++column) {
+      char shown = '?';
+      for (int code = 32; code < 127; ++code) {
+        bool same = true;
+        for (int y = 0; y < 8 && same; ++y) {
+          for (int x = 0; x < 8 && same; ++x) {
+            const bool lit = services_.machine().pixel(8 * (column - 1) + x, 8 * (row - 1) + y) != 0;
+            same = lit == ((font_8x8()[static_cast<std::size_t>(code * 8 + y)] & (0x80 >> x)) != 0);
+          }
+        }
+        if (same) {
+          shown = static_cast<char>(code);
+          break;
+        }
+      }
+      text += shown;
+    }
+    return trim_trailing_blanks(text);
+  }
+};
+
+TEST_F(KeyboardTest, QueueHoldsFifteenKeysAndDropsMore) {
+  for (int i = 0; i < 20; ++i) machine().key_down(0x10 + i, std::string(1, static_cast<char>('a' + i)));
+  EXPECT_EQ(machine().key_queue.size(), KEY_QUEUE_CAPACITY);
+  EXPECT_EQ(machine().scan_code, 0x10 + 19) << "the controller still sees the dropped key";
+  std::string read;
+  for (std::string key; !(key = services_.read_key()).empty();) read += key;
+  EXPECT_EQ(read, "abcdefghijklmno");
+  EXPECT_EQ(services_.read_key(), "");
+}
+
+TEST_F(KeyboardTest, ScanCodeIsTheLastMakeOrBreakCode) {
+  machine().key_down(0x4D, "");  // an arrow: no typed text here
+  EXPECT_EQ(services_.last_scan_code(), 0x4D);
+  EXPECT_EQ(services_.last_scan_code(), 0x4D) << "reading consumes nothing";
+  machine().key_up(0x4D);
+  EXPECT_EQ(services_.last_scan_code(), 0xCD);
+  EXPECT_TRUE(machine().key_queue.empty());
+}
+
+TEST_F(KeyboardTest, ReadKeyPollsTheBackendAndGivesExtendedKeysWhole) {
+  backend_.press_at(0, 0x3C, std::string("\0<", 2));
+  EXPECT_EQ(services_.read_key(), std::string("\0<", 2));
+  EXPECT_GE(backend_.polls, 1);
+  EXPECT_EQ(services_.read_key(), "");
+}
+
+TEST_F(KeyboardTest, WaitForNewKeyDiscardsOldKeysThenWaits) {
+  backend_.type("xy");
+  backend_.press_at(3.0, 0x39, " ");
+  backend_.press_at(4.0, 0x1E, "a");
+  services_.wait_for_new_key();
+  EXPECT_DOUBLE_EQ(backend_.time, 3.0) << "the keys typed before the call do not count";
+  EXPECT_EQ(services_.read_key(), "");
+  EXPECT_EQ(backend_.events.size(), 1u);
+}
+
+TEST_F(KeyboardTest, QuitIsThrownOnceThenWaitsAndReadsReturnAtOnce) {
+  machine().key_down(0x1E, "a");
+  machine().quit_requested = true;
+  EXPECT_THROW(services_.read_key(), QuitRequested);
+  EXPECT_EQ(services_.read_key(), "") << "key reads find nothing after the quit";
+  services_.wait_for_new_key();
+  services_.wait_seconds(100);
+  services_.delay_units(1e6);
+  services_.wait_display_refresh();
+  services_.play_tone(440, 2);
+  services_.play_tone(440, 2);
+  EXPECT_DOUBLE_EQ(backend_.time, 0.0);
+  EXPECT_EQ(services_.input_text("Code?"), "");
+}
+
+TEST_F(KeyboardTest, AWaitThrowsTheQuitThatArrivesDuringIt) {
+  // The fake backend requests a quit when it runs out of keys.
+  EXPECT_THROW(services_.wait_for_new_key(), QuitRequested);
+  EXPECT_TRUE(machine().quit_delivered);
+}
+
+TEST_F(KeyboardTest, InputTextTrimsBlanksAndEchoes) {
+  services_.set_text_colour(3);
+  backend_.type("  ABCD  \r");
+  EXPECT_EQ(services_.input_text("Code?"), "ABCD");
+  EXPECT_EQ(grid_row(1), "Code?  ABCD");
+  EXPECT_EQ(machine().cursor_row, 2);
+  EXPECT_EQ(machine().cursor_column, 1);
+}
+
+TEST_F(KeyboardTest, InputTextAsksAgainAfterACommaOutsideQuotes) {
+  backend_.type("ab,cd\rWXYZ\r");
+  EXPECT_EQ(services_.input_text("Code?"), "WXYZ");
+  EXPECT_EQ(grid_row(1), "Code?ab,cd");
+  EXPECT_EQ(grid_row(2), "Redo from start");
+  EXPECT_EQ(grid_row(3), "Code?WXYZ");
+  EXPECT_EQ(machine().cursor_row, 4);
+}
+
+TEST_F(KeyboardTest, InputTextItemRules) {
+  const struct {
+    const char* typed;
+    const char* item;
+  } rows[] = {
+      {"\"a, b \"\r", "a, b "},      // quotes keep commas and blanks
+      {"  \"q\"  \r", "q"},          // blanks around a quoted item
+      {"\"open\r", "open"},          // no closing quote: the rest of the line
+      {"abc\b\bx\r", "ax"},          // backspace editing
+      {"abc\x1bxy\r", "xy"},         // Esc takes back the whole line
+      {"\r", ""},
+      {"a\tb\r", "ab"},              // control characters are not typed
+  };
+  for (const auto& row : rows) {
+    services_.clear_screen();
+    backend_.type(row.typed);
+    EXPECT_EQ(services_.input_text("?"), row.item) << row.typed;
+  }
+  // The echo of a backspaced character is wiped from the screen.
+  services_.clear_screen();
+  backend_.type("abc\b\r");
+  services_.input_text(">");
+  EXPECT_EQ(grid_row(1), ">ab");
+}
+
+TEST_F(KeyboardTest, InputTextIgnoresExtendedKeys) {
+  backend_.press_at(0, 0x48, std::string("\0H", 2));
+  backend_.type("5\r");
+  EXPECT_EQ(services_.input_text("Save number?"), "5");
+}
+
+TEST_F(KeyboardTest, InputLineReturnsTheWholeLine) {
+  backend_.type(" \"a\", b  \r");
+  EXPECT_EQ(services_.input_line("Name?"), " \"a\", b  ");
+  EXPECT_EQ(machine().cursor_row, 2);
+}
+
+TEST_F(KeyboardTest, InputWaitsForKeysTypedLater) {
+  backend_.press_at(2.0, 0x1E, "a");
+  backend_.press_at(2.5, 0x1C, "\r");
+  EXPECT_EQ(services_.input_text("?"), "a");
+  EXPECT_DOUBLE_EQ(backend_.time, 2.5);
+}
+
+TEST_F(KeyboardTest, TypingStopsAtTheEndOfTheRow) {
+  services_.set_cursor(1, 36);
+  backend_.type("abcdefgh\r");
+  EXPECT_EQ(services_.input_line("?"), "abcd");
+}
+
+}  // namespace
+}  // namespace vortan::testing

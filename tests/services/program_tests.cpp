@@ -1,0 +1,57 @@
+// Running a program body: exit statuses and the report of a failed call.
+#include <gtest/gtest.h>
+
+#include "tests/services/services_fixture.hpp"
+#include "vortan/program.hpp"
+#include "vortan/render.hpp"
+
+namespace vortan::testing {
+namespace {
+
+using ProgramTest = ServicesTest;
+
+TEST_F(ProgramTest, StatusesOfTheWaysABodyEnds) {
+  EXPECT_EQ(run_program(services_, [](Services&) {}), 0);
+  EXPECT_EQ(run_program(services_, [](Services&) { throw ProgramEnd{3}; }), 3);
+  EXPECT_EQ(run_program(services_, [](Services&) { throw QuitRequested{}; }), 0);
+  EXPECT_THROW(run_program(services_, [](Services&) { throw std::logic_error("bug"); }), std::logic_error);
+}
+
+TEST_F(ProgramTest, AFailedCallIsShownOnTheTextScreenUntilAKey) {
+  backend_.press_at(4.0, 0x1C, "\r");
+  ::testing::internal::CaptureStderr();
+  const int status = run_program(
+      services_,
+      [](Services& services) {
+        services.enter_graphics_screen();
+        services.open_for_reading("GFX\\GFXLIST.LST", 1);
+      },
+      "vortan1");
+  const std::string report = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(report, "vortan1: File not found: GFX\\GFXLIST.LST\n");
+  EXPECT_EQ(machine().mode, ScreenMode::TEXT);
+  const auto lines = text_screen_lines(machine());
+  EXPECT_EQ(lines[0], "File not found");
+  EXPECT_EQ(lines[1], "GFX\\GFXLIST.LST");
+  EXPECT_EQ(machine().cell(1, 1).foreground, 7);
+  EXPECT_DOUBLE_EQ(backend_.time, 4.0) << "the report waits for a key";
+}
+
+TEST_F(ProgramTest, AQuitWhileTheReportWaitsStillEndsWithOne) {
+  // No keys: the fake backend asks to quit while the report waits.
+  ::testing::internal::CaptureStderr();
+  const int status = run_program(services_, [](Services& services) { services.set_cursor(0, 0); });
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+}
+
+TEST(JoinArguments, WordsAfterTheProgramName) {
+  char program[] = "vortan1", first[] = "/ABC", second[] = "x";
+  char* argv[] = {program, first, second, nullptr};
+  EXPECT_EQ(join_arguments(3, argv), "/ABC x");
+  EXPECT_EQ(join_arguments(1, argv), "");
+}
+
+}  // namespace
+}  // namespace vortan::testing
