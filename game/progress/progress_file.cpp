@@ -24,7 +24,7 @@ void write_progress_flags(Game& g, const std::string& flags) {
 }
 
 void set_progress_flag(std::string& flags, int position) {
-  replace_from(flags, position, "1");
+  if (position <= static_cast<int>(flags.size())) replace_from(flags, position, "1");
 }
 
 std::string update_progress_flag(Game& g, int position) {

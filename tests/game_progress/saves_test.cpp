@@ -1,0 +1,249 @@
+// Saved games: the F2 dialogue, the records written, resuming a slot.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/core/main_loop.hpp"
+#include "game/progress/saves.hpp"
+#include "game/progress/start_files.hpp"
+#include "progress_rig.hpp"
+
+namespace vortan::game::testing {
+namespace {
+
+const std::string FIXTURES = VORTAN_FIXTURES_DIR;
+
+struct Record {
+  int slot;
+  std::string name;
+  int level, health;
+};
+
+std::string record_line(const Record& r) {
+  return std::to_string(r.slot) + ",\"" + r.name + "\"," + std::to_string(r.level) + "," +
+         std::to_string(r.health) + "\r\n";
+}
+
+std::vector<Record> empty_records() {
+  std::vector<Record> records;
+  for (int slot = 0; slot < 10; ++slot) records.push_back({slot, "*Nothing", 0, 0});
+  return records;
+}
+
+std::string file_of(const std::vector<Record>& records) {
+  std::string bytes;
+  for (const Record& r : records) bytes += record_line(r);
+  return bytes;
+}
+
+// Script lines answering the dialogue from `at` seconds on.
+std::string dialogue(double at, const std::string& number, const std::vector<std::string>& names) {
+  std::string script = "at " + std::to_string(at) + " type " + number + "{ENTER}\n";
+  for (const std::string& name : names) script += "+1 type " + name + "{ENTER}\n";
+  return script;
+}
+
+// A game in level 12 with health 80, its saved-game file holding `bytes`.
+void ready_to_save(ProgressRig& rig, const std::string& bytes) {
+  rig.put("GFX/SM.gfx", bytes);
+  rig.services().enter_graphics_screen();
+  rig.state().level_number = 12;
+  rig.state().health = 80;
+  rig.state().lives = 5;
+}
+
+struct NameCase {
+  std::string label;
+  std::vector<std::string> typed;  // the names typed in turn
+  std::string stored;
+  int beeps;
+};
+
+class SaveName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(SaveName, IsStoredCutOrPaddedToEightAndReservedNameRefused) {
+  const NameCase& c = GetParam();
+  ProgressRig rig(dialogue(1, "4", c.typed));
+  ready_to_save(rig, file_of(empty_records()));
+  save_game(rig.game());
+
+  std::vector<Record> expected = empty_records();
+  expected[4] = {4, c.stored, 12, 80};
+  EXPECT_EQ(read_file(rig.file("GFX/SM.gfx")), file_of(expected));
+  EXPECT_EQ(rig.backend().beeps.size(), static_cast<std::size_t>(c.beeps));
+  EXPECT_EQ(rig.prints_of("Name?").size(), static_cast<std::size_t>(c.beeps + 1));
+  EXPECT_FALSE(std::filesystem::exists(rig.file("GFX/SM2.gfx")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveName,
+    ::testing::Values(NameCase{"Short", {"Ann"}, "Ann     ", 0},
+                      NameCase{"Eleven", {"ABCDEFGHIJK"}, "ABCDEFGH", 0},
+                      NameCase{"Eight", {"ABCDEFGH"}, "ABCDEFGH", 0},
+                      NameCase{"Commas", {"a,b,c"}, "a,b,c   ", 0},
+                      NameCase{"DoubleQuote", {"Jo\"e"}, "Jo'e    ", 0},
+                      NameCase{"Empty", {""}, "        ", 0},
+                      NameCase{"SmallN", {"*nothing"}, "*nothing", 0},
+                      NameCase{"TrailingBlank", {"*Nothing{SPACE}"}, "*Nothing", 0},
+                      NameCase{"ReservedThenOther", {"*Nothing", "Ann"}, "Ann     ", 1},
+                      NameCase{"ReservedTwice", {"*Nothing", "*Nothing", "Bo"}, "Bo      ", 2}),
+    [](const auto& info) { return info.param.label; });
+
+struct SlotCase {
+  std::string label;
+  std::string typed;
+  int slot;  // -1: matches no record, nothing is saved
+};
+
+class SaveSlot : public ::testing::TestWithParam<SlotCase> {};
+
+TEST_P(SaveSlot, NumberTextPicksTheRecord) {
+  const SlotCase& c = GetParam();
+  ProgressRig rig(dialogue(1, c.typed, {"Kim"}));
+  ready_to_save(rig, file_of(empty_records()));
+  save_game(rig.game());
+  std::vector<Record> expected = empty_records();
+  if (c.slot >= 0) expected[static_cast<std::size_t>(c.slot)] = {c.slot, "Kim     ", 12, 80};
+  EXPECT_EQ(read_file(rig.file("GFX/SM.gfx")), file_of(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, SaveSlot,
+                         ::testing::Values(SlotCase{"Four", "4", 4}, SlotCase{"Nine", "9", 9},
+                                           SlotCase{"Zero", "0", 0}, SlotCase{"Blanks", "{SPACE}7{SPACE}", 7},
+                                           SlotCase{"Hexadecimal", "&H3", 3}, SlotCase{"NotANumber", "x", 0},
+                                           SlotCase{"Ten", "10", -1}, SlotCase{"Negative", "-1", -1},
+                                           SlotCase{"Fraction", "4.5", -1}),
+                         [](const auto& info) { return info.param.label; });
+
+TEST(SaveGame, ShowsTheDialogueOnTheTopRowAndLeavesTheGameAsItWas) {
+  ProgressRig rig(dialogue(1, "2", {"Lee"}));
+  ready_to_save(rig, file_of(empty_records()));
+  rig.state().card_held[3] = 1;
+  save_game(rig.game());
+
+  ASSERT_EQ(rig.backend().tones.size(), 1u);
+  EXPECT_EQ(rig.backend().tones[0].frequency, 800);
+  EXPECT_EQ(rig.backend().tones[0].ticks, 1);
+  for (const std::string& text : {std::string("Save number?"), std::string(16, ' '), std::string("Name?")}) {
+    const auto prints = rig.prints_of(text);
+    ASSERT_EQ(prints.size(), 1u) << text;
+    EXPECT_EQ(prints[0].row, 1);
+    EXPECT_EQ(prints[0].column, 1);
+    EXPECT_EQ(prints[0].colour, 3);
+  }
+  const GameState& st = rig.state();
+  EXPECT_EQ(st.level_number, 12);
+  EXPECT_EQ(st.health, 80);
+  EXPECT_EQ(st.lives, 5);
+  EXPECT_EQ(st.card_held[3], 1);
+  for (int y = 0; y <= 9; ++y)
+    for (int x = 0; x < SCREEN_WIDTH; ++x) ASSERT_EQ(rig.services().machine().pixel(x, y), 0) << "band cleared";
+}
+
+TEST(SaveGame, SilentWithSoundOff) {
+  ProgressRig rig(dialogue(1, "2", {"Lee"}));
+  ready_to_save(rig, file_of(empty_records()));
+  rig.state().sound_on = 0;
+  save_game(rig.game());
+  EXPECT_TRUE(rig.backend().tones.empty());
+}
+
+TEST(SaveGame, RewritesTheOtherRecordsInTheWrittenForm) {
+  ProgressRig rig(dialogue(1, "4", {"Ann"}));
+  ready_to_save(rig, read_file(FIXTURES + "/spaced_saves.gfx"));
+  save_game(rig.game());
+  const std::vector<Record> expected = {
+      {0, "*Nothing", 0, 0}, {1, "Alice   ", 7, 55},   {2, "*Nothing", 0, 0}, {3, "*Nothing", 0, 0},
+      {4, "Ann     ", 12, 80}, {5, "Bob,Jr  ", 12, 100}, {6, "*Nothing", 0, 0}, {7, "*Nothing", 0, 0},
+      {8, "*Nothing", 0, 0}, {9, "Zed     ", 31, 1}};
+  EXPECT_EQ(read_file(rig.file("GFX/SM.gfx")), file_of(expected));
+}
+
+TEST(SaveGame, TwiceIntoOneSlotKeepsTheSecond) {
+  ProgressRig rig(dialogue(1, "6", {"First"}) + dialogue(10, "6", {"Second"}));
+  ready_to_save(rig, file_of(empty_records()));
+  save_game(rig.game());
+  rig.state().level_number = 13;
+  rig.state().health = 42;
+  save_game(rig.game());
+  std::vector<Record> expected = empty_records();
+  expected[6] = {6, "Second  ", 13, 42};
+  EXPECT_EQ(read_file(rig.file("GFX/SM.gfx")), file_of(expected));
+}
+
+TEST(SaveGame, ShortFileFailsAndLeavesTheSavedGamesWhole) {
+  ProgressRig rig(dialogue(1, "4", {"Ann"}));
+  const std::string nine = read_file(FIXTURES + "/nine_records.gfx");
+  ready_to_save(rig, nine);
+  try {
+    save_game(rig.game());
+    FAIL() << "a file of nine records cannot be read to its tenth";
+  } catch (const ServiceError& error) {
+    EXPECT_EQ(error.text(), ERROR_PAST_END);
+  }
+  EXPECT_EQ(read_file(rig.file("GFX/SM.gfx")), nine);
+}
+
+TEST(SaveGame, MissingSavedGamesFileIsNotFound) {
+  ProgressRig rig(dialogue(1, "4", {"Ann"}));
+  rig.services().enter_graphics_screen();
+  try {
+    save_game(rig.game());
+    FAIL() << "there is no saved-game file";
+  } catch (const ServiceError& error) {
+    EXPECT_EQ(error.text(), ERROR_FILE_NOT_FOUND);
+  }
+}
+
+struct LoadCase {
+  float slot;
+  float level, health;
+};
+
+class LoadSavedGame : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoadSavedGame, TakesLevelAndHealthOfTheSlot) {
+  const LoadCase& c = GetParam();
+  ProgressRig rig("");
+  rig.put("GFX/SM.gfx", read_file(FIXTURES + "/spaced_saves.gfx"));
+  load_saved_game(rig.game(), c.slot);
+  EXPECT_EQ(rig.state().level_number, c.level);
+  EXPECT_EQ(rig.state().health, c.health);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, LoadSavedGame,
+                         ::testing::Values(LoadCase{0, 0, 0}, LoadCase{1, 7, 55}, LoadCase{5, 12, 100},
+                                           LoadCase{8, 0, 0}, LoadCase{9, 31, 1}));
+
+TEST(LoadSavedGame, SlotAboveNineReadsPastTheEnd) {
+  ProgressRig rig("");
+  rig.put("GFX/SM.gfx", file_of(empty_records()));
+  try {
+    load_saved_game(rig.game(), 10);
+    FAIL() << "there is no eleventh record";
+  } catch (const ServiceError& error) {
+    EXPECT_EQ(error.text(), ERROR_PAST_END);
+  }
+}
+
+TEST(SaveGame, SavedSlotResumesWithItsLevelAndHealthAndThreeLives) {
+  ProgressRig saving(dialogue(1, "4", {"Max"}));
+  ready_to_save(saving, file_of(empty_records()));
+  saving.state().lives = 7;
+  save_game(saving.game());
+
+  ProgressRig resuming("");
+  resuming.put("GFX/SM.gfx", read_file(saving.file("GFX/SM.gfx")));
+  resuming.put("LW.CHK", "-1\r\n");
+  resuming.put("LG.FLG", "4\r\n");
+  resuming.put("speed.dat", " 70 \r\n");
+  read_start_files(resuming.game());
+  init_new_game(resuming.game());
+  EXPECT_EQ(resuming.state().level_number, 12);
+  EXPECT_EQ(resuming.state().health, 80);
+  EXPECT_EQ(resuming.state().lives, 3);
+}
+
+}  // namespace
+}  // namespace vortan::game::testing

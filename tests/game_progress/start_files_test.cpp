@@ -1,0 +1,69 @@
+// The start files: "LW.CHK", "LG.FLG" and "speed.dat".
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "game/progress/start_files.hpp"
+#include "progress_rig.hpp"
+
+namespace vortan::game::testing {
+namespace {
+
+const std::string SAVES =
+    "0,\"*Nothing\",0,0\r\n1,\"*Nothing\",0,0\r\n2,\"*Nothing\",0,0\r\n3,\"*Nothing\",0,0\r\n"
+    "4,\"Max     \",17,63\r\n5,\"*Nothing\",0,0\r\n6,\"*Nothing\",0,0\r\n7,\"*Nothing\",0,0\r\n"
+    "8,\"*Nothing\",0,0\r\n9,\"*Nothing\",0,0\r\n";
+
+struct StartCase {
+  std::string label;
+  Build build;
+  std::optional<std::string> level_file, slot_file, speed_file;  // absent: no such file
+  float level, health, speed;
+  std::string error;  // the failure's text, or empty
+};
+
+class StartFiles : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartFiles, SetLevelHealthAndSpeed) {
+  const StartCase& c = GetParam();
+  ProgressRig rig("", c.build);
+  rig.put("GFX/SM.gfx", SAVES);
+  if (c.level_file) rig.put("LW.CHK", *c.level_file);
+  if (c.slot_file) rig.put("LG.FLG", *c.slot_file);
+  if (c.speed_file) rig.put("speed.dat", *c.speed_file);
+  try {
+    read_start_files(rig.game());
+    EXPECT_EQ(c.error, "") << "no failure";
+  } catch (const ServiceError& error) {
+    EXPECT_EQ(error.text(), c.error);
+    return;
+  }
+  EXPECT_EQ(rig.state().level_number, c.level);
+  EXPECT_EQ(rig.state().health, c.health);
+  EXPECT_EQ(rig.state().speed, c.speed);
+}
+
+const std::string NOT_FOUND(ERROR_FILE_NOT_FOUND);
+const std::string PAST_END(ERROR_PAST_END);
+constexpr Build MAIN = Build::MAIN;
+constexpr Build SECOND = Build::SECOND;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StartFiles,
+    ::testing::Values(
+        StartCase{"Level5", MAIN, "5\r\n", std::nullopt, " 70 \r\n", 5, 100, 70, ""},
+        StartCase{"Practice1", MAIN, " 32 \r\n", std::nullopt, " 70 \r\n", 32, 100, 70, ""},
+        StartCase{"SlotNotOpenedForALevel", MAIN, "7\r\n", "oops\r\n", " 50 \r\n", 7, 100, 50, ""},
+        StartCase{"ResumeSlot4", MAIN, "-1\r\n", "4\r\n", " 70 \r\n", 17, 63, 70, ""},
+        StartCase{"NegativeSpeed", MAIN, "5\r\n", std::nullopt, "-10 \r\n", 5, 100, -10, ""},
+        StartCase{"MissingLevelFile", MAIN, std::nullopt, "4\r\n", " 70 \r\n", 0, 0, 0, NOT_FOUND},
+        StartCase{"MissingSlotFile", MAIN, "-1\r\n", std::nullopt, " 70 \r\n", 0, 0, 0, NOT_FOUND},
+        StartCase{"MissingSpeedFile", MAIN, "5\r\n", std::nullopt, std::nullopt, 0, 0, 0, NOT_FOUND},
+        StartCase{"EmptyLevelFile", MAIN, "", std::nullopt, " 70 \r\n", 0, 0, 0, PAST_END},
+        StartCase{"SecondBuildReadsNeither", SECOND, std::nullopt, std::nullopt, std::nullopt, 0, 100, 70, ""},
+        StartCase{"SecondBuildNeverResumes", SECOND, "-1\r\n", "4\r\n", " 20 \r\n", 0, 100, 70, ""}),
+    [](const auto& info) { return info.param.label; });
+
+}  // namespace
+}  // namespace vortan::game::testing
