@@ -3,6 +3,7 @@
 // and the timing of the banner and the title highlight.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,7 @@ struct ScrollCase {
   std::string keys;
   int top_line;  // where the window ends up
   int draws;     // window drawings, the first one included
+  friend void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HowtoScrolling : public ::testing::TestWithParam<ScrollCase> {};
@@ -101,7 +103,7 @@ TEST_P(HowtoScrolling, WindowFollowsTheArrowsWithinItsBounds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Keys, HowtoScrolling,
+    HowtoKeys, HowtoScrolling,
     ::testing::Values(
         // Line 19 is a full 80 characters; it lands in row 25.
         ScrollCase{"TwoDownsPutAFullLineInRowTwentyFive", key_presses("DOWN", 2, 0.1), 3, 3},
@@ -155,7 +157,7 @@ TEST_P(HowtoEnding, LeavesTheScreenClearedInGreyOnBlack) {
   for (int row = 1; row <= 25; ++row) EXPECT_TRUE(run.row_is_blank(row)) << "row " << row;
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, HowtoEnding, ::testing::Values("at 0.7 press SPACE\n", "at 0.7 quit\n"));
+INSTANTIATE_TEST_SUITE_P(HowtoEndings, HowtoEnding, ::testing::Values("at 0.7 press SPACE\n", "at 0.7 quit\n"));
 
 }  // namespace
 }  // namespace vortan::howto
