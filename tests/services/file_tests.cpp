@@ -241,3 +241,20 @@ TEST(DataDirectory, EnvironmentFirst) {
 
 }  // namespace
 }  // namespace vortan::testing
+
+namespace vortan::testing {
+namespace {
+
+TEST_F(FileTest, ReplaceFileTakesOverTheNameInOneStep) {
+  write_file(work() / "gfx" / "SM.gfx", "old\r\n");
+  write_file(work() / "gfx" / "sm2.gfx", "new\r\n");
+  services_.replace_file("GFX\\SM2.gfx", "gfx\\sm.gfx");
+  EXPECT_EQ(read_file(work() / "gfx" / "SM.gfx"), "new\r\n") << "the existing spelling is kept";
+  EXPECT_FALSE(std::filesystem::exists(work() / "gfx" / "sm2.gfx"));
+  EXPECT_EQ(error_text([&] { services_.replace_file("gfx\\sm2.gfx", "gfx\\sm.gfx"); }), "File not found");
+  EXPECT_EQ(error_text([&] { services_.replace_file("gfx\\sm.gfx", "..\\sm.gfx"); }), "Bad file name");
+  EXPECT_EQ(read_file(work() / "gfx" / "SM.gfx"), "new\r\n");
+}
+
+}  // namespace
+}  // namespace vortan::testing
