@@ -1,0 +1,144 @@
+// Damage and force fields: the health bar, death below zero, two hits in one
+// pass, and the periodic field redraw.
+#include <gtest/gtest.h>
+
+#include "game/hazards/cannons.hpp"
+#include "game/hazards/damage.hpp"
+#include "game/hazards/quads.hpp"
+#include "game/player/movement.hpp"
+#include "play_rig.hpp"
+
+namespace vortan::game {
+namespace {
+
+using testing::add_cannon;
+using testing::add_quad;
+using testing::PlayRig;
+using testing::RigOptions;
+
+// A script that answers the death's key wait.
+constexpr const char* KEY_AT_THREE = "at 3 press SPACE\n+0.1 release SPACE\nat 100000 quit\n";
+
+TEST(Damage, HealthZeroIsAliveWithOneColumnAndTheNextHitKills) {
+  PlayRig rig({.script = KEY_AT_THREE});
+  GameState& s = rig.state();
+  s.health = 30;
+  s.start_x = 250;
+  s.start_y = 150;
+  s.start_dir = DIR_DOWN;
+  rig.place_player(100, 100, DIR_RIGHT);
+  rig.services().draw_line(108, 50, 108, 150, COLOUR_FORCE_FIELD);
+  move_player(rig.game(), DIR_RIGHT);
+  EXPECT_EQ(s.health, 0);
+  EXPECT_EQ(s.lives, 3);
+  // The frame, and a bar of the single column x = 100.
+  EXPECT_EQ(rig.count_colour(100, 0, 100, 8, COLOUR_BORDER), 9);
+  EXPECT_EQ(rig.count_colour(101, 1, 199, 7, COLOUR_BORDER), 0);
+  EXPECT_EQ(rig.count_colour(100, 0, 200, 8, COLOUR_BORDER), 2 * 101 + 2 * 7);
+
+  hit_player(rig.game(), 10);
+  EXPECT_EQ(s.lives, 2);
+  EXPECT_EQ(s.health, 100);
+  EXPECT_EQ(s.player_x, 250);
+  EXPECT_EQ(s.player_y, 150);
+}
+
+TEST(Damage, HealthFiveAndAShotRunsTheDeath) {
+  PlayRig rig({.script = KEY_AT_THREE});
+  GameState& s = rig.state();
+  s.health = 5;
+  s.start_x = 250;
+  s.start_y = 150;
+  s.start_dir = DIR_UP;
+  s.player_x = 100;
+  s.player_y = 40;
+  rig.services().draw_image(103, 45, s.sprite(Sprite::LV), DrawMode::XOR);
+  float sx = 103, sy = 45;
+  EXPECT_FALSE(shot_step(rig.game(), sx, sy, DIR_UP));
+  EXPECT_EQ(s.lives, 2);
+  EXPECT_EQ(s.health, 100);
+  EXPECT_EQ(s.player_x, 250);
+}
+
+TEST(Damage, TwoHitsInAPassGiveTwoTonesAndTwoSubtractions) {
+  PlayRig rig({.sound_on = true});
+  GameState& s = rig.state();
+  s.player_x = 100;
+  s.player_y = 40;
+  // A cannon shot and a quad shot, both about to hit.
+  add_cannon(rig, 1, {.x = 180, .y = 150, .facing = DIR_UP, .move_dir = DIR_RIGHT, .moving = 0});
+  s.cannons[1].shot_live = 1;
+  s.cannons[1].shot_x = 103;
+  s.cannons[1].shot_y = 45;
+  s.cannons[1].shot_dir = DIR_UP;
+  add_quad(rig, 1, {{200, 150}}, DIR_UP, 0);
+  s.quad_shot_on[1][3] = 1;
+  s.quad_shot_x[1][3] = 104;
+  s.quad_shot_y[1][3] = 44;
+  update_cannons(rig.game());
+  update_quads(rig.game());
+  EXPECT_EQ(s.health, 80);
+  EXPECT_EQ(s.cannons[1].shot_live, 0);
+  EXPECT_EQ(s.quad_shot_on[1][3], 0);
+  const auto tones = rig.tones();
+  ASSERT_EQ(tones.size(), 2u);
+  for (const auto& tone : tones) {
+    EXPECT_EQ(tone.frequency, 500);
+    EXPECT_DOUBLE_EQ(tone.ticks, 0.5);
+  }
+}
+
+TEST(Damage, SilentHitsTakeNoTime) {
+  PlayRig rig;
+  const double before = rig.now();
+  for (int hit = 0; hit < 5; ++hit) hit_player(rig.game(), 10);
+  EXPECT_EQ(rig.state().health, 50);
+  EXPECT_TRUE(rig.tones().empty());
+  EXPECT_LT(rig.now() - before, 0.001);
+}
+
+struct RedrawRow {
+  const char* name;
+  double clock;  // time of day at the start
+};
+
+class FieldRedraw : public ::testing::TestWithParam<RedrawRow> {};
+
+TEST_P(FieldRedraw, FirstAtTheFirstCheckThenEveryTwoSeconds) {
+  PlayRig rig({.clock = GetParam().clock});
+  GameState& s = rig.state();
+  s.force_fields[1] = {.x1 = 50, .x2 = 50, .y1 = 40, .y2 = 80, .on = 1};
+  s.force_fields[2] = {.x1 = 60, .x2 = 60, .y1 = 40, .y2 = 80, .on = 0};
+  s.force_fields[3] = {.x1 = 70, .x2 = 70, .y1 = 40, .y2 = 80, .on = 2};
+  s.force_field_count = 3;
+  auto field_pixels = [&](int x) { return rig.count_colour(x, 40, x, 80, COLOUR_FORCE_FIELD); };
+
+  refresh_force_fields(rig.game());
+  EXPECT_EQ(field_pixels(50), 41);
+  EXPECT_EQ(field_pixels(60), 0);
+  EXPECT_EQ(field_pixels(70), 0);
+
+  rig.services().draw_line(50, 40, 50, 80, 0);
+  rig.services().wait_seconds(1);
+  refresh_force_fields(rig.game());
+  EXPECT_EQ(field_pixels(50), 0);
+  rig.services().wait_seconds(1);
+  refresh_force_fields(rig.game());
+  EXPECT_EQ(field_pixels(50), 41);
+  // The interval starts again at each redraw.
+  rig.services().draw_line(50, 40, 50, 80, 0);
+  rig.services().wait_seconds(1.5);
+  refresh_force_fields(rig.game());
+  EXPECT_EQ(field_pixels(50), 0);
+  rig.services().wait_seconds(0.6);
+  refresh_force_fields(rig.game());
+  EXPECT_EQ(field_pixels(50), 41);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clock, FieldRedraw,
+                         ::testing::Values(RedrawRow{"morning", 36000},
+                                           RedrawRow{"across_midnight", 86398}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vortan::game

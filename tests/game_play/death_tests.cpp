@@ -1,0 +1,193 @@
+// Death, lives and game over: the respawn, what a death keeps, the key wait,
+// the "Lives:" line and the end of the game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include "game/hazards/cannons.hpp"
+#include "game/hazards/damage.hpp"
+#include "game/hazards/death.hpp"
+#include "play_rig.hpp"
+
+namespace vortan::game {
+namespace {
+
+using testing::add_cannon;
+using testing::PlayRig;
+using testing::PrintLine;
+using testing::sprite_colour;
+
+void set_start(GameState& s, float x, float y, float dir) {
+  s.start_x = x;
+  s.start_y = y;
+  s.start_dir = dir;
+}
+
+std::vector<PrintLine> prints_of(const std::vector<PrintLine>& prints, const std::string& text) {
+  std::vector<PrintLine> found;
+  for (const PrintLine& line : prints) {
+    if (line.text == text) found.push_back(line);
+  }
+  return found;
+}
+
+TEST(Death, ThreeDeathsShowTwoOneZeroAndTheFourthEndsTheGame) {
+  PlayRig rig({.script = "at 3 press SPACE\n+0.1 release SPACE\n"
+                         "at 6 press SPACE\n+0.1 release SPACE\n"
+                         "at 9 press SPACE\n+0.1 release SPACE\nat 100000 quit\n"});
+  GameState& s = rig.state();
+  set_start(s, 40, 150, DIR_LEFT);
+  rig.place_player(100, 100, DIR_RIGHT);
+  for (int death = 1; death <= 3; ++death) {
+    hit_player(rig.game(), 200);
+    EXPECT_EQ(s.lives, 3 - death);
+    EXPECT_EQ(s.health, 100);
+  }
+  EXPECT_THROW(hit_player(rig.game(), 200), ProgramEnd);
+  EXPECT_EQ(s.lives, -1);
+
+  const auto prints = rig.prints();
+  const auto lives = prints_of(prints, "Lives:");
+  ASSERT_EQ(lives.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto number = std::find_if(prints.begin(), prints.end(), [&](const PrintLine& p) {
+      return p.time >= lives[i].time && p.row == 1 && p.column == 15;
+    });
+    ASSERT_NE(number, prints.end());
+    EXPECT_EQ(number->text, " " + std::to_string(2 - i) + " ");
+  }
+  const auto over = prints_of(prints, "Game Over!!!");
+  ASSERT_EQ(over.size(), 1u);
+  EXPECT_EQ(over[0].row, 10);
+  EXPECT_EQ(over[0].column, 14);
+  EXPECT_EQ(over[0].colour, 4);
+  // The fades leave palette entry 4 at red level 1 and the screen cleared.
+  EXPECT_EQ(rig.services().machine().palette[4], (Rgb6{1, 0, 0}));
+  EXPECT_EQ(rig.count_colour(0, 0, 319, 199, 0), 320 * 200);
+  // The game ended through quit_game, which keeps the speed.
+  std::ifstream speed(rig.directory() / "speed.dat");
+  std::string line;
+  std::getline(speed, line);
+  EXPECT_EQ(line, " 70 \r");
+}
+
+TEST(Death, ADeathAtLivesZeroGoesStraightToGameOver) {
+  PlayRig rig;  // no key in the script: a key wait would end the run instead
+  GameState& s = rig.state();
+  s.lives = 0;
+  set_start(s, 40, 150, DIR_LEFT);
+  rig.place_player(100, 100, DIR_RIGHT);
+  EXPECT_THROW(hit_player(rig.game(), 101), ProgramEnd);
+  EXPECT_TRUE(prints_of(rig.prints(), "Lives:").empty());
+  EXPECT_EQ(prints_of(rig.prints(), "Game Over!!!").size(), 1u);
+}
+
+TEST(Death, ADeathKeepsTheLevelAndRespawnsAtTheStart) {
+  PlayRig rig({.script = "at 0.5 press A\n+0.1 release A\n"
+                         "at 3 press SPACE\n+0.1 release SPACE\nat 100000 quit\n"});
+  GameState& s = rig.state();
+  set_start(s, 40, 150, DIR_UP);
+  s.card_held[2] = 1;
+  s.card_x[3] = 200;
+  s.card_y[3] = 120;
+  s.force_fields[1] = {.x1 = 10, .x2 = 10, .y1 = 20, .y2 = 40, .on = 0};
+  s.force_field_count = 1;
+  add_cannon(rig, 1, {.x = 200, .y = 50, .facing = DIR_UP, .move_dir = DIR_RIGHT, .moving = 1,
+                      .end_x = 260});
+  s.cannons[1].shot_live = 1;
+  s.cannons[1].shot_x = 150;
+  s.cannons[1].shot_y = 100;
+  s.cannons[1].shot_dir = DIR_UP;
+  s.level_number = 7;
+  s.level_code = "ABCD";
+  s.health = 20;
+  rig.place_player(100, 100, DIR_RIGHT);
+  hit_player(rig.game(), 30);  // draws no bar: health went below 0
+
+  EXPECT_EQ(s.card_held[2], 1);
+  EXPECT_EQ(s.card_x[3], 200);
+  EXPECT_EQ(s.force_fields[1].on, 0);
+  EXPECT_EQ(s.cannons[1].moving, 1);
+  EXPECT_EQ(s.cannons[1].shot_live, 1);
+  EXPECT_EQ(s.level_number, 7);
+  EXPECT_EQ(s.level_code, "ABCD");
+  EXPECT_EQ(s.health, 100);
+  EXPECT_EQ(s.lives, 2);
+  EXPECT_EQ(s.player_x, 40);
+  EXPECT_EQ(s.player_y, 150);
+  EXPECT_EQ(s.player_dir, DIR_UP);
+  // The first walking image at the start, the old place black, the band clear.
+  EXPECT_EQ(rig.count_colour(40, 150, 47, 157, sprite_colour(Sprite::UP1)), 64);
+  EXPECT_EQ(rig.count_colour(95, 95, 112, 112, 0), 18 * 18);
+  EXPECT_EQ(rig.count_colour(0, 0, 200, 8, 0), 201 * 9);
+  // The A typed during the pause was thrown away; the key at 3 s ended the
+  // wait and was taken from the queue.
+  EXPECT_GE(rig.now(), 3.0);
+  EXPECT_TRUE(rig.services().machine().key_queue.empty());
+}
+
+struct FlashRow {
+  bool sound_on;
+  double earliest_end;
+};
+
+class DeathFlash : public ::testing::TestWithParam<FlashRow> {};
+
+TEST_P(DeathFlash, SilentTonesPaceTheFlashOnlyWithSoundOn) {
+  const FlashRow row = GetParam();
+  // Keys at 2.5 s and 4 s: with sound on the first falls in the DIE pause.
+  PlayRig rig({.script = "at 2.5 press SPACE\n+0.1 release SPACE\n"
+                         "at 4 press SPACE\n+0.1 release SPACE\nat 100000 quit\n",
+               .sound_on = row.sound_on});
+  set_start(rig.state(), 40, 150, DIR_UP);
+  rig.place_player(100, 100, DIR_RIGHT);
+  lose_life(rig.game());
+  EXPECT_GE(rig.now(), row.earliest_end);
+  EXPECT_LT(rig.now(), row.earliest_end + 1);
+  const auto tones = rig.tones();
+  if (!row.sound_on) {
+    EXPECT_TRUE(tones.empty());
+    return;
+  }
+  ASSERT_EQ(tones.size(), 10u);
+  for (std::size_t i = 0; i < tones.size(); ++i) {
+    EXPECT_EQ(tones[i].frequency, 0);
+    EXPECT_EQ(tones[i].ticks, 2);
+    if (i > 0) {
+      EXPECT_NEAR(tones[i].time - tones[i - 1].time, 2 * CLOCK_TICK, 1e-6);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sound, DeathFlash,
+                         ::testing::Values(FlashRow{false, 2.5}, FlashRow{true, 4.0}));
+
+TEST(Death, HitTestsAfterADeathInThePassSeeTheStartPosition) {
+  PlayRig rig({.script = "at 3 press SPACE\n+0.1 release SPACE\nat 100000 quit\n"});
+  GameState& s = rig.state();
+  set_start(s, 250, 150, DIR_DOWN);
+  s.health = 5;
+  s.player_x = 100;
+  s.player_y = 40;
+  // Cannon 1's shot kills; cannon 2 watches the old place, cannon 3 the start.
+  add_cannon(rig, 1, {.x = 20, .y = 180, .facing = DIR_UP, .move_dir = DIR_RIGHT, .moving = 0});
+  s.cannons[1].shot_live = 1;
+  s.cannons[1].shot_x = 103;
+  s.cannons[1].shot_y = 45;
+  s.cannons[1].shot_dir = DIR_UP;
+  rig.services().draw_image(103, 45, s.sprite(Sprite::LV), DrawMode::XOR);
+  add_cannon(rig, 2, {.x = 95, .y = 120, .facing = DIR_UP, .move_dir = DIR_RIGHT, .moving = 0});
+  add_cannon(rig, 3, {.x = 300, .y = 145, .facing = DIR_LEFT, .move_dir = DIR_DOWN, .moving = 0});
+  update_cannons(rig.game());
+  EXPECT_EQ(s.lives, 2);
+  EXPECT_EQ(s.cannons[1].shot_live, 0);
+  EXPECT_EQ(rig.count_colour(103, 45, 103, 49, sprite_colour(Sprite::LV)), 0);
+  EXPECT_EQ(s.cannons[2].shot_live, 0);
+  EXPECT_EQ(s.cannons[3].shot_live, 1);
+  EXPECT_EQ(rig.count_colour(250, 150, 257, 157, sprite_colour(Sprite::DN1)), 64);
+}
+
+}  // namespace
+}  // namespace vortan::game

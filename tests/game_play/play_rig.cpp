@@ -1,0 +1,180 @@
+#include "play_rig.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace vortan::game::testing {
+
+namespace {
+
+struct PictureSize {
+  Sprite sprite;
+  int width, height;
+};
+
+// Sizes within the capacities of the sprite table.
+constexpr PictureSize SIZES[] = {
+    {Sprite::LUP, 11, 8},  {Sprite::LDN, 11, 8},  {Sprite::LLT, 8, 11}, {Sprite::LRT, 8, 11},
+    {Sprite::UP1, 8, 8},   {Sprite::DN1, 8, 8},   {Sprite::LT1, 8, 8},  {Sprite::RT1, 8, 8},
+    {Sprite::UP2, 8, 8},   {Sprite::DN2, 8, 8},   {Sprite::LT2, 8, 8},  {Sprite::RT2, 8, 8},
+    {Sprite::LIFE, 8, 8},  {Sprite::MC, 4, 4},    {Sprite::CBI1, 4, 8}, {Sprite::QUAD, 5, 5},
+    {Sprite::HEART, 5, 5}, {Sprite::CB, 6, 6},    {Sprite::LASER, 5, 1}, {Sprite::LV, 1, 5},
+    {Sprite::PASS, 6, 6},  {Sprite::DIE, 8, 8},
+};
+static_assert(std::size(SIZES) == SPRITE_COUNT);
+
+std::filesystem::path make_temporary_directory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vortan-play-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+std::vector<std::string> read_lines(const std::filesystem::path& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+int sprite_colour(Sprite s) {
+  if (s == Sprite::MC || s == Sprite::CBI1) return COLOUR_TERMINAL;
+  if (s == Sprite::PASS) return COLOUR_EXIT;
+  return 100 + static_cast<int>(s);
+}
+
+void fill_test_sprites(GameState& state) {
+  for (const PictureSize& size : SIZES) {
+    SpriteImage& image = state.sprite(size.sprite);
+    image.width = size.width;
+    image.height = size.height;
+    image.capacity = size.width * size.height;
+    image.pixels.assign(static_cast<std::size_t>(image.capacity),
+                        static_cast<std::uint8_t>(sprite_colour(size.sprite)));
+  }
+  // The muzzle: the first pixel ahead of a new shot of a cannon facing down,
+  // left or right lies inside the cannon's own picture, which must be black
+  // there for the shot to fly.
+  auto clear = [&](Sprite s, int x, int y) {
+    SpriteImage& image = state.sprite(s);
+    image.pixels[static_cast<std::size_t>(y * image.width + x)] = 0;
+  };
+  clear(Sprite::LDN, 5, 7);
+  clear(Sprite::LLT, 0, 5);
+  clear(Sprite::LRT, 7, 5);
+}
+
+void add_cannon(PlayRig& rig, int i, const CannonSpec& spec) {
+  GameState& s = rig.state();
+  Cannon& c = s.cannons[static_cast<std::size_t>(i)];
+  c.x = static_cast<std::int16_t>(spec.x);
+  c.y = static_cast<std::int16_t>(spec.y);
+  c.track_x1 = static_cast<std::int16_t>(spec.x);
+  c.track_y1 = static_cast<std::int16_t>(spec.y);
+  c.track_x2 = static_cast<std::int16_t>(spec.end_x);
+  c.track_y2 = static_cast<std::int16_t>(spec.end_y);
+  c.moving = static_cast<std::int16_t>(spec.moving);
+  c.move_dir = static_cast<std::int16_t>(spec.move_dir);
+  c.facing = static_cast<std::int16_t>(spec.facing);
+  c.shot_live = 0;
+  if (s.cannon_count < static_cast<float>(i)) s.cannon_count = static_cast<float>(i);
+  constexpr Sprite images[] = {Sprite::LUP, Sprite::LDN, Sprite::LLT, Sprite::LRT};
+  rig.services().draw_image(spec.x, spec.y, s.sprite(images[spec.facing - 1]), DrawMode::XOR);
+}
+
+void add_quad(PlayRig& rig, int q, const std::vector<std::pair<int, int>>& route, int move_dir,
+              int moving) {
+  GameState& s = rig.state();
+  const std::size_t qi = static_cast<std::size_t>(q);
+  for (std::size_t j = 0; j < route.size(); ++j) {
+    s.quad_wp_x[qi][j + 1] = static_cast<float>(route[j].first);
+    s.quad_wp_y[qi][j + 1] = static_cast<float>(route[j].second);
+  }
+  QuadCannon& quad = s.quad_cannons[qi];
+  quad.x = static_cast<std::int16_t>(route[0].first);
+  quad.y = static_cast<std::int16_t>(route[0].second);
+  quad.wp_count = static_cast<std::int16_t>(route.size());
+  quad.next_wp = 2;
+  quad.moving = static_cast<std::int16_t>(moving);
+  quad.move_dir = static_cast<std::int16_t>(move_dir);
+  s.quad_count = static_cast<float>(q);
+  rig.services().draw_image(quad.x, quad.y, s.sprite(Sprite::QUAD), DrawMode::XOR);
+}
+
+PlayRig::PlayRig(RigOptions options) : directory_(make_temporary_directory()) {
+  const std::filesystem::path script = directory_ / "input.script";
+  std::ofstream(script) << options.script;
+  setenv("VORTAN_TONE_LOG", (directory_ / "tones.log").c_str(), 1);
+  setenv("VORTAN_PRINT_LOG", (directory_ / "prints.log").c_str(), 1);
+  setenv("VORTAN_CLOCK", std::to_string(options.clock).c_str(), 1);
+  backend_ = make_headless_backend(script.string());
+  unsetenv("VORTAN_TONE_LOG");
+  unsetenv("VORTAN_PRINT_LOG");
+  unsetenv("VORTAN_CLOCK");
+  FilePlaces places;
+  places.working_directory = directory_;
+  places.data_directory = VORTAN_FIXTURES_DIR;
+  services_ = std::make_unique<Services>(*backend_, "", places);
+  game_ = std::make_unique<Game>(Game{*services_});
+  services_->enter_graphics_screen();
+  fill_test_sprites(game_->state);
+  game_->state.sound_on = options.sound_on ? 1 : 0;
+}
+
+PlayRig::~PlayRig() {
+  game_.reset();
+  services_.reset();
+  backend_.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
+}
+
+int PlayRig::count_colour(int x1, int y1, int x2, int y2, int colour) const {
+  int count = 0;
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) count += pixel(x, y) == colour ? 1 : 0;
+  }
+  return count;
+}
+
+std::vector<ToneLine> PlayRig::tones() const {
+  std::vector<ToneLine> tones;
+  for (const std::string& line : read_lines(directory_ / "tones.log")) {
+    std::istringstream in(line);
+    ToneLine tone;
+    if (in >> tone.time >> tone.frequency >> tone.ticks) tones.push_back(tone);
+  }
+  return tones;
+}
+
+std::vector<PrintLine> PlayRig::prints() const {
+  std::vector<PrintLine> prints;
+  for (const std::string& line : read_lines(directory_ / "prints.log")) {
+    std::istringstream in(line);
+    PrintLine print;
+    if (!(in >> print.time >> print.screen >> print.row >> print.column >> print.colour)) continue;
+    std::getline(in, print.text);
+    if (!print.text.empty() && print.text[0] == ' ') print.text.erase(0, 1);
+    prints.push_back(print);
+  }
+  return prints;
+}
+
+void PlayRig::place_player(float x, float y, float dir) {
+  GameState& s = state();
+  s.player_x = x;
+  s.player_y = y;
+  s.player_dir = dir;
+  services_->draw_image(x, y, s.sprite(Sprite::RT1), DrawMode::COPY);
+}
+
+std::vector<std::string> printed_texts(const std::vector<PrintLine>& lines) {
+  std::vector<std::string> texts;
+  for (const PrintLine& line : lines) texts.push_back(line.text);
+  return texts;
+}
+
+}  // namespace vortan::game::testing
