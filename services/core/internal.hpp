@@ -26,7 +26,9 @@ void put_characters(Machine& machine, std::string_view text);
 // the screen never scrolls).
 void next_row(Machine& machine);
 
-// The text followed by a description of a number, for error details.
+// A number in a short form for error details ("64", "2.5").
+std::string number(double value);
+// "operation(value)", for error details.
 std::string describe(std::string_view operation, double value);
 
 }  // namespace vortan::detail

@@ -131,7 +131,7 @@ void Services::set_palette_entry(double index, double colour) {
   const int entry = round_to_int(index);
   const double whole = std::nearbyint(colour);
   if (entry < 0 || entry > 255 || !(whole >= 0 && whole < 16777216.0)) {
-    detail::illegal_call("set_palette_entry(" + std::to_string(entry) + ", " + std::to_string(whole) + ")");
+    detail::illegal_call("set_palette_entry(" + detail::number(index) + ", " + detail::number(colour) + ")");
   }
   const auto value = static_cast<PaletteColour>(whole);
   const unsigned red = value & 0xFF, green = (value >> 8) & 0xFF, blue = (value >> 16) & 0xFF;

@@ -56,10 +56,14 @@ void deliver_quit(Machine& machine) {
   }
 }
 
+std::string number(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.9g", value);
+  return text;
+}
+
 std::string describe(std::string_view operation, double value) {
-  char number[64];
-  std::snprintf(number, sizeof number, "%.9g", value);
-  return std::string(operation) + "(" + number + ")";
+  return std::string(operation) + "(" + number(value) + ")";
 }
 
 }  // namespace detail

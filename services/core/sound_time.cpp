@@ -1,7 +1,6 @@
 // Tones, the bell, the clock of seconds since midnight and every wait.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "core/internal.hpp"
 #include "vortan/backend.hpp"
@@ -14,9 +13,10 @@ constexpr double TICKS_PER_SECOND = 18.2;
 constexpr double TICKS_PER_DAY = SECONDS_PER_DAY * TICKS_PER_SECOND;  // 1572480
 // Guards the whole-tick arithmetic against rounding just below a tick.
 constexpr double TICK_EPSILON = 1e-6;
-// A tone that starts this soon after the previous one ended is joined to it
-// without a gap, so a sweep of short tones sounds as one.
-constexpr double TONE_JOIN_SECONDS = 0.05;
+// A tone asked for this soon after the previous one ended (the wake-up of the
+// wait for it) starts where that one ended, so a sweep of short tones has no
+// gaps.
+constexpr double TONE_JOIN_SECONDS = 0.01;
 // How far the delay units may fall behind before the pacing forgets the lost
 // time (the program did something slow, or the window was dragged).
 constexpr double DELAY_SLACK_SECONDS = 0.02;
@@ -39,7 +39,7 @@ void Services::play_tone(double frequency, double duration) {
   const int hertz = round_to_int(frequency);
   if (hertz < 0 || (hertz >= 1 && hertz <= 36) || hertz > 32767 || !(duration >= 0) ||
       duration > LONGEST_TONE_TICKS) {
-    detail::illegal_call("play_tone(" + std::to_string(frequency) + ", " + std::to_string(duration) + ")");
+    detail::illegal_call("play_tone(" + detail::number(frequency) + ", " + detail::number(duration) + ")");
   }
   detail::deliver_quit(machine_);
   double now = backend_.now();
@@ -102,20 +102,6 @@ void Services::wait_display_refresh() {
   const double refresh = std::floor(backend_.now() * DISPLAY_REFRESH_HZ + TICK_EPSILON) + 1;
   backend_.wait_until(refresh / DISPLAY_REFRESH_HZ);
   detail::deliver_quit(machine_);
-}
-
-void Services::seed_random(double value) {
-  std::uint64_t bits;
-  static_assert(sizeof bits == sizeof value);
-  std::memcpy(&bits, &value, sizeof bits);
-  const auto high = static_cast<std::uint32_t>((bits >> 48) & 0xFFFF);
-  const auto next = static_cast<std::uint32_t>((bits >> 32) & 0xFFFF);
-  machine_.random_state = (machine_.random_state & 0xFF) | ((high ^ next) << 8);
-}
-
-float Services::random_real() {
-  machine_.random_state = (machine_.random_state * 16598013u + 12820163u) & 0xFFFFFFu;
-  return static_cast<float>(machine_.random_state) / 16777216.0f;
 }
 
 }  // namespace vortan

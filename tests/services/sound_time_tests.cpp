@@ -23,6 +23,16 @@ TEST_F(SoundTimeTest, TwoOneTickTonesTheSecondReturnsOneTickLater) {
   EXPECT_DOUBLE_EQ(backend_.logged_tones[1].seconds, 1) << "the log counts ticks";
 }
 
+TEST_F(SoundTimeTest, ATonePlayedJustAfterTheLastOneEndedFollowsItWithoutAGap) {
+  services_.play_tone(800, 2);
+  backend_.time = 2 * CLOCK_TICK + 0.004;  // woken a little late
+  services_.play_tone(900, 2);
+  EXPECT_NEAR(backend_.tones[1].start, 2 * CLOCK_TICK, 1e-12);
+  backend_.time = 10.0;  // long after: the tone starts now
+  services_.play_tone(1000, 2);
+  EXPECT_DOUBLE_EQ(backend_.tones[2].start, 10.0);
+}
+
 TEST_F(SoundTimeTest, ARestDelaysTheNextToneAndDurationZeroStops) {
   services_.play_tone(0, 4.5);
   EXPECT_DOUBLE_EQ(backend_.tones.at(0).frequency, 0);

@@ -1,0 +1,23 @@
+// The pseudo-random generator: a 24-bit linear congruential state.
+#include <cstdint>
+#include <cstring>
+
+#include "vortan/services.hpp"
+
+namespace vortan {
+
+void Services::seed_random(double value) {
+  std::uint64_t bits;
+  static_assert(sizeof bits == sizeof value);
+  std::memcpy(&bits, &value, sizeof bits);
+  const auto high = static_cast<std::uint32_t>((bits >> 48) & 0xFFFF);
+  const auto next = static_cast<std::uint32_t>((bits >> 32) & 0xFFFF);
+  machine_.random_state = (machine_.random_state & 0xFF) | ((high ^ next) << 8);
+}
+
+float Services::random_real() {
+  machine_.random_state = (machine_.random_state * 16598013u + 12820163u) & 0xFFFFFFu;
+  return static_cast<float>(machine_.random_state) / 16777216.0f;
+}
+
+}  // namespace vortan
