@@ -36,6 +36,10 @@ struct WindowRow {
   bool fires;
 };
 
+void PrintTo(const WindowRow& r, std::ostream* os) {
+  *os << "facing " << r.facing << " player (" << r.player_x << ", " << r.player_y << ")";
+}
+
 class FireWindow : public ::testing::TestWithParam<WindowRow> {};
 
 TEST_P(FireWindow, StrictOnTheWatchedAxisOnly) {
@@ -289,6 +293,8 @@ TEST(Cannons, AFacingOffItsMoveAxisIsErasedAndNeverRedrawn) {
   for (int pass = 0; pass < 10; ++pass) update_cannons(rig.game());
   EXPECT_EQ(rig.state().cannons[1].y, 89);
   EXPECT_EQ(rig.count_colour(0, 11, 319, 199, sprite_colour(Sprite::LUP)), 24);
+  // No other picture is drawn in its place either.
+  EXPECT_EQ(rig.count_colour(100, 89, 107, 110, 0), 8 * 22);
 }
 
 TEST(Cannons, ABoxedCannonsShotDiesInItsBoxUnlessItFacesUp) {

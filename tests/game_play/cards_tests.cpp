@@ -30,6 +30,10 @@ struct CardRow {
   bool taken;
 };
 
+void PrintTo(const CardRow& r, std::ostream* os) {
+  *os << "player (" << r.player_x << ", " << r.player_y << ")";
+}
+
 class CardAt100 : public ::testing::TestWithParam<CardRow> {};
 
 TEST_P(CardAt100, TakenOnlyWithTheTopLeftStrictlyInside) {

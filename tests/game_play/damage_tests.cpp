@@ -102,6 +102,8 @@ struct RedrawRow {
   double clock;  // time of day at the start
 };
 
+void PrintTo(const RedrawRow& r, std::ostream* os) { *os << r.name; }
+
 class FieldRedraw : public ::testing::TestWithParam<RedrawRow> {};
 
 TEST_P(FieldRedraw, FirstAtTheFirstCheckThenEveryTwoSeconds) {

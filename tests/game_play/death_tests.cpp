@@ -133,6 +133,8 @@ struct FlashRow {
   double earliest_end;
 };
 
+void PrintTo(const FlashRow& r, std::ostream* os) { *os << "sound " << r.sound_on; }
+
 class DeathFlash : public ::testing::TestWithParam<FlashRow> {};
 
 TEST_P(DeathFlash, SilentTonesPaceTheFlashOnlyWithSoundOn) {

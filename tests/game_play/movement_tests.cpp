@@ -37,6 +37,10 @@ struct EdgeRow {
   float new_x, new_y;
 };
 
+void PrintTo(const EdgeRow& r, std::ostream* os) {
+  *os << "dir " << r.dir << " from (" << r.x << ", " << r.y << ")";
+}
+
 class EdgeRefusal : public ::testing::TestWithParam<EdgeRow> {};
 
 TEST_P(EdgeRefusal, RefusedMovesLeaveEverythingAndFreeMovesStep) {

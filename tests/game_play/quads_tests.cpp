@@ -28,6 +28,10 @@ struct BandRow {
   std::array<float, 4> on;  // up, down, left, right
 };
 
+void PrintTo(const BandRow& r, std::ostream* os) {
+  *os << "player (" << r.player_x << ", " << r.player_y << ")";
+}
+
 class QuadBands : public ::testing::TestWithParam<BandRow> {};
 
 TEST_P(QuadBands, ColumnBandFiresUpAndDownRowBandLeftAndRight) {

@@ -219,6 +219,10 @@ struct ProbeRow {
   bool found;
 };
 
+void PrintTo(const ProbeRow& r, std::ostream* os) {
+  *os << "dir " << r.dir << " box (" << r.box_x << ", " << r.box_y << ")";
+}
+
 class TerminalProbe : public ::testing::TestWithParam<ProbeRow> {};
 
 TEST_P(TerminalProbe, TheTerminalIsLookedForOnePixelFurtherOn) {
@@ -251,6 +255,10 @@ struct RowConditions {
   float message_shown, health, dirty;
   bool drawn;
 };
+
+void PrintTo(const RowConditions& r, std::ostream* os) {
+  *os << "message " << r.message_shown << " health " << r.health << " dirty " << r.dirty;
+}
 
 class HeldCardRow : public ::testing::TestWithParam<RowConditions> {};
 
