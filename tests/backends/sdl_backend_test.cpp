@@ -1,0 +1,230 @@
+// The window backend under SDL's dummy video and audio drivers: it starts,
+// draws and presents at the display's pace, maps key events onto PC codes,
+// keeps F12 and Alt+Enter for itself, releases keys on focus loss and ends
+// the program when the window closes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend_rig.hpp"
+#include "sdl/sdl_backend.hpp"
+#include "vortan/program.hpp"
+
+namespace vortan::testing {
+namespace {
+
+// ctest sets these; a run of the test program by hand gets them too.
+const bool DUMMY_DRIVERS = [] {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  return true;
+}();
+
+using namespace vortan::sdl;
+
+class SdlBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(DUMMY_DRIVERS);
+    settings.title = "Vortan test";
+    settings.scale = 2;
+    backend = make_sdl_backend(settings);
+    services = std::make_unique<Services>(*backend, "", FilePlaces{directory.path(), {}});
+  }
+  std::vector<std::string> queued_keys() {
+    std::vector<std::string> keys;
+    for (std::string key = services->read_key(); !key.empty(); key = services->read_key()) keys.push_back(key);
+    return keys;
+  }
+
+  ScratchDirectory directory;
+  WindowSettings settings;
+  std::unique_ptr<Backend> backend;
+  std::unique_ptr<Services> services;
+};
+
+TEST_F(SdlBackendTest, StartsDrawsBothScreensAndPresentsThem) {
+  SdlStatistics at_start = sdl_statistics(*backend);
+  EXPECT_EQ(at_start.window_width, 640);  // 320 x 200 at scale 2, 4:3
+  EXPECT_EQ(at_start.window_height, 480);
+  EXPECT_GT(at_start.refresh_rate, 0);
+  EXPECT_TRUE(at_start.sound_open);
+
+  services->enter_graphics_screen();
+  services->fill_box(10, 10, 100, 80, 4);
+  services->print_text("VORTAN", Ending::NEWLINE);
+  backend->wait_until(0.1);
+  EXPECT_GE(backend->now(), 0.1);
+  const SdlStatistics drawn = sdl_statistics(*backend);
+  EXPECT_GE(drawn.presents, 1u);
+
+  services->enter_text_screen();
+  services->set_text_width(80);
+  services->print_text("Press a key", Ending::NEWLINE);
+  backend->wait_until(0.2);
+  EXPECT_GT(sdl_statistics(*backend).presents, drawn.presents);
+
+  // Nothing changed: nothing more to present.
+  const std::uint64_t presents = sdl_statistics(*backend).presents;
+  backend->wait_until(0.3);
+  EXPECT_EQ(sdl_statistics(*backend).presents, presents);
+}
+
+TEST_F(SdlBackendTest, ManyDrawingCallsCostNoMorePresentsThanDisplayRefreshes) {
+  services->enter_graphics_screen();
+  const std::uint64_t before = sdl_statistics(*backend).presents;
+  const double start = backend->now();
+  for (int pass = 0; pass < 60; ++pass) {
+    for (int i = 0; i < 2000; ++i) services->set_pixel(i % 320, (i / 320 + pass) % 200, pass);
+    services->delay_units(1000);  // 2 ms a pass
+  }
+  const double seconds = backend->now() - start;
+  const SdlStatistics after = sdl_statistics(*backend);
+  EXPECT_GE(after.presents - before, 1u);
+  EXPECT_LE(static_cast<double>(after.presents - before), seconds * after.refresh_rate + 2) << seconds << " s";
+}
+
+struct KeyRow {
+  const char* scancode_name;
+  unsigned modifiers;
+  int make_code;
+  std::vector<std::string> texts;
+};
+
+TEST_F(SdlBackendTest, KeyEventsBecomePcScanCodesAndKeyTexts) {
+  const std::vector<KeyRow> rows{
+      {"Left", MOD_NONE, 0x4B, {std::string("\0K", 2)}},
+      {"Up", MOD_NUM_LOCK, 0x48, {std::string("\0H", 2)}},
+      {"Return", MOD_NONE, 0x1C, {"\r"}},
+      {"Keypad Enter", MOD_NONE, 0x1C, {"\r"}},
+      {"Escape", MOD_NONE, 0x01, {"\x1b"}},
+      {"Backspace", MOD_NONE, 0x0E, {"\b"}},
+      {"Tab", MOD_NONE, 0x0F, {"\t"}},
+      {"F2", MOD_NONE, 0x3C, {std::string("\0<", 2)}},
+      {"F11", MOD_NONE, 0x57, {std::string("\0W", 2)}},
+      {"Home", MOD_NONE, 0x47, {std::string("\0G", 2)}},
+      {"Delete", MOD_NONE, 0x53, {std::string("\0S", 2)}},
+      // Num Lock off: the keypad is a second set of cursor keys.
+      {"Keypad 8", MOD_NONE, 0x48, {std::string("\0H", 2)}},
+      // Num Lock on: its digit comes as typed text like any character.
+      {"Keypad 8", MOD_NUM_LOCK, 0x48, {}},
+      {"A", MOD_NONE, 0x1E, {}},
+      {"C", MOD_CTRL, 0x2E, {"\x03"}},
+      {"Left Shift", MOD_SHIFT, 0x2A, {}},
+      {"Right Ctrl", MOD_CTRL, 0x1D, {}},
+  };
+  for (const KeyRow& row : rows) {
+    push_key_event(*backend, row.scancode_name, true, false, row.modifiers);
+    EXPECT_EQ(services->last_scan_code(), row.make_code) << row.scancode_name;
+    EXPECT_EQ(queued_keys(), row.texts) << row.scancode_name;
+    push_key_event(*backend, row.scancode_name, false, false, row.modifiers);
+    EXPECT_EQ(services->last_scan_code(), row.make_code + 0x80) << row.scancode_name;
+  }
+}
+
+TEST_F(SdlBackendTest, TypedCharactersComeFromTheLayoutsTextWithTheKeysScanCode) {
+  push_key_event(*backend, "=", true, false, MOD_SHIFT);
+  push_text_event(*backend, "+");
+  EXPECT_EQ(services->last_scan_code(), 0x0D);
+  EXPECT_EQ(queued_keys(), (std::vector<std::string>{"+"}));
+  push_key_event(*backend, "=", false, false, MOD_SHIFT);
+  push_text_event(*backend, ",.");
+  push_text_event(*backend, "\xc3\xa9");  // not in the machine's typed ASCII
+  EXPECT_EQ(queued_keys(), (std::vector<std::string>{",", "."}));
+}
+
+TEST_F(SdlBackendTest, KeyRepeatFeedsTheQueueAsAHeldPcKeyDoes) {
+  push_key_event(*backend, "Right", true);
+  push_key_event(*backend, "Right", true, true);
+  push_key_event(*backend, "Right", true, true);
+  const std::string right("\0M", 2);
+  EXPECT_EQ(queued_keys(), (std::vector<std::string>{right, right, right}));
+  EXPECT_EQ(services->last_scan_code(), 0x4D);
+}
+
+TEST_F(SdlBackendTest, F12AndAltEnterBelongToTheWindow) {
+  services->enter_graphics_screen();
+  services->set_pixel(3, 4, 9);
+  push_key_event(*backend, "F12", true);
+  push_key_event(*backend, "F12", false);
+  const bool was_fullscreen = sdl_statistics(*backend).fullscreen;
+  push_key_event(*backend, "Return", true, false, MOD_ALT);
+  push_key_event(*backend, "Return", false, false, MOD_ALT);
+  EXPECT_EQ(services->last_scan_code(), 0);
+  EXPECT_TRUE(queued_keys().empty());
+  const SdlStatistics statistics = sdl_statistics(*backend);
+  EXPECT_NE(statistics.fullscreen, was_fullscreen);
+  EXPECT_EQ(statistics.screenshots, 1);
+
+  std::vector<std::filesystem::path> shots;
+  for (const auto& entry : std::filesystem::directory_iterator(directory.path())) shots.push_back(entry.path());
+  ASSERT_EQ(shots.size(), 1u);
+  const std::string name = shots[0].filename().string();
+  // vortan-YYYYMMDD-HHMMSS.png
+  EXPECT_EQ(name.size(), std::string("vortan-20240101-120000.png").size()) << name;
+  EXPECT_EQ(name.rfind("vortan-", 0), 0u) << name;
+  PngContents png = read_png(shots[0]);
+  EXPECT_EQ(png.width, 320);
+  EXPECT_EQ(png.height, 200);
+  ASSERT_EQ(png.indexes.size(), 320u * 200u);
+  EXPECT_EQ(png.indexes[4 * 320 + 3], 9);
+}
+
+TEST_F(SdlBackendTest, LosingFocusReleasesTheHeldKeys) {
+  push_key_event(*backend, "Right", true);
+  push_key_event(*backend, "Up", true);
+  EXPECT_EQ(services->last_scan_code(), 0x48);
+  push_focus_event(*backend, false);
+  EXPECT_EQ(services->last_scan_code(), 0x48 + 0x80);
+  // Back in focus, a key held then is released by the next loss of focus.
+  push_focus_event(*backend, true);
+  push_key_event(*backend, "Right", true);
+  EXPECT_EQ(services->last_scan_code(), 0x4D);
+  push_focus_event(*backend, false);
+  EXPECT_EQ(services->last_scan_code(), 0x4D + 0x80);
+}
+
+TEST_F(SdlBackendTest, AWaitForInputEndsAtAKeyAndClosingTheWindowEndsTheProgram) {
+  push_key_event(*backend, "Space", true);
+  backend->wait_for_input();
+  EXPECT_EQ(services->machine().scan_code, 0x39);
+
+  int keys = 0;
+  push_close_event(*backend);
+  const int status = run_program(*services, [&](Services& s) {
+    for (;;) {
+      s.wait_for_new_key();
+      ++keys;
+    }
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(keys, 0);
+  EXPECT_TRUE(services->machine().quit_requested);
+}
+
+TEST(SdlBackendSound, WithoutSoundTonesKeepTheirTiming) {
+  ASSERT_TRUE(DUMMY_DRIVERS);
+  WindowSettings settings;
+  settings.sound = false;
+  std::unique_ptr<Backend> backend = make_sdl_backend(settings);
+  ScratchDirectory directory;
+  Services services(*backend, "", FilePlaces{directory.path(), {}});
+  EXPECT_FALSE(sdl_statistics(*backend).sound_open);
+  services.play_tone(440, 2);
+  services.play_tone(880, 1);  // waits for the first, which started at the earliest at 0, to end
+  EXPECT_GE(backend->now(), 2 * CLOCK_TICK);
+}
+
+TEST(SdlBackendStatistics, AreOnlyForTheWindowBackend) {
+  ScratchDirectory directory;
+  auto headless = headless::make_headless_backend(headless::parse_script("", "s"), {});
+  EXPECT_THROW(sdl_statistics(*headless), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace vortan::testing
