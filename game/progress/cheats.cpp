@@ -16,6 +16,18 @@ void feed_cheat_key(Game& g, std::string_view key) {
   if (typed == CHEAT_CODE) pause_display(g, 1);
 }
 
+bool continues_cheat_code(const GameState& state, std::string_view key) {
+  // The newest `length` - 1 keys and this one spell the code's first `length`
+  // characters.
+  for (int length = 2; length <= CHEAT_KEY_SLOTS; ++length) {
+    std::string typed;
+    for (int slot = CHEAT_KEY_SLOTS - length + 2; slot <= CHEAT_KEY_SLOTS; ++slot) typed += state.cheat_keys[slot];
+    typed += key;
+    if (typed == CHEAT_CODE.substr(0, static_cast<std::size_t>(length))) return true;
+  }
+  return false;
+}
+
 void pause_display(Game& g, double mode) {
   Services& s = g.services;
   GameState& st = g.state;

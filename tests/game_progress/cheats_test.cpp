@@ -111,6 +111,27 @@ TEST(CheatCode, AfterAWrongAnswerShowsTheNewCode) {
   EXPECT_EQ(rig.prints_of("Level code:" + new_code).size(), 1u);
 }
 
+struct ContinueCase {
+  std::string fed;  // fed before, one key each
+  std::string key;
+  bool continues;
+};
+
+class ContinuesCheatCode : public ::testing::TestWithParam<ContinueCase> {};
+
+TEST_P(ContinuesCheatCode, TellsAKeyThatCarriesOnTheCode) {
+  ProgressRig rig("");
+  for (const std::string& key : keys(GetParam().fed)) feed_cheat_key(rig.game(), key);
+  EXPECT_EQ(continues_cheat_code(rig.state(), GetParam().key), GetParam().continues);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ContinuesCheatCode,
+                         ::testing::Values(ContinueCase{"K", "Q", true}, ContinueCase{"ABK", "Q", true},
+                                           ContinueCase{"", "Q", false}, ContinueCase{"A", "Q", false},
+                                           ContinueCase{"KA", "Q", false}, ContinueCase{"", "K", false},
+                                           ContinueCase{"KQ", "T", true}, ContinueCase{"KQT86", "2", true},
+                                           ContinueCase{"KQT8", "2", false}));
+
 struct CardsCase {
   std::vector<int> held;
 };

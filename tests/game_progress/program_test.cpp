@@ -1,0 +1,174 @@
+// The built game on the headless machine: from "LW.CHK" through a level exit
+// into the next level, through a saved game, and the cheat typed in play.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/core/main_loop.hpp"
+#include "progress_rig.hpp"
+
+namespace vortan::game::testing {
+namespace {
+
+struct LoggedPrint {
+  double time = 0;
+  int row = 0, column = 0, colour = 0;
+  std::string text;
+};
+
+class GameRun {
+ public:
+  GameRun() {
+    put("speed.dat", " 70 \r\n");
+    // Level 1: the exit pass two steps right of the player. Level 2: a wall.
+    // Level 3: a force field two steps right of the player.
+    put("levels/level1", "20,0,100,100,4\r\n12,0,110,101\r\n0,0,0,0,0,0\r\n");
+    put("levels/level2", "20,0,50,50,4\r\n0,0,20,30,300,30\r\n0,0,0,0,0,0\r\n");
+    put("levels/level3", "20,0,100,100,4\r\n7,0,110,95,110,115,0,1\r\n0,0,0,0,0,0\r\n");
+    std::string saves;
+    for (int slot = 0; slot < 10; ++slot) saves += std::to_string(slot) + ",\"*Nothing\",0,0\r\n";
+    put("GFX/SM.gfx", saves);
+  }
+
+  void put(const std::string& name, const std::string& bytes) const { write_file(directory_.path() / name, bytes); }
+  std::string get(const std::string& name) const { return read_file(directory_.path() / name); }
+
+  // Runs the game with the start token and the script; the exit status.
+  int run(const std::string& script) {
+    put("script.txt", script);
+    std::filesystem::remove(directory_.path() / "prints.log");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::chdir(directory_.path().c_str()) != 0) ::_exit(126);
+      ::setenv("VORTAN_HEADLESS", "script.txt", 1);
+      ::setenv("VORTAN_PRINT_LOG", "prints.log", 1);
+      ::setenv("VORTAN_CLOCK", "45000.5", 1);
+      ::setenv("VORTAN_DATA", VORTAN_SOURCE_DATADIR, 1);
+      ::unsetenv("VORTAN_TONE_LOG");
+      const std::string token(START_TOKEN);
+      ::execl(VORTAN1_PROGRAM, VORTAN1_PROGRAM, token.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::vector<LoggedPrint> prints() const {
+    std::vector<LoggedPrint> result;
+    std::istringstream lines(get("prints.log"));
+    std::string line;
+    while (std::getline(lines, line)) {
+      std::istringstream fields(line);
+      LoggedPrint p;
+      char screen = 0;
+      fields >> p.time >> screen >> p.row >> p.column >> p.colour;
+      fields.get();  // the blank before the text
+      std::getline(fields, p.text);
+      result.push_back(p);
+    }
+    return result;
+  }
+
+  // The text printed right after the first print of `text`.
+  std::string printed_after(const std::string& text) const {
+    const auto all = prints();
+    for (std::size_t i = 0; i + 1 < all.size(); ++i)
+      if (all[i].text == text) return all[i + 1].text;
+    return "(not printed: " + text + ")";
+  }
+
+  bool printed(const std::string& text) const {
+    for (const LoggedPrint& p : prints())
+      if (p.text == text) return true;
+    return false;
+  }
+
+  // The level code the intro shows: the clock, and so the code, is the same
+  // in every run.
+  std::string learn_code() {
+    EXPECT_EQ(run("at 1 quit\n"), 0);
+    for (const LoggedPrint& p : prints())
+      if (p.text.rfind("Level code:", 0) == 0) return p.text.substr(11);
+    ADD_FAILURE() << "no intro";
+    return "";
+  }
+
+ private:
+  TemporaryDirectory directory_;
+};
+
+TEST(Program, FromTheStartFileThroughTheLevelExitIntoTheNextLevel) {
+  GameRun game;
+  game.put("LW.CHK", "1\r\n");
+  const std::string code = game.learn_code();
+  ASSERT_EQ(code.size(), 4u);
+
+  // The intro's key; two steps right reach the exit; the code; the next
+  // intro's key; Q.
+  const int status = game.run("at 1 type x\nat 2 press RIGHT\nat 2.3 release RIGHT\nat 3 type " + code +
+                              "{ENTER}\nat 8 type x\nat 9.5 type q\n");
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(game.printed("Level 1"));
+  EXPECT_TRUE(game.printed("Code?"));
+  EXPECT_TRUE(game.printed("Correct!"));
+  EXPECT_FALSE(game.printed("Incorrect!"));
+  EXPECT_TRUE(game.printed("Level 2")) << "the next level's intro";
+  EXPECT_EQ(game.printed_after("Lives remaining:"), " 3 ");
+  // The second intro shows the extra life.
+  const auto prints = game.prints();
+  int lives_lines = 0;
+  for (std::size_t i = 0; i + 1 < prints.size(); ++i)
+    if (prints[i].text == "Lives remaining:" && ++lives_lines == 2) {
+      EXPECT_EQ(prints[i + 1].text, " 4 ");
+    }
+  EXPECT_EQ(lives_lines, 2);
+  EXPECT_EQ(game.get("speed.dat"), " 70 \r\n");
+}
+
+TEST(Program, ASavedGameResumesWithItsLevelAndHealth) {
+  GameRun game;
+  game.put("LW.CHK", "3\r\n");
+  // Two passes against the force field cost 60 health; F2 saves into slot 4.
+  EXPECT_EQ(game.run("at 1 type x\nat 2 press RIGHT\nat 2.05 release RIGHT\nat 3 type {F2}\n"
+                     "at 3.5 type 4{ENTER}\nat 4 type Tester{ENTER}\nat 5 type q\n"),
+            0);
+  EXPECT_TRUE(game.printed("Save number?"));
+  const std::string saves = game.get("GFX/SM.gfx");
+  const std::string prefix = "4,\"Tester  \",3,";
+  const auto at = saves.find(prefix);
+  ASSERT_NE(at, std::string::npos) << saves;
+  const int saved_health = std::atoi(saves.c_str() + at + prefix.size());
+  EXPECT_GT(saved_health, 0);
+  EXPECT_LT(saved_health, 100);
+
+  // Resume slot 4: level 3, three lives, the saved health, which regenerates
+  // by one a second later.
+  game.put("LW.CHK", "-1\r\n");
+  game.put("LG.FLG", "4\r\n");
+  EXPECT_EQ(game.run("at 1 type x\nat 3 type q\n"), 0);
+  EXPECT_TRUE(game.printed("Level 3"));
+  EXPECT_EQ(game.printed_after("Lives remaining:"), " 3 ");
+  EXPECT_EQ(game.printed_after("Health: "), std::to_string(saved_health + 1));
+}
+
+// Waits for the main loop to feed a capital Q that continues the cheat code
+// instead of quitting (continues_cheat_code); until then the Q of the code
+// ends the game.
+TEST(Program, DISABLED_CheatTypedInPlayWithUnfedKeysBetweenRevealsTheCode) {
+  GameRun game;
+  game.put("LW.CHK", "1\r\n");
+  const std::string code = game.learn_code();
+  // Small letters are not handed to the cheat and do not break it.
+  EXPECT_EQ(game.run("at 1 type x\nat 2 type KQzT8a62\nat 4 type x\nat 5 type q\n"), 0);
+  EXPECT_EQ(game.printed_after("Cheater!!! The code is "), code);
+}
+
+}  // namespace
+}  // namespace vortan::game::testing
