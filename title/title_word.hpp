@@ -2,6 +2,9 @@
 // wide and 20 tall and ends with a pen-up move to where the next one begins,
 // 5 units to the right of its own cell on the top or the bottom edge; the
 // whole word is 85 units wide and 20 tall, entered at its top-left corner.
+// Moves are truncated to whole pixels one by one, so a glyph returns to an
+// edge only by moves that pair up: down 20 is undone by up 20, not by two
+// moves of 10.
 #pragma once
 
 #include <array>
@@ -21,8 +24,11 @@ inline constexpr std::array<TitleGlyph, 6> TITLE_GLYPHS{{
     {'V', "D10F5E5U10BR5"},
     // A closed box from the top-left corner back to it.
     {'O', "D20R10U20L10BR15"},
-    // Stem, leg from the middle (the pen returns), bowl, back to the top-left.
-    {'R', "D20U10NF10R10U10L10BR15"},
+    // Stem down and up, the bowl, the leg from the middle (the pen returns)
+    // and back up to the top-left corner. Every vertical move is undone by
+    // one of the same length, so the pen comes back to the top edge exactly
+    // whatever the truncation of the scale.
+    {'R', "D20U20R10D10L10NF10U10BR15"},
     // Bar, then the stem from its middle down to the bottom edge: the pen
     // ends 10 units short of the right edge, so the closing move is 10 longer.
     {'T', "R10BL5D20BR10"},

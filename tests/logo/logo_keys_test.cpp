@@ -76,6 +76,8 @@ struct KeyCase {
   int press_refresh;  // the key goes down in the middle of this refresh
   int end_refresh;    // the last refresh of the frame_delay in progress
 };
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.moment; }
+
 
 class LogoKey : public ::testing::TestWithParam<KeyCase> {};
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -88,14 +89,20 @@ IndexedPicture HeadlessRun::snapshot(const std::string& name) const {
 }
 
 int run_executable(const std::string& executable, const std::string& arguments,
-                   const std::filesystem::path& folder, const std::string& script) {
+                   const std::filesystem::path& folder, const std::string& script,
+                   const std::string& environment) {
   write_text_file(folder / "script.txt", script);
   const std::string command = "cd " + shell_quoted(folder.string()) +
-                              " && VORTAN_HEADLESS=script.txt " + shell_quoted(executable) + " " +
+                              " && " + environment + " VORTAN_HEADLESS=script.txt " + shell_quoted(executable) + " " +
                               arguments + " >output.txt 2>&1";
   const int status = std::system(command.c_str());
   if (status == -1 || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+std::string read_text_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 IndexedPicture read_indexed_png(const std::filesystem::path& path) {

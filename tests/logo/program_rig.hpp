@@ -56,9 +56,13 @@ class HeadlessRun {
 };
 
 // Runs the built program `executable` with `arguments` in `folder` on the
-// headless `script` and returns its exit status.
+// headless `script` and returns its exit status. `environment` is put before
+// the command ("VORTAN_PRINT_LOG=prints.txt").
 int run_executable(const std::string& executable, const std::string& arguments,
-                   const std::filesystem::path& folder, const std::string& script);
+                   const std::filesystem::path& folder, const std::string& script,
+                   const std::string& environment = "");
+// The contents of a text file, "" when there is none.
+std::string read_text_file(const std::filesystem::path& path);
 
 // An indexed PNG as the snapshots write it: indexes and the 6-bit palette.
 IndexedPicture read_indexed_png(const std::filesystem::path& path);
