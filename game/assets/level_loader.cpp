@@ -102,12 +102,12 @@ struct LevelLoad {
     const float x2 = reader.number(), y2 = reader.number();
     reader.number();  // extra, not used
     const float on = reader.number();
+    // The fields are checked before anything is drawn.
+    const ForceField stored{reader.field(x1, "force field x1"), reader.field(x2, "force field x2"),
+                            reader.field(y1, "force field y1"), reader.field(y2, "force field y2"),
+                            reader.field(on, "force field on flag")};
     if (on == 1) s().draw_line(x1, y1, x2, y2, COLOUR_FORCE_FIELD);
-    f.x1 = reader.field(x1, "force field x1");
-    f.x2 = reader.field(x2, "force field x2");
-    f.y1 = reader.field(y1, "force field y1");
-    f.y2 = reader.field(y2, "force field y2");
-    f.on = reader.field(on, "force field on flag");
+    f = stored;
   }
 
   void quad() {
@@ -146,12 +146,13 @@ struct LevelLoad {
   // One list of a terminal's links: the count, then a placeholder when the
   // count is 0, else that many object numbers.
   template <std::size_t Links>
-  void terminal_links(float& count, std::array<float, Links>& links, const char* objects,
+  void terminal_links(float& count, std::array<float, Links>& links, const char* object,
                       int table_size) {
     constexpr int max_links = static_cast<int>(Links) - 1;
     count = reader.number();
     if (count > max_links) {
-      reader.refuse("A terminal switches more than " + std::to_string(max_links) + " " + objects);
+      reader.refuse("A terminal switches more than " + std::to_string(max_links) + " " + object +
+                    "s");
     }
     if (count == 0) {
       reader.number();  // placeholder
@@ -162,7 +163,7 @@ struct LevelLoad {
       // 0 is skipped when the terminal is used; other numbers must name an
       // entry of the table (the object's record may come later in the file).
       if (!rounds_into(link, 0, table_size)) {
-        reader.refuse("A terminal names " + std::string(objects) + " number " + digits(link) +
+        reader.refuse("A terminal links " + std::string(object) + " " + digits(link) +
                       ", outside 1 to " + std::to_string(table_size));
       }
       links[static_cast<std::size_t>(j)] = link;
@@ -178,9 +179,9 @@ struct LevelLoad {
                     std::to_string(MAX_CARDS));
     }
     const float x = reader.number(), y = reader.number();
-    terminal_links(st().term_field_count[t], st().term_field_link[t], "force fields", MAX_FORCE_FIELDS);
-    terminal_links(st().term_cannon_count[t], st().term_cannon_link[t], "laser cannons", MAX_CANNONS);
-    terminal_links(st().term_quad_count[t], st().term_quad_link[t], "quad cannons", MAX_QUADS);
+    terminal_links(st().term_field_count[t], st().term_field_link[t], "force field", MAX_FORCE_FIELDS);
+    terminal_links(st().term_cannon_count[t], st().term_cannon_link[t], "laser cannon", MAX_CANNONS);
+    terminal_links(st().term_quad_count[t], st().term_quad_link[t], "quad cannon", MAX_QUADS);
     Terminal& term = st().terminals[t];
     term.x = reader.field(x, "terminal x");
     term.y = reader.field(y, "terminal y");

@@ -44,7 +44,9 @@ void move_by_arrow_keys(Game& g) {
 
 void handle_command_keys(Game& g, const std::string& key) {
   GameState& st = g.state;
-  if (upper_case(key) == "Q") quit_game(g);
+  // The cheat code holds a capital Q: one that continues the code is a
+  // cheat key, not the quit key, or the code could never be typed.
+  if (upper_case(key) == "Q" && !(key == "Q" && continues_cheat_code(st, key))) quit_game(g);
   if (key == "+") pause_display(g, 2);
   // Character order: the digits 1 to 9, the signs 0x3A to 0x40 and the
   // capitals A to Y; small letters, "0" and "Z" are not cheat keys.

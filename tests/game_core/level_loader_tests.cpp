@@ -1,0 +1,409 @@
+// The level loader: every record kind, the reading rules and the drawing.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core_rig.hpp"
+#include "game/assets/level_loader.hpp"
+#include "game/assets/level_reader.hpp"
+
+namespace vortan::game::testing {
+namespace {
+
+constexpr int LEVEL = 9;
+
+class GameCoreLevelLoader : public ::testing::Test {
+ protected:
+  explicit GameCoreLevelLoader(RigOptions options = {}) : rig(options) { rig.enter_game_screen(); }
+
+  void load(const std::string& fixture) {
+    rig.install_level(fixture, LEVEL);
+    load_level(rig.game(), LEVEL);
+  }
+
+  // The image drawn in XOR on black floor: every pixel of its rectangle shows it.
+  void expect_image_at(Sprite sprite, int x, int y) {
+    const SpriteImage& image = rig.state().sprite(sprite);
+    ASSERT_GT(image.width, 0);
+    for (int row = 0; row < image.height; ++row) {
+      for (int column = 0; column < image.width; ++column) {
+        ASSERT_EQ(rig.pixel(x + column, y + row),
+                  image.pixels[static_cast<std::size_t>(row * image.width + column)])
+            << "image " << static_cast<int>(sprite) << " at " << column << "," << row;
+      }
+    }
+  }
+
+  CoreRig rig;
+};
+
+TEST_F(GameCoreLevelLoader, EveryKindFillsItsTable) {
+  load("every_kind.lvl");
+  const GameState& st = rig.state();
+  EXPECT_EQ(st.cannon_count, 4);
+  EXPECT_EQ(st.force_field_count, 3);
+  EXPECT_EQ(st.terminal_count, 2);
+  EXPECT_EQ(st.quad_count, 2);
+
+  struct CannonRow {
+    int x, y, track_x2, track_y2, move_dir, moving, facing;
+  };
+  const CannonRow cannons[] = {{60, 150, 100, 150, 4, 1, 1},
+                               {150, 20, 200, 20, 3, 0, 2},
+                               {300, 60, 300, 120, 2, 1, 3},
+                               {5, 60, 5, 120, 1, 0, 4}};
+  for (int i = 1; i <= 4; ++i) {
+    const Cannon& c = st.cannons[i];
+    const CannonRow& e = cannons[i - 1];
+    EXPECT_EQ(c.x, e.x) << i;
+    EXPECT_EQ(c.y, e.y) << i;
+    EXPECT_EQ(c.track_x1, e.x) << i;
+    EXPECT_EQ(c.track_y1, e.y) << i;
+    EXPECT_EQ(c.track_x2, e.track_x2) << i;
+    EXPECT_EQ(c.track_y2, e.track_y2) << i;
+    EXPECT_EQ(c.move_dir, e.move_dir) << i;
+    EXPECT_EQ(c.moving, e.moving) << i;
+    EXPECT_EQ(c.facing, e.facing) << i;
+    EXPECT_EQ(c.shot_live, 0) << i;
+  }
+
+  // Cards go by the order of their records, whatever their labels; the card
+  // after the end mark is never read.
+  EXPECT_EQ(st.card_x[1], 200);
+  EXPECT_EQ(st.card_y[1], 100);
+  EXPECT_EQ(st.card_x[2], 220);
+  EXPECT_EQ(st.card_y[2], 100);
+  EXPECT_EQ(st.card_x[3], 0);
+  EXPECT_EQ(st.card_y[3], 0);
+
+  const ForceField fields[] = {{100, 100, 60, 90, 1}, {110, 110, 60, 90, 0}, {120, 120, 60, 90, 2}};
+  for (int f = 1; f <= 3; ++f) {
+    const ForceField& got = st.force_fields[f];
+    const ForceField& e = fields[f - 1];
+    EXPECT_EQ(got.x1, e.x1) << f;
+    EXPECT_EQ(got.x2, e.x2) << f;
+    EXPECT_EQ(got.y1, e.y1) << f;
+    EXPECT_EQ(got.y2, e.y2) << f;
+    EXPECT_EQ(got.on, e.on) << f;
+  }
+
+  const Terminal& tall = st.terminals[1];
+  EXPECT_EQ(tall.x, 250);
+  EXPECT_EQ(tall.y, 150);
+  EXPECT_EQ(tall.card, 1);
+  EXPECT_EQ(tall.width, 4);
+  EXPECT_EQ(tall.height, 8);
+  EXPECT_EQ(st.term_field_count[1], 2);
+  EXPECT_EQ(st.term_field_link[1][1], 1);
+  EXPECT_EQ(st.term_field_link[1][2], 3);
+  EXPECT_EQ(st.term_cannon_count[1], 0);
+  EXPECT_EQ(st.term_quad_count[1], 1);
+  EXPECT_EQ(st.term_quad_link[1][1], 2);
+  const Terminal& small = st.terminals[2];
+  EXPECT_EQ(small.x, 270);
+  EXPECT_EQ(small.card, 2);
+  EXPECT_EQ(small.height, 4);
+  EXPECT_EQ(st.term_field_count[2], 0);
+  EXPECT_EQ(st.term_cannon_count[2], 2);
+  EXPECT_EQ(st.term_cannon_link[2][1], 1);
+  EXPECT_EQ(st.term_cannon_link[2][2], 2);
+  EXPECT_EQ(st.term_quad_count[2], 0);
+
+  const QuadCannon& q1 = st.quad_cannons[1];
+  EXPECT_EQ(q1.x, 160);
+  EXPECT_EQ(q1.y, 170);
+  EXPECT_EQ(q1.wp_count, 3);
+  EXPECT_EQ(q1.next_wp, 2);
+  EXPECT_EQ(q1.moving, 1);
+  EXPECT_EQ(q1.move_dir, 1);
+  EXPECT_EQ(st.quad_wp_x[1][2], 160);
+  EXPECT_EQ(st.quad_wp_y[1][2], 150);
+  EXPECT_EQ(st.quad_wp_x[1][3], 180);
+  EXPECT_EQ(st.quad_wp_y[1][3], 150);
+  const QuadCannon& q2 = st.quad_cannons[2];
+  EXPECT_EQ(q2.x, 230);
+  EXPECT_EQ(q2.y, 40);
+  EXPECT_EQ(q2.wp_count, 1);
+  EXPECT_EQ(q2.moving, 0);
+
+  EXPECT_EQ(st.player_x, 20);
+  EXPECT_EQ(st.player_y, 180);
+  EXPECT_EQ(st.player_dir, 4);
+  EXPECT_EQ(st.start_x, 20);
+  EXPECT_EQ(st.start_y, 180);
+  EXPECT_EQ(st.start_dir, 4);
+}
+
+TEST_F(GameCoreLevelLoader, EveryKindIsDrawnInItsColours) {
+  load("every_kind.lvl");
+  for (int x = 0; x < 320; ++x) ASSERT_EQ(rig.pixel(x, 10), COLOUR_BORDER) << x;
+  EXPECT_EQ(rig.pixel(80, 40), COLOUR_WALL);
+  EXPECT_EQ(rig.pixel(40, 70), COLOUR_WALL);
+  // Only a field that starts with on = 1 is drawn.
+  EXPECT_EQ(rig.pixel(100, 75), COLOUR_FORCE_FIELD);
+  EXPECT_EQ(rig.pixel(110, 75), 0);
+  EXPECT_EQ(rig.pixel(120, 75), 0);
+
+  expect_image_at(Sprite::LUP, 60, 150);
+  expect_image_at(Sprite::LLT, 300, 60);
+  expect_image_at(Sprite::CB, 200, 100);
+  expect_image_at(Sprite::CB, 220, 100);
+  expect_image_at(Sprite::CBI1, 250, 150);
+  expect_image_at(Sprite::MC, 270, 150);
+  expect_image_at(Sprite::QUAD, 160, 170);
+  expect_image_at(Sprite::PASS, 290, 180);
+  expect_image_at(Sprite::RT1, 20, 180);
+  EXPECT_EQ(rig.count_lit(10, 11, 15, 15), 0);  // the card after the end mark
+
+  // Standing hazards get guard boxes chosen by their travel direction: cannon
+  // 2 travels left (a 12x8 box), cannon 4 up (8x11), quad 2 a 6x6 box.
+  for (int x = 150; x <= 161; ++x) {
+    EXPECT_EQ(rig.pixel(x, 20), COLOUR_GUARD_BOX) << x;
+    EXPECT_EQ(rig.pixel(x, 27), COLOUR_GUARD_BOX) << x;
+  }
+  for (int y = 60; y <= 70; ++y) {
+    EXPECT_EQ(rig.pixel(5, y), COLOUR_GUARD_BOX) << y;
+    EXPECT_EQ(rig.pixel(12, y), COLOUR_GUARD_BOX) << y;
+  }
+  EXPECT_EQ(rig.pixel(13, 65), 0);
+  EXPECT_EQ(rig.pixel(235, 42), COLOUR_GUARD_BOX);
+  EXPECT_EQ(rig.pixel(232, 45), COLOUR_GUARD_BOX);
+  // Moving hazards have none.
+  EXPECT_EQ(rig.count_lit(160, 176, 166, 176), 0);
+}
+
+// Each standing hazard sounds its sweep when the sound is on: 7 pairs for a
+// cannon, 9 for a quad, in the order of the tables.
+class GameCoreLevelLoaderWithSound : public GameCoreLevelLoader {
+ protected:
+  GameCoreLevelLoaderWithSound() : GameCoreLevelLoader({.sound_on = true}) {}
+};
+
+TEST_F(GameCoreLevelLoaderWithSound, StandingHazardsSoundTheirSweeps) {
+  load("every_kind.lvl");
+  std::vector<std::pair<double, double>> expected;  // frequency, ticks
+  for (int cannon = 0; cannon < 2; ++cannon) {
+    for (int f = 600; f >= 300; f -= 50) {
+      expected.push_back({f, 0.5});
+      expected.push_back({f + 100, 0.5});
+    }
+  }
+  for (int f = 100; f <= 500; f += 50) {
+    expected.push_back({f, 0.1});
+    expected.push_back({1100 - f, 0.1});
+  }
+  const auto tones = rig.tones();
+  ASSERT_EQ(tones.size(), expected.size());
+  for (std::size_t i = 0; i < tones.size(); ++i) {
+    EXPECT_EQ(tones[i].frequency, expected[i].first) << i;
+    EXPECT_NEAR(tones[i].ticks, expected[i].second, 1e-6) << i;
+  }
+}
+
+TEST_F(GameCoreLevelLoader, EmptyLevelDrawsOnlyTheBorderAndLeavesThePlayer) {
+  rig.state().player_x = 77;
+  rig.state().player_y = 88;
+  load("empty.lvl");
+  EXPECT_EQ(rig.count_lit(0, 0, 319, 199), 320);
+  EXPECT_EQ(rig.state().player_x, 77);
+  EXPECT_EQ(rig.state().player_y, 88);
+  EXPECT_EQ(rig.state().cannon_count, 0);
+}
+
+TEST_F(GameCoreLevelLoader, WallToZeroFiveIsDrawn) {
+  load("wall_to_0_5.lvl");
+  for (int y = 0; y <= 5; ++y) EXPECT_EQ(rig.pixel(0, y), COLOUR_WALL) << y;
+}
+
+// card, x, y, 0, placeholder, 2, c1, c2, 0, placeholder: the next record
+// starts right after.
+TEST_F(GameCoreLevelLoader, TerminalPlaceholdersAreSkipped) {
+  load("terminal_placeholders.lvl");
+  const GameState& st = rig.state();
+  EXPECT_EQ(st.terminals[1].card, 3);
+  EXPECT_EQ(st.terminals[1].x, 40);
+  EXPECT_EQ(st.terminals[1].y, 50);
+  EXPECT_EQ(st.term_field_count[1], 0);
+  EXPECT_EQ(st.term_field_link[1][1], 0);
+  EXPECT_EQ(st.term_cannon_count[1], 2);
+  EXPECT_EQ(st.term_cannon_link[1][1], 4);
+  EXPECT_EQ(st.term_cannon_link[1][2], 5);
+  EXPECT_EQ(st.term_quad_count[1], 0);
+  EXPECT_EQ(st.player_x, 60);
+  EXPECT_EQ(st.player_y, 60);
+  EXPECT_EQ(st.player_dir, 2);
+}
+
+// The quad index goes straight into quad_count; quad 1 keeps its zeroed
+// record and, standing still, is boxed at (0, 0).
+TEST_F(GameCoreLevelLoader, QuadTwoWithoutQuadOne) {
+  load("quad_two_only.lvl");
+  const GameState& st = rig.state();
+  EXPECT_EQ(st.quad_count, 2);
+  EXPECT_EQ(st.quad_cannons[1].x, 0);
+  EXPECT_EQ(st.quad_cannons[1].wp_count, 0);
+  EXPECT_EQ(st.quad_cannons[2].x, 100);
+  EXPECT_EQ(rig.pixel(5, 5), COLOUR_GUARD_BOX);
+  EXPECT_EQ(rig.pixel(0, 3), COLOUR_GUARD_BOX);
+  expect_image_at(Sprite::QUAD, 100, 100);
+  EXPECT_EQ(rig.pixel(105, 105), 0);
+}
+
+TEST_F(GameCoreLevelLoader, EndOfFileEndsALevelWithoutEndMark) {
+  load("no_end_mark.lvl");
+  EXPECT_EQ(rig.pixel(20, 20), COLOUR_WALL);
+  EXPECT_EQ(rig.state().player_x, 100);
+  expect_image_at(Sprite::UP1, 100, 100);
+}
+
+TEST_F(GameCoreLevelLoader, UnknownKindConsumesOnlyItsHeader) {
+  load("unknown_kind.lvl");
+  EXPECT_EQ(rig.state().player_x, 30);
+  EXPECT_EQ(rig.state().player_y, 40);
+  expect_image_at(Sprite::LT1, 30, 40);
+}
+
+TEST_F(GameCoreLevelLoader, RecordCutShortNamesTheRecord) {
+  rig.install_level("cut_short.lvl", LEVEL);
+  try {
+    load_level(rig.game(), LEVEL);
+    FAIL() << "a record cut short was read";
+  } catch (const ServiceError& error) {
+    EXPECT_EQ(error.text(), ERROR_PAST_END);
+    EXPECT_NE(error.detail().find("record 2"), std::string::npos) << error.detail();
+  }
+}
+
+TEST_F(GameCoreLevelLoader, MissingFileIsFileNotFound) {
+  try {
+    load_level(rig.game(), 31);
+    FAIL() << "no level 31 here";
+  } catch (const ServiceError& error) {
+    EXPECT_EQ(error.text(), ERROR_FILE_NOT_FOUND);
+  }
+}
+
+TEST(GameCoreLevelFileName, IsLevelAndTheDigits) {
+  EXPECT_EQ(level_file_name(7), "levels\\level7");
+  EXPECT_EQ(level_file_name(25), "levels\\level25");
+}
+
+// load_level does not empty the tables: that is reset_level_state's work.
+TEST_F(GameCoreLevelLoader, ResetLevelStateEmptiesWhatLoadingLeaves) {
+  load("every_kind.lvl");
+  rig.state().card_held[3] = 1;
+  rig.state().health = 40;
+  rig.install_level("empty.lvl", LEVEL + 1);
+  load_level(rig.game(), LEVEL + 1);
+  GameState& st = rig.state();
+  EXPECT_EQ(st.cannon_count, 0);
+  EXPECT_EQ(st.quad_count, 0);
+  EXPECT_EQ(st.cannons[1].x, 60);
+  EXPECT_EQ(st.card_x[1], 200);
+
+  reset_level_state(st);
+  const GameState fresh{};
+  EXPECT_EQ(st.cannons[1].x, 0);
+  EXPECT_EQ(st.cannons[2].track_x2, 0);
+  EXPECT_EQ(st.card_x, fresh.card_x);
+  EXPECT_EQ(st.card_held, fresh.card_held);
+  EXPECT_EQ(st.term_field_link, fresh.term_field_link);
+  EXPECT_EQ(st.term_cannon_count, fresh.term_cannon_count);
+  EXPECT_EQ(st.quad_wp_x, fresh.quad_wp_x);
+  EXPECT_EQ(st.quad_cannons[1].wp_count, 0);
+  EXPECT_EQ(st.terminals[1].card, 0);
+  EXPECT_EQ(st.force_fields[1].on, 0);
+  EXPECT_EQ(st.health, 100);
+  EXPECT_EQ(st.force_field_count + st.cannon_count + st.terminal_count + st.quad_count, 0);
+  // Things that belong to the run stay.
+  EXPECT_EQ(st.player_x, 20);
+}
+
+TEST_F(GameCoreLevelLoader, GuardBoxFollowsTravelDirectionAndColour) {
+  GameState& st = rig.state();
+  st.cannons[1] = Cannon{.x = 100, .y = 100, .move_dir = DIR_DOWN};
+  st.cannons[2] = Cannon{.x = 200, .y = 100, .move_dir = DIR_RIGHT};
+  st.cannons[3] = Cannon{.x = 150, .y = 150, .move_dir = 0};
+  st.quad_cannons[1] = QuadCannon{.x = 50, .y = 150};
+  draw_guard_box(rig.game(), 1, 28, 1);
+  draw_guard_box(rig.game(), 2, 28, 1);
+  draw_guard_box(rig.game(), 3, 28, 1);
+  draw_guard_box(rig.game(), 1, 28, 2);
+  draw_guard_box(rig.game(), 1, 28, 3);  // no such kind
+  EXPECT_EQ(rig.pixel(107, 110), 28);
+  EXPECT_EQ(rig.pixel(108, 110), 0);
+  EXPECT_EQ(rig.pixel(211, 107), 28);
+  EXPECT_EQ(rig.pixel(211, 108), 0);
+  EXPECT_EQ(rig.count_lit(150, 150, 170, 170), 0);
+  EXPECT_EQ(rig.pixel(55, 155), 28);
+  EXPECT_EQ(rig.count_lit(0, 11, 319, 199), 2 * (8 + 11) - 4 + 2 * (12 + 8) - 4 + 4 * 6 - 4);
+  // Colour 0 takes a box away again.
+  draw_guard_box(rig.game(), 1, 0, 1);
+  draw_guard_box(rig.game(), 2, 0, 1);
+  draw_guard_box(rig.game(), 1, 0, 2);
+  EXPECT_EQ(rig.count_lit(0, 11, 319, 199), 0);
+}
+
+// Levels that do not fit the tables are refused with a message that says
+// what is wrong and names the file, the record and its line.
+struct Refusal {
+  const char* fixture;
+  const char* text;
+  int record;
+};
+
+class GameCoreLevelRefusal : public GameCoreLevelLoader, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(GameCoreLevelRefusal, NamesFileRecordAndFault) {
+  const Refusal& r = GetParam();
+  rig.install_level(std::string("refused/") + r.fixture, LEVEL);
+  try {
+    load_level(rig.game(), LEVEL);
+    FAIL() << r.fixture << " was loaded";
+  } catch (const ServiceError& error) {
+    EXPECT_NE(error.text().find(r.text), std::string::npos) << error.text();
+    // One record a line in these files.
+    const std::string where = "levels\\level9, record " + std::to_string(r.record) + ", line " +
+                              std::to_string(r.record);
+    EXPECT_EQ(error.detail(), where);
+  }
+  // Nothing was counted past a table.
+  const GameState& st = rig.state();
+  EXPECT_LE(st.cannon_count, MAX_CANNONS);
+  EXPECT_LE(st.force_field_count, MAX_FORCE_FIELDS);
+  EXPECT_LE(st.terminal_count, MAX_TERMINALS);
+  EXPECT_LE(st.quad_count, MAX_QUADS);
+  // The refused file was closed: the next level loads.
+  rig.install_level("empty.lvl", LEVEL + 1);
+  EXPECT_NO_THROW(load_level(rig.game(), LEVEL + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GameCoreLevelRefusal,
+    ::testing::Values(
+        Refusal{"too_many_cards.lvl", "more than 6 access cards", 8},
+        Refusal{"too_many_force_fields.lvl", "more than 20 force fields", 22},
+        Refusal{"too_many_cannons.lvl", "more than 20 laser cannons", 22},
+        Refusal{"too_many_terminals.lvl", "more than 10 terminals", 12},
+        Refusal{"quad_number_0.lvl", "Quad cannon number 0 is not one of 1 to 4", 2},
+        Refusal{"quad_number_5.lvl", "Quad cannon number 5 is not one of 1 to 4", 3},
+        Refusal{"quad_number_fraction.lvl", "is not one of 1 to 4", 2},
+        Refusal{"too_many_waypoints.lvl", "more than 15 waypoints", 2},
+        Refusal{"too_many_field_links.lvl", "switches more than 5 force fields", 2},
+        Refusal{"too_many_cannon_links.lvl", "switches more than 8 laser cannons", 2},
+        Refusal{"too_many_quad_links.lvl", "switches more than 5 quad cannons", 2},
+        Refusal{"field_link_outside.lvl", "links force field 21, outside 1 to 20", 2},
+        Refusal{"cannon_link_outside.lvl", "links laser cannon -1, outside 1 to 20", 2},
+        Refusal{"quad_link_outside.lvl", "links quad cannon 5, outside 1 to 4", 2},
+        Refusal{"card_number_outside.lvl", "needs access card 7, outside 1 to 6", 2},
+        Refusal{"start_right_of_playfield.lvl", "start (313, 100) is outside", 2},
+        Refusal{"start_above_playfield.lvl", "start (100, 10) is outside", 2},
+        Refusal{"number_too_big.lvl", "40000 does not fit a 16-bit field", 2}),
+    [](const ::testing::TestParamInfo<Refusal>& info) {
+      std::string name = info.param.fixture;
+      name = name.substr(0, name.find('.'));
+      return name;
+    });
+
+}  // namespace
+}  // namespace vortan::game::testing

@@ -1,0 +1,164 @@
+// End to end: the built vortan1 and its second build run through headless
+// scripts in a scratch directory, as the launcher would start them.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "core_rig.hpp"
+#include "game/assets/sprite_table.hpp"
+
+namespace vortan::game::testing {
+namespace {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> indexes;
+  int at(int x, int y) const { return indexes[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// An 8-bit indexed snapshot, read back as its colour indexes.
+Picture read_indexed_png(const std::filesystem::path& path) {
+  Picture picture;
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) return picture;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return {};
+  }
+  png_init_io(png, file.get());
+  png_read_info(png, info);
+  if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8) {
+    picture.width = static_cast<int>(png_get_image_width(png, info));
+    picture.height = static_cast<int>(png_get_image_height(png, info));
+    picture.indexes.resize(static_cast<std::size_t>(picture.width * picture.height));
+    std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+      rows[static_cast<std::size_t>(y)] = &picture.indexes[static_cast<std::size_t>(y * picture.width)];
+    }
+    png_read_image(png, rows.data());
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return picture;
+}
+
+// A scratch directory laid out as a player's: the start files, one level
+// file, and the program's output beside them.
+class GameCoreProgramRun : public ::testing::Test {
+ protected:
+  GameCoreProgramRun() : directory(make_temporary_directory("vortan-e2e")) {}
+  ~GameCoreProgramRun() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+  }
+
+  void level(const std::string& fixture, int number) {
+    std::filesystem::create_directories(directory / "levels");
+    std::filesystem::copy_file(fixtures_directory() / "levels" / fixture,
+                               directory / "levels" / ("level" + std::to_string(number)));
+  }
+
+  // Runs the program with the script; returns its exit status.
+  int run(const std::string& program, const std::string& arguments, const std::string& script) {
+    std::ofstream(directory / "run.script") << script;
+    const std::string command = "cd '" + directory.string() +
+                                "' && VORTAN_HEADLESS=run.script VORTAN_PRINT_LOG=prints.log "
+                                "VORTAN_DATA='" + shipped_data_directory().string() + "' '" +
+                                program + "' " + arguments + " >stdout.txt 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string file(const std::string& name) const { return read_file_bytes(directory / name); }
+
+  std::filesystem::path directory;
+};
+
+constexpr const char* TOKEN = "/V7R4TN1GO";
+// Past the intro (fade in, "Press a key...", fade out), slow down once, take
+// a picture and quit.
+constexpr const char* PLAY_SCRIPT =
+    "at 1 press SPACE\n"
+    "+0.1 release SPACE\n"
+    "at 3 type ,\n"
+    "at 3.5 snapshot level\n"
+    "at 4 type Q\n";
+
+TEST_F(GameCoreProgramRun, StartsOnTheLevelOfTheStartFileAndQuitSavesTheSpeed) {
+  level("every_kind.lvl", 1);
+  write_text_file(directory / "LW.CHK", "1\n");
+  write_text_file(directory / "speed.dat", " 70 \n");
+  ASSERT_EQ(run(VORTAN1_PROGRAM, TOKEN, PLAY_SCRIPT), 0) << file("stderr.txt");
+  EXPECT_EQ(file("speed.dat"), " 60 \r\n");
+
+  const Picture screen = read_indexed_png(directory / "level.png");
+  ASSERT_EQ(screen.width, 320);
+  ASSERT_EQ(screen.height, 200);
+  for (int x = 0; x < 320; ++x) ASSERT_EQ(screen.at(x, 10), COLOUR_BORDER) << x;
+  EXPECT_EQ(screen.at(80, 40), COLOUR_WALL);
+  EXPECT_EQ(screen.at(100, 75), COLOUR_FORCE_FIELD);
+  EXPECT_EQ(screen.at(161, 24), COLOUR_GUARD_BOX);
+  // The exit pass and the tall terminal show their meaningful colours.
+  EXPECT_EQ(screen.at(290, 180), COLOUR_EXIT);
+  EXPECT_EQ(screen.at(250, 150), COLOUR_TERMINAL);
+  // The speed message is on the band.
+  int message_pixels = 0;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8 * 16; ++x) message_pixels += screen.at(x, y) == 3;
+  }
+  EXPECT_GT(message_pixels, 0);
+  EXPECT_NE(file("prints.log").find("G 1 1 3 Pauseloop 60*100"), std::string::npos);
+}
+
+// The second build reads no start file: it shows the intro of level 0 and
+// plays level 25's file at the default speed, and still saves the speed.
+TEST_F(GameCoreProgramRun, SecondBuildPlaysLevelTwentyFiveWithoutStartFiles) {
+  level("every_kind.lvl", 25);
+  ASSERT_EQ(run(VORTAN1_PREVIEW_PROGRAM, TOKEN, PLAY_SCRIPT), 0) << file("stderr.txt");
+  EXPECT_EQ(file("speed.dat"), " 60 \r\n");
+  EXPECT_NE(file("prints.log").find(" Level 0\n"), std::string::npos);
+  const Picture screen = read_indexed_png(directory / "level.png");
+  ASSERT_EQ(screen.width, 320);
+  EXPECT_EQ(screen.at(80, 40), COLOUR_WALL);
+}
+
+TEST_F(GameCoreProgramRun, WithoutTheTokenItSaysSoAndWritesNothing) {
+  ASSERT_EQ(run(VORTAN1_PROGRAM, "/NOTOKEN", "at 1 quit\n"), 0);
+  EXPECT_NE(file("prints.log").find("T 1 1 7 Plese run VORTAN.BAT"), std::string::npos)
+      << file("prints.log");
+  EXPECT_FALSE(std::filesystem::exists(directory / "speed.dat"));
+  EXPECT_FALSE(std::filesystem::exists(directory / "level.png"));
+}
+
+// Closing the window ends the game the ordinary way, which keeps the speed.
+TEST_F(GameCoreProgramRun, ClosingTheWindowSavesTheSpeed) {
+  level("empty.lvl", 1);
+  write_text_file(directory / "LW.CHK", "1\n");
+  write_text_file(directory / "speed.dat", " 70 \n");
+  ASSERT_EQ(run(VORTAN1_PROGRAM, TOKEN,
+                "at 1 press SPACE\n+0.1 release SPACE\nat 2.5 type .\nat 3 quit\n"),
+            0)
+      << file("stderr.txt");
+  EXPECT_EQ(file("speed.dat"), " 80 \r\n");
+}
+
+// A level that does not fit the tables ends the program with status 1 and a
+// message naming the file and the record.
+TEST_F(GameCoreProgramRun, RefusedLevelEndsWithStatusOneAndSaysWhere) {
+  level("refused/too_many_cards.lvl", 1);
+  write_text_file(directory / "LW.CHK", "1\n");
+  write_text_file(directory / "speed.dat", " 70 \n");
+  EXPECT_EQ(run(VORTAN1_PROGRAM, TOKEN, "at 1 press SPACE\n+0.1 release SPACE\nat 5 quit\n"), 1);
+  const std::string errors = file("stderr.txt");
+  EXPECT_NE(errors.find("The level has more than 6 access cards"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("levels\\level1, record 8, line 8"), std::string::npos) << errors;
+}
+
+}  // namespace
+}  // namespace vortan::game::testing
