@@ -1,29 +1,33 @@
-// A save stopped or killed at any moment leaves a whole saved-game file: a
-// child process saves again and again while this one freezes it at random
-// moments and reads the file the player would resume from.
+// A save stopped or killed at any moment leaves whole files: a child process
+// saves again and again while this one freezes it at random moments and reads
+// the file the player would resume from.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <functional>
 #include <random>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "game/progress/endings.hpp"
 #include "game/progress/saves.hpp"
 #include "progress_rig.hpp"
 
 namespace vortan::game::testing {
 namespace {
 
-constexpr int SAVES = 3000;
+constexpr int REPEATS = 3000;
 constexpr int SAMPLES = 400;
 
 // The health of slot 3 when the file holds ten whole records in the written
 // form, slots 0 to 9 in order; -1 otherwise.
-int whole_file_health(const std::filesystem::path& path) {
+int whole_saves_health(const std::filesystem::path& path) {
   std::string bytes;
   try {
     bytes = read_file(path);
@@ -43,64 +47,109 @@ int whole_file_health(const std::filesystem::path& path) {
   return slot == 10 ? health : -1;
 }
 
-[[noreturn]] void save_forever(const std::filesystem::path& directory) {
-  try {
-    std::string script;
-    for (int i = 0; i < SAVES; ++i) script += "+0.1 type 3{ENTER}\n+0.1 type Pat{ENTER}\n";
-    write_file(directory / "script.txt", script);
-    auto backend = make_headless_backend((directory / "script.txt").string());
-    Services services(*backend, "", FilePlaces{directory, {}});
-    Game game{services, Build::MAIN, {}};
-    game.state.sound_on = 0;
-    game.state.level_number = 9;
-    for (int i = 0; i < SAVES; ++i) {
-      game.state.health = static_cast<float>(i % 100);
-      save_game(game);
-    }
-  } catch (...) {
-    ::_exit(2);
-  }
-  ::_exit(0);
-}
+struct Watch {
+  int samples = 0;
+  int broken = 0;           // moments at which the file was not whole
+  std::set<int> seen;       // what the check returned at the whole moments
+  long work_done = 0;       // rounds the child finished
+  bool child_failed = false;
+};
 
-TEST(SaveInterrupted, SavedGamesFileIsWholeAtEveryMoment) {
-  TemporaryDirectory directory;
-  std::string empty;
-  for (int slot = 0; slot < 10; ++slot) empty += std::to_string(slot) + ",\"*Nothing\",0,0\r\n";
-  write_file(directory.path() / "GFX" / "SM.gfx", empty);
-  const std::filesystem::path saved = directory.path() / "GFX" / "SM.gfx";
-
+// Runs `work(round)` for REPEATS rounds in a child on the headless machine in
+// `directory` (the script answers every round's questions), freezes it at
+// SAMPLES random moments, and calls `check` at each; then kills it and checks
+// once more. `check` returns -1 for a file that is not whole.
+Watch watch_child(const std::filesystem::path& directory, const std::string& script,
+                  const std::function<void(Game&, int)>& work, const std::function<int()>& check) {
+  auto* rounds = static_cast<std::atomic<long>*>(
+      ::mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+  new (rounds) std::atomic<long>(0);
+  write_file(directory / "script.txt", script);
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) save_forever(directory.path());
+  if (child == 0) {
+    try {
+      auto backend = make_headless_backend((directory / "script.txt").string());
+      Services services(*backend, "", FilePlaces{directory, {}});
+      Game game{services, Build::MAIN, {}};
+      game.state.sound_on = 0;
+      for (int round = 0; round < REPEATS; ++round) {
+        work(game, round);
+        ++*rounds;
+      }
+    } catch (...) {
+      ::_exit(2);
+    }
+    ::_exit(0);
+  }
 
+  Watch watch;
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> pause_microseconds(0, 400);
-  std::set<int> healths_seen;
-  int broken = 0, samples = 0;
   bool child_ended = false;
-  for (; samples < SAMPLES && !child_ended; ++samples) {
+  while (watch.samples < SAMPLES) {
     ::usleep(static_cast<useconds_t>(pause_microseconds(random)));
     ::kill(child, SIGSTOP);
     int status = 0;
     ::waitpid(child, &status, WUNTRACED);
     if (!WIFSTOPPED(status)) {
       child_ended = true;
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the saving child failed";
+      watch.child_failed = !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
       break;
     }
-    const int health = whole_file_health(saved);
-    if (health < 0) ++broken;
-    healths_seen.insert(health);
+    ++watch.samples;
+    const int state = check();
+    if (state < 0) ++watch.broken;
+    watch.seen.insert(state);
     ::kill(child, SIGCONT);
   }
   if (!child_ended) {
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
   }
-  EXPECT_EQ(broken, 0) << "of " << samples << " moments";
-  EXPECT_GE(whole_file_health(saved), 0) << "after the kill";
-  EXPECT_GT(healths_seen.size(), 2u) << "the saves went on while the file was watched";
+  if (check() < 0) ++watch.broken;
+  watch.work_done = rounds->load();
+  ::munmap(rounds, sizeof(std::atomic<long>));
+  return watch;
+}
+
+TEST(SaveInterrupted, SavedGamesFileIsWholeAtEveryMoment) {
+  TemporaryDirectory directory;
+  std::string empty;
+  for (int slot = 0; slot < 10; ++slot) empty += std::to_string(slot) + ",\"*Nothing\",0,0\r\n";
+  const std::filesystem::path saved = directory.path() / "GFX" / "SM.gfx";
+  write_file(saved, empty);
+  std::string script;
+  for (int i = 0; i < REPEATS; ++i) script += "+0.1 type 3{ENTER}\n+0.1 type Pat{ENTER}\n";
+
+  const Watch watch = watch_child(
+      directory.path(), script,
+      [](Game& game, int round) {
+        game.state.level_number = 9;
+        game.state.health = static_cast<float>(round % 100);
+        save_game(game);
+      },
+      [&] { return whole_saves_health(saved); });
+  EXPECT_FALSE(watch.child_failed);
+  EXPECT_EQ(watch.broken, 0) << "of " << watch.samples << " moments and the kill";
+  EXPECT_GT(watch.seen.size(), 2u) << "the saves went on while the file was watched";
+}
+
+TEST(SaveInterrupted, ProgressFileIsWholeAtEveryMoment) {
+  TemporaryDirectory directory;
+  const std::filesystem::path progress = directory.path() / "game.dat";
+  write_file(progress, "0000\r\n");
+  const Watch watch = watch_child(
+      directory.path(), "at 100000 quit\n", [](Game& game, int) { beat_main_game(game); },
+      [&] {
+        try {
+          return read_file(progress) == "0001\r\n" ? 1 : read_file(progress) == "0000\r\n" ? 0 : -1;
+        } catch (const std::exception&) {
+          return -1;
+        }
+      });
+  EXPECT_FALSE(watch.child_failed);
+  EXPECT_EQ(watch.broken, 0) << "of " << watch.samples << " moments and the kill";
+  EXPECT_GT(watch.work_done, 10) << "the flags were written again and again while the file was watched";
 }
 
 }  // namespace
