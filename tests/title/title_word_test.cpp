@@ -130,64 +130,73 @@ TEST(TitleGlyphs, DrawStraightRunsOfTenOrTwenty) {
   }
 }
 
-TEST(TitleFrames, FrameStringIsColourScaleMoveAndTheWord) {
+TEST(TitleFrameStrings, AreColourScaleMoveAndTheWord) {
   std::string word;
   for (const TitleGlyph& glyph : TITLE_GLYPHS) word += glyph.strokes;
   EXPECT_EQ(frame_strokes(2, 15, 10, 70), "C2 S15 BM10,70" + word);
   EXPECT_EQ(frame_strokes(1, 3, 130, 94), "C1 S3 BM130,94" + word);
 }
 
+// One zoom frame drawn in the word colour on a blank screen.
+class TitleFrames : public ::testing::Test {
+ protected:
+  // Draws the frame and returns the box around its pixels.
+  Box draw_frame(int scale, int x, int y) {
+    run_.services().enter_graphics_screen();
+    draw_strokes(run_.services(), pen_, frame_strokes(2, scale, x, y));
+    return changed_pixels(run_.machine(), std::array<std::uint8_t, 64000>{});
+  }
+  // Where the A begins: the word's left edge moved on by the four glyphs
+  // before it.
+  static int a_left(int word_left, int scale) {
+    for (int k = 0; k < 4; ++k) word_left += glyph_advance(TITLE_GLYPHS[static_cast<std::size_t>(k)].strokes, scale);
+    return word_left;
+  }
+  const Machine& machine() const { return run_.machine(); }
+
+  HeadlessRun run_{"at 60 quit\n"};
+  PenState pen_;
+};
+
 // Frame 1: a 10-unit stroke is 2 pixels, a 20-unit one 5, a 15-unit gap 3
 // (3.75 truncated), so the word is 18 pixels across.
-TEST(TitleFrames, FirstFrameIsTruncatedToAFewPixels) {
-  HeadlessRun run("at 60 quit\n");
-  Services& services = run.services();
-  services.enter_graphics_screen();
-  PenState pen;
-  draw_strokes(services, pen, frame_strokes(2, 1, 150, 98));
-  const Box box = changed_pixels(services.machine(), std::array<std::uint8_t, 64000>{});
+TEST_F(TitleFrames, FirstFrameIsTruncatedToAFewPixels) {
+  const Box box = draw_frame(1, 150, 98);
   EXPECT_EQ(box.left, 150);
   EXPECT_EQ(box.top, 98);
   EXPECT_EQ(box.bottom, 103);
-  int a_left = 150;
-  for (int k = 0; k < 4; ++k) a_left += glyph_advance(TITLE_GLYPHS[static_cast<std::size_t>(k)].strokes, 1);
-  EXPECT_EQ(a_left, 162);
+  const int a = a_left(150, 1);
+  EXPECT_EQ(a, 162);
   // The A: stems 5 pixels tall and 2 apart, the bar 2 pixels above the foot.
-  const Machine& m = services.machine();
+  const Machine& m = machine();
   for (int y = 98; y <= 103; ++y) {
-    EXPECT_EQ(m.pixel(a_left, y), 2) << "left stem, y " << y;
-    EXPECT_EQ(m.pixel(a_left + 2, y), 2) << "right stem, y " << y;
-    EXPECT_EQ(m.pixel(a_left + 1, y), (y == 98 || y == 101) ? 2 : 0) << "middle, y " << y;
+    EXPECT_EQ(m.pixel(a, y), 2) << "left stem, y " << y;
+    EXPECT_EQ(m.pixel(a + 2, y), 2) << "right stem, y " << y;
+    EXPECT_EQ(m.pixel(a + 1, y), (y == 98 || y == 101) ? 2 : 0) << "middle, y " << y;
   }
-  EXPECT_EQ(box.right, a_left + 3 + 2);  // the N, 3 pixels on, 2 wide
+  EXPECT_EQ(box.right, a + 3 + 2);  // the N, 3 pixels on, 2 wide
 }
 
 // Frame 15: the last letter runs past x = 319 and is clipped there; nothing
 // lands anywhere else.
-TEST(TitleFrames, LastFrameIsClippedAtTheRightEdge) {
-  HeadlessRun run("at 60 quit\n");
-  Services& services = run.services();
-  services.enter_graphics_screen();
-  PenState pen;
-  draw_strokes(services, pen, frame_strokes(2, 15, 10, 70));
-  EXPECT_GT(pen.x, 319);
-  const Box box = changed_pixels(services.machine(), std::array<std::uint8_t, 64000>{});
+TEST_F(TitleFrames, LastFrameIsClippedAtTheRightEdge) {
+  const Box box = draw_frame(15, 10, 70);
+  EXPECT_GT(pen_.x, 319);
   EXPECT_EQ(box.left, 10);
   EXPECT_EQ(box.right, 319);
   EXPECT_EQ(box.top, 70);
   EXPECT_EQ(box.bottom, 70 + 75);  // 20 units of 3.75 pixels
-  int a_left = 10;
-  for (int k = 0; k < 4; ++k) a_left += glyph_advance(TITLE_GLYPHS[static_cast<std::size_t>(k)].strokes, 15);
-  const Machine& m = services.machine();
-  const int a_right = a_left + 37;  // 10 units
+  const int a = a_left(10, 15);
+  const Machine& m = machine();
+  const int a_right = a + 37;  // 10 units
   for (int y = 70; y <= 145; ++y) {
-    EXPECT_EQ(m.pixel(a_left, y), 2) << "A, left stem, y " << y;
+    EXPECT_EQ(m.pixel(a, y), 2) << "A, left stem, y " << y;
     EXPECT_EQ(m.pixel(a_right, y), 2) << "A, right stem, y " << y;
   }
-  for (int x = a_left; x <= a_right; ++x) {
+  for (int x = a; x <= a_right; ++x) {
     EXPECT_EQ(m.pixel(x, 70), 2) << "A, top, x " << x;
     EXPECT_EQ(m.pixel(x, 145 - 37), 2) << "A, bar, x " << x;
-    EXPECT_EQ(m.pixel(x, 120), x == a_left || x == a_right ? 2 : 0) << "A, inside, x " << x;
+    EXPECT_EQ(m.pixel(x, 120), x == a || x == a_right ? 2 : 0) << "A, inside, x " << x;
   }
 }
 
