@@ -41,7 +41,6 @@ void Services::play_tone(double frequency, double duration) {
       duration > LONGEST_TONE_TICKS) {
     detail::illegal_call("play_tone(" + detail::number(frequency) + ", " + detail::number(duration) + ")");
   }
-  detail::deliver_quit(machine_);
   double now = backend_.now();
   if (duration == 0) {
     backend_.stop_tone(now);
@@ -50,6 +49,7 @@ void Services::play_tone(double frequency, double duration) {
     return;
   }
   if (machine_.tone_end > now && !machine_.quit_delivered) {
+    detail::deliver_quit(machine_);
     backend_.wait_until(machine_.tone_end);
     detail::deliver_quit(machine_);
     now = backend_.now();

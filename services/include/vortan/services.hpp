@@ -164,7 +164,10 @@ class Services {
   // Names use "\" as the folder separator and are matched without regard to
   // case. Reading looks in the working directory, then in the data folder;
   // writing, deleting and renaming act in the working directory only.
+  // Absolute names and ".." are refused ("Bad file name"). File numbers are
+  // 1..255; a number already open is "File already open".
   void open_for_reading(std::string_view name, double file_number);
+  // Folders of the name that the working directory lacks are made.
   void open_for_writing(std::string_view name, double file_number);
   // read_items(n, a, b, c): each variable a std::string (text item), float or
   // double (number item).
@@ -180,6 +183,7 @@ class Services {
   std::string file_name(double file_number) const;
   void write_line(double file_number, std::string_view text);
   void write_number_line(double file_number, double value);
+  // True when only blanks, tabs and line ends (or a Ctrl-Z end mark) are left.
   bool at_end_of_file(double file_number);
   // Flushes what was written to file n and forces it to the disk.
   void sync_file(double file_number);
