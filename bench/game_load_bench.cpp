@@ -70,7 +70,7 @@ void load_sprites_and_level(benchmark::State& state) {
     services.enter_graphics_screen();
     load_sprites(game);
     load_level(game, LEVEL);
-    benchmark::DoNotOptimize(game.state.cannon_count);
+    benchmark::ClobberMemory();
     const GameState& st = game.state;
     if (st.cannon_count != 20 || st.force_field_count != 20 || st.terminal_count != 10 ||
         st.quad_count != 4 || st.card_x[6] == 0) {
