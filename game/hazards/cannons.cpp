@@ -147,8 +147,8 @@ bool shot_step(Game& g, float& shot_x, float& shot_y, float shot_dir) {
 
 void update_cannons(Game& g) {
   GameState& s = g.state;
-  for (float i = 1; i <= s.cannon_count && i <= MAX_CANNONS; i += 1) {
-    Cannon& c = s.cannons[static_cast<std::size_t>(round_to_int(i))];
+  for (std::size_t i = 1; i <= s.cannon_count && i <= MAX_CANNONS; ++i) {
+    Cannon& c = s.cannons[i];
     if (c.moving != 0) patrol_step(g, c);
     if (c.shot_live == 0) fire_check(g, c);
     if (c.shot_live == 1) {

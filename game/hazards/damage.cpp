@@ -1,7 +1,6 @@
 #include "game/hazards/damage.hpp"
 
 #include "game/hazards/death.hpp"
-#include "vortan/text.hpp"
 
 namespace vortan::game {
 
@@ -32,8 +31,8 @@ void hit_player(Game& g, float amount) {
 
 void redraw_force_fields(Game& g) {
   GameState& s = g.state;
-  for (float f = 1; f <= s.force_field_count && f <= MAX_FORCE_FIELDS; f += 1) {
-    const ForceField& field = s.force_fields[static_cast<std::size_t>(round_to_int(f))];
+  for (std::size_t f = 1; f <= s.force_field_count && f <= MAX_FORCE_FIELDS; ++f) {
+    const ForceField& field = s.force_fields[f];
     if (field.on == 1) {
       g.services.draw_line(field.x1, field.y1, field.x2, field.y2, COLOUR_FORCE_FIELD);
     }

@@ -86,8 +86,7 @@ void fire_checks(Game& g, std::size_t q, const QuadCannon& quad) {
 
 void update_quads(Game& g) {
   GameState& s = g.state;
-  for (float qf = 1; qf <= s.quad_count && qf <= MAX_QUADS; qf += 1) {
-    const std::size_t q = static_cast<std::size_t>(round_to_int(qf));
+  for (std::size_t q = 1; q <= s.quad_count && q <= MAX_QUADS; ++q) {
     QuadCannon& quad = s.quad_cannons[q];
     if (quad.moving != 0) travel_step(g, q, quad);
     fire_checks(g, q, quad);

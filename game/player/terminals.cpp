@@ -21,11 +21,11 @@ inline constexpr int GUARD_BOX_KIND_QUAD = 2;
 // The first terminal in index order whose touch box holds the point (bounds
 // included); 0 when there is none.
 int terminal_at(const GameState& s, float probe_x, float probe_y) {
-  for (float t = 1; t <= s.terminal_count && t <= MAX_TERMINALS; t += 1) {
-    const Terminal& term = s.terminals[static_cast<std::size_t>(round_to_int(t))];
+  for (int t = 1; t <= s.terminal_count && t <= MAX_TERMINALS; ++t) {
+    const Terminal& term = s.terminals[static_cast<std::size_t>(t)];
     if (term.x <= probe_x && probe_x <= term.x + term.width && term.y <= probe_y &&
         probe_y <= term.y + term.height) {
-      return round_to_int(t);
+      return t;
     }
   }
   return 0;
@@ -105,22 +105,19 @@ void switch_links(Game& g, double terminal) {
   if (t < 1 || t > MAX_TERMINALS) return;
   const std::size_t ti = static_cast<std::size_t>(t);
 
-  for (float j = 1; j <= s.term_field_count[ti] && j <= MAX_TERMINAL_FIELD_LINKS; j += 1) {
-    const int n = link_index(s.term_field_link[ti][static_cast<std::size_t>(round_to_int(j))],
-                             MAX_FORCE_FIELDS);
+  for (std::size_t j = 1; j <= s.term_field_count[ti] && j <= MAX_TERMINAL_FIELD_LINKS; ++j) {
+    const int n = link_index(s.term_field_link[ti][j], MAX_FORCE_FIELDS);
     if (n != 0) switch_field(g, n);
   }
-  for (float j = 1; j <= s.term_cannon_count[ti] && j <= MAX_TERMINAL_CANNON_LINKS; j += 1) {
-    const int n = link_index(s.term_cannon_link[ti][static_cast<std::size_t>(round_to_int(j))],
-                             MAX_CANNONS);
+  for (std::size_t j = 1; j <= s.term_cannon_count[ti] && j <= MAX_TERMINAL_CANNON_LINKS; ++j) {
+    const int n = link_index(s.term_cannon_link[ti][j], MAX_CANNONS);
     if (n != 0) {
       switch_hazard(g, n, s.cannons[static_cast<std::size_t>(n)].moving, GUARD_BOX_KIND_CANNON,
                     CANNON_ON_SWEEP, CANNON_OFF_SWEEP);
     }
   }
-  for (float j = 1; j <= s.term_quad_count[ti] && j <= MAX_TERMINAL_QUAD_LINKS; j += 1) {
-    const int n = link_index(s.term_quad_link[ti][static_cast<std::size_t>(round_to_int(j))],
-                             MAX_QUADS);
+  for (std::size_t j = 1; j <= s.term_quad_count[ti] && j <= MAX_TERMINAL_QUAD_LINKS; ++j) {
+    const int n = link_index(s.term_quad_link[ti][j], MAX_QUADS);
     if (n != 0) {
       switch_hazard(g, n, s.quad_cannons[static_cast<std::size_t>(n)].moving, GUARD_BOX_KIND_QUAD,
                     QUAD_ON_SWEEP, QUAD_OFF_SWEEP);
