@@ -7,7 +7,7 @@
 namespace vortan::testing {
 namespace {
 
-using FileTest = ServicesTest;
+using ServicesFiles = ServicesTest;
 
 std::string error_text(const std::function<void()>& call) {
   try {
@@ -18,7 +18,7 @@ std::string error_text(const std::function<void()>& call) {
   return "no error";
 }
 
-TEST_F(FileTest, WriteNumberLineWritesBlankDigitsBlankCrLf) {
+TEST_F(ServicesFiles, WriteNumberLineWritesBlankDigitsBlankCrLf) {
   services_.open_for_writing("speed.dat", 1);
   services_.write_number_line(1, 70);
   services_.write_number_line(1, -10);
@@ -27,7 +27,7 @@ TEST_F(FileTest, WriteNumberLineWritesBlankDigitsBlankCrLf) {
   EXPECT_EQ(read_file(work() / "speed.dat"), " 70 \r\n-10 \r\n3,\"Bob     \",12,100\r\n");
 }
 
-TEST_F(FileTest, OpeningForWritingTruncates) {
+TEST_F(ServicesFiles, OpeningForWritingTruncates) {
   write_file(work() / "game.dat", "old contents that are long\r\n");
   services_.open_for_writing("GAME.DAT", 2);
   services_.write_line(2, "new");
@@ -36,7 +36,7 @@ TEST_F(FileTest, OpeningForWritingTruncates) {
   EXPECT_FALSE(std::filesystem::exists(work() / "GAME.DAT"));
 }
 
-TEST_F(FileTest, ReadItemsOfQuotedAndUnquotedTexts) {
+TEST_F(ServicesFiles, ReadItemsOfQuotedAndUnquotedTexts) {
   write_file(work() / "items.txt", "\"  in side  \"\r\nplain text   \r\n5,\"a, b \",7,8\r\n");
   services_.open_for_reading("items.txt", 1);
   std::string quoted, plain, inner;
@@ -53,7 +53,7 @@ TEST_F(FileTest, ReadItemsOfQuotedAndUnquotedTexts) {
   EXPECT_EQ(error_text([&] { services_.read_items(1, plain); }), "Input past end of file");
 }
 
-TEST_F(FileTest, ItemsMaySpreadOverLinesInAnyWay) {
+TEST_F(ServicesFiles, ItemsMaySpreadOverLinesInAnyWay) {
   // The same six numbers one per line, all on one line, and in pairs with
   // blanks and LF-only line ends.
   const char* layouts[] = {"1\r\n2\r\n-3\r\n4.5\r\n&H10\r\n6\r\n", "1,2,-3,4.5,&H10,6\r\n",
@@ -69,7 +69,7 @@ TEST_F(FileTest, ItemsMaySpreadOverLinesInAnyWay) {
   }
 }
 
-TEST_F(FileTest, EmptyItemsAndTheEndOfTheFile) {
+TEST_F(ServicesFiles, EmptyItemsAndTheEndOfTheFile) {
   write_file(work() / "list.lst", "LUP,7,8\r\n\r\n");
   services_.open_for_reading("list.lst", 1);
   std::string name;
@@ -97,7 +97,7 @@ TEST_F(FileTest, EmptyItemsAndTheEndOfTheFile) {
   }
 }
 
-TEST_F(FileTest, PositionsNameTheLineForMessages) {
+TEST_F(ServicesFiles, PositionsNameTheLineForMessages) {
   write_file(work() / "levels" / "level7", "0,0\r\n1,2\r\n");
   services_.open_for_reading("levels\\level7", 1);
   EXPECT_EQ(services_.file_name(1), "levels\\level7");
@@ -114,7 +114,7 @@ TEST_F(FileTest, PositionsNameTheLineForMessages) {
   }
 }
 
-TEST_F(FileTest, NamesMatchWithoutRegardToCase) {
+TEST_F(ServicesFiles, NamesMatchWithoutRegardToCase) {
   write_file(work() / "gfx" / "sm.GFX", "1\r\n");
   for (const char* name : {"GFX\\SM.gfx", "gfx\\sm.gfx", "Gfx/Sm.Gfx", ".\\GFX\\SM.GFX"}) {
     EXPECT_TRUE(services_.file_exists(name)) << name;
@@ -128,7 +128,7 @@ TEST_F(FileTest, NamesMatchWithoutRegardToCase) {
   EXPECT_FALSE(std::filesystem::exists(work() / "GFX"));
 }
 
-TEST_F(FileTest, ReadingFallsBackToTheDataFolderAndWritingStaysInTheWorkingFolder) {
+TEST_F(ServicesFiles, ReadingFallsBackToTheDataFolderAndWritingStaysInTheWorkingFolder) {
   write_file(data() / "GFX" / "GFXLIST.LST", "from data\r\n");
   services_.open_for_reading("gfx\\gfxlist.lst", 1);
   std::string line;
@@ -152,14 +152,14 @@ TEST_F(FileTest, ReadingFallsBackToTheDataFolderAndWritingStaysInTheWorkingFolde
   EXPECT_TRUE(std::filesystem::exists(data() / "GFX" / "GFXLIST.LST"));
 }
 
-TEST_F(FileTest, WritingMakesMissingFoldersInTheWorkingFolder) {
+TEST_F(ServicesFiles, WritingMakesMissingFoldersInTheWorkingFolder) {
   services_.open_for_writing("GFX\\SM2.gfx", 2);
   services_.write_line(2, "x");
   services_.close_file(2);
   EXPECT_EQ(read_file(work() / "GFX" / "SM2.gfx"), "x\r\n");
 }
 
-TEST_F(FileTest, NamesCannotReachOutside) {
+TEST_F(ServicesFiles, NamesCannotReachOutside) {
   write_file(root_ / "secret", "1\r\n");
   for (const char* name : {"..\\secret", "gfx\\..\\..\\secret", "\\etc\\passwd", "/etc/passwd", "C:\\x", ""}) {
     EXPECT_EQ(error_text([&] { services_.open_for_reading(name, 1); }), "Bad file name") << name;
@@ -169,7 +169,7 @@ TEST_F(FileTest, NamesCannotReachOutside) {
   EXPECT_TRUE(std::filesystem::exists(root_ / "secret"));
 }
 
-TEST_F(FileTest, FailuresHaveThePlatformTexts) {
+TEST_F(ServicesFiles, FailuresHaveThePlatformTexts) {
   write_file(work() / "a.txt", "1\r\n");
   write_file(work() / "b.txt", "2\r\n");
   const struct {
@@ -197,7 +197,7 @@ TEST_F(FileTest, FailuresHaveThePlatformTexts) {
   EXPECT_EQ(read_file(work() / "b.txt"), "2\r\n");
 }
 
-TEST_F(FileTest, RenameAndDelete) {
+TEST_F(ServicesFiles, RenameAndDelete) {
   write_file(work() / "gfx" / "sm2.gfx", "new\r\n");
   write_file(work() / "gfx" / "SM.gfx", "old\r\n");
   services_.delete_file("GFX\\SM.GFX");
@@ -210,7 +210,7 @@ TEST_F(FileTest, RenameAndDelete) {
   EXPECT_TRUE(std::filesystem::exists(work() / "gfx" / "SM.GFX"));
 }
 
-TEST_F(FileTest, SyncAndCloseFlushWhatWasWritten) {
+TEST_F(ServicesFiles, SyncAndCloseFlushWhatWasWritten) {
   services_.open_for_writing("speed.dat", 1);
   services_.write_number_line(1, 60);
   services_.sync_file(1);
@@ -221,7 +221,7 @@ TEST_F(FileTest, SyncAndCloseFlushWhatWasWritten) {
   services_.close_file(1);  // closing a closed number does nothing
 }
 
-TEST_F(FileTest, EndingTheServicesClosesTheFiles) {
+TEST_F(ServicesFiles, EndingTheServicesClosesTheFiles) {
   {
     FakeBackend backend;
     Services services(backend, "", FilePlaces{work(), {}});
@@ -231,7 +231,7 @@ TEST_F(FileTest, EndingTheServicesClosesTheFiles) {
   EXPECT_EQ(read_file(work() / "late.txt"), "kept\r\n");
 }
 
-TEST(DataDirectory, EnvironmentFirst) {
+TEST(ServicesDataDirectory, EnvironmentFirst) {
   ::setenv("VORTAN_DATA", "/some/where", 1);
   EXPECT_EQ(default_data_directory(), std::filesystem::path("/some/where"));
   ::unsetenv("VORTAN_DATA");
@@ -245,7 +245,7 @@ TEST(DataDirectory, EnvironmentFirst) {
 namespace vortan::testing {
 namespace {
 
-TEST_F(FileTest, ReplaceFileTakesOverTheNameInOneStep) {
+TEST_F(ServicesFiles, ReplaceFileTakesOverTheNameInOneStep) {
   write_file(work() / "gfx" / "SM.gfx", "old\r\n");
   write_file(work() / "gfx" / "sm2.gfx", "new\r\n");
   services_.replace_file("GFX\\SM2.gfx", "gfx\\sm.gfx");

@@ -7,9 +7,9 @@
 namespace vortan::testing {
 namespace {
 
-class KeyboardTest : public ServicesTest {
+class ServicesKeyboard : public ServicesTest {
  protected:
-  KeyboardTest() { services_.enter_graphics_screen(); }
+  ServicesKeyboard() { services_.enter_graphics_screen(); }
 
   // The text shown in the 8x8 cells of a grid row, read back by glyph.
   std::string grid_row(int row) const {
@@ -35,7 +35,7 @@ class KeyboardTest : public ServicesTest {
   }
 };
 
-TEST_F(KeyboardTest, QueueHoldsFifteenKeysAndDropsMore) {
+TEST_F(ServicesKeyboard, QueueHoldsFifteenKeysAndDropsMore) {
   for (int i = 0; i < 20; ++i) machine().key_down(0x10 + i, std::string(1, static_cast<char>('a' + i)));
   EXPECT_EQ(machine().key_queue.size(), KEY_QUEUE_CAPACITY);
   EXPECT_EQ(machine().scan_code, 0x10 + 19) << "the controller still sees the dropped key";
@@ -45,7 +45,7 @@ TEST_F(KeyboardTest, QueueHoldsFifteenKeysAndDropsMore) {
   EXPECT_EQ(services_.read_key(), "");
 }
 
-TEST_F(KeyboardTest, ScanCodeIsTheLastMakeOrBreakCode) {
+TEST_F(ServicesKeyboard, ScanCodeIsTheLastMakeOrBreakCode) {
   machine().key_down(0x4D, "");  // an arrow: no typed text here
   EXPECT_EQ(services_.last_scan_code(), 0x4D);
   EXPECT_EQ(services_.last_scan_code(), 0x4D) << "reading consumes nothing";
@@ -54,14 +54,14 @@ TEST_F(KeyboardTest, ScanCodeIsTheLastMakeOrBreakCode) {
   EXPECT_TRUE(machine().key_queue.empty());
 }
 
-TEST_F(KeyboardTest, ReadKeyPollsTheBackendAndGivesExtendedKeysWhole) {
+TEST_F(ServicesKeyboard, ReadKeyPollsTheBackendAndGivesExtendedKeysWhole) {
   backend_.press_at(0, 0x3C, std::string("\0<", 2));
   EXPECT_EQ(services_.read_key(), std::string("\0<", 2));
   EXPECT_GE(backend_.polls, 1);
   EXPECT_EQ(services_.read_key(), "");
 }
 
-TEST_F(KeyboardTest, WaitForNewKeyDiscardsOldKeysThenWaits) {
+TEST_F(ServicesKeyboard, WaitForNewKeyDiscardsOldKeysThenWaits) {
   backend_.type("xy");
   backend_.press_at(3.0, 0x39, " ");
   backend_.press_at(4.0, 0x1E, "a");
@@ -71,7 +71,7 @@ TEST_F(KeyboardTest, WaitForNewKeyDiscardsOldKeysThenWaits) {
   EXPECT_EQ(backend_.events.size(), 1u);
 }
 
-TEST_F(KeyboardTest, QuitIsThrownOnceThenWaitsAndReadsReturnAtOnce) {
+TEST_F(ServicesKeyboard, QuitIsThrownOnceThenWaitsAndReadsReturnAtOnce) {
   machine().key_down(0x1E, "a");
   machine().quit_requested = true;
   EXPECT_THROW(services_.read_key(), QuitRequested);
@@ -86,13 +86,13 @@ TEST_F(KeyboardTest, QuitIsThrownOnceThenWaitsAndReadsReturnAtOnce) {
   EXPECT_EQ(services_.input_text("Code?"), "");
 }
 
-TEST_F(KeyboardTest, AWaitThrowsTheQuitThatArrivesDuringIt) {
+TEST_F(ServicesKeyboard, AWaitThrowsTheQuitThatArrivesDuringIt) {
   // The fake backend requests a quit when it runs out of keys.
   EXPECT_THROW(services_.wait_for_new_key(), QuitRequested);
   EXPECT_TRUE(machine().quit_delivered);
 }
 
-TEST_F(KeyboardTest, InputTextTrimsBlanksAndEchoes) {
+TEST_F(ServicesKeyboard, InputTextTrimsBlanksAndEchoes) {
   services_.set_text_colour(3);
   backend_.type("  ABCD  \r");
   EXPECT_EQ(services_.input_text("Code?"), "ABCD");
@@ -101,7 +101,7 @@ TEST_F(KeyboardTest, InputTextTrimsBlanksAndEchoes) {
   EXPECT_EQ(machine().cursor_column, 1);
 }
 
-TEST_F(KeyboardTest, InputTextAsksAgainAfterACommaOutsideQuotes) {
+TEST_F(ServicesKeyboard, InputTextAsksAgainAfterACommaOutsideQuotes) {
   backend_.type("ab,cd\rWXYZ\r");
   EXPECT_EQ(services_.input_text("Code?"), "WXYZ");
   EXPECT_EQ(grid_row(1), "Code?ab,cd");
@@ -110,7 +110,7 @@ TEST_F(KeyboardTest, InputTextAsksAgainAfterACommaOutsideQuotes) {
   EXPECT_EQ(machine().cursor_row, 4);
 }
 
-TEST_F(KeyboardTest, InputTextItemRules) {
+TEST_F(ServicesKeyboard, InputTextItemRules) {
   const struct {
     const char* typed;
     const char* item;
@@ -135,26 +135,26 @@ TEST_F(KeyboardTest, InputTextItemRules) {
   EXPECT_EQ(grid_row(1), ">ab");
 }
 
-TEST_F(KeyboardTest, InputTextIgnoresExtendedKeys) {
+TEST_F(ServicesKeyboard, InputTextIgnoresExtendedKeys) {
   backend_.press_at(0, 0x48, std::string("\0H", 2));
   backend_.type("5\r");
   EXPECT_EQ(services_.input_text("Save number?"), "5");
 }
 
-TEST_F(KeyboardTest, InputLineReturnsTheWholeLine) {
+TEST_F(ServicesKeyboard, InputLineReturnsTheWholeLine) {
   backend_.type(" \"a\", b  \r");
   EXPECT_EQ(services_.input_line("Name?"), " \"a\", b  ");
   EXPECT_EQ(machine().cursor_row, 2);
 }
 
-TEST_F(KeyboardTest, InputWaitsForKeysTypedLater) {
+TEST_F(ServicesKeyboard, InputWaitsForKeysTypedLater) {
   backend_.press_at(2.0, 0x1E, "a");
   backend_.press_at(2.5, 0x1C, "\r");
   EXPECT_EQ(services_.input_text("?"), "a");
   EXPECT_DOUBLE_EQ(backend_.time, 2.5);
 }
 
-TEST_F(KeyboardTest, TypingStopsAtTheEndOfTheRow) {
+TEST_F(ServicesKeyboard, TypingStopsAtTheEndOfTheRow) {
   services_.set_cursor(1, 36);
   backend_.type("abcdefgh\r");
   EXPECT_EQ(services_.input_line("?"), "abcd");

@@ -8,16 +8,16 @@
 namespace vortan::testing {
 namespace {
 
-using ProgramTest = ServicesTest;
+using ServicesProgram = ServicesTest;
 
-TEST_F(ProgramTest, StatusesOfTheWaysABodyEnds) {
+TEST_F(ServicesProgram, StatusesOfTheWaysABodyEnds) {
   EXPECT_EQ(run_program(services_, [](Services&) {}), 0);
   EXPECT_EQ(run_program(services_, [](Services&) { throw ProgramEnd{3}; }), 3);
   EXPECT_EQ(run_program(services_, [](Services&) { throw QuitRequested{}; }), 0);
   EXPECT_THROW(run_program(services_, [](Services&) { throw std::logic_error("bug"); }), std::logic_error);
 }
 
-TEST_F(ProgramTest, AFailedCallIsShownOnTheTextScreenUntilAKey) {
+TEST_F(ServicesProgram, AFailedCallIsShownOnTheTextScreenUntilAKey) {
   backend_.press_at(4.0, 0x1C, "\r");
   ::testing::internal::CaptureStderr();
   const int status = run_program(
@@ -38,7 +38,7 @@ TEST_F(ProgramTest, AFailedCallIsShownOnTheTextScreenUntilAKey) {
   EXPECT_DOUBLE_EQ(backend_.time, 4.0) << "the report waits for a key";
 }
 
-TEST_F(ProgramTest, AQuitWhileTheReportWaitsStillEndsWithOne) {
+TEST_F(ServicesProgram, AQuitWhileTheReportWaitsStillEndsWithOne) {
   // No keys: the fake backend asks to quit while the report waits.
   ::testing::internal::CaptureStderr();
   const int status = run_program(services_, [](Services& services) { services.set_cursor(0, 0); });
@@ -46,7 +46,7 @@ TEST_F(ProgramTest, AQuitWhileTheReportWaitsStillEndsWithOne) {
   EXPECT_EQ(status, 1);
 }
 
-TEST(JoinArguments, WordsAfterTheProgramName) {
+TEST(ServicesJoinArguments, WordsAfterTheProgramName) {
   char program[] = "vortan1", first[] = "/ABC", second[] = "x";
   char* argv[] = {program, first, second, nullptr};
   EXPECT_EQ(join_arguments(3, argv), "/ABC x");

@@ -8,11 +8,11 @@
 namespace vortan::testing {
 namespace {
 
-using RandomTest = ServicesTest;
+using ServicesRandom = ServicesTest;
 
 std::uint32_t step(std::uint32_t x) { return static_cast<std::uint32_t>((x * 16598013ull + 12820163ull) % (1u << 24)); }
 
-TEST_F(RandomTest, UnseededSequenceStartsAt0_7055475) {
+TEST_F(ServicesRandom, UnseededSequenceStartsAt0_7055475) {
   EXPECT_NEAR(services_.random_real(), 0.7055475, 5e-8);
   std::uint32_t x = step(327680);
   for (int i = 0; i < 1000; ++i) {
@@ -24,7 +24,7 @@ TEST_F(RandomTest, UnseededSequenceStartsAt0_7055475) {
   }
 }
 
-TEST_F(RandomTest, SeedPutsTheXorOfTheTopWordsIntoBits8To23) {
+TEST_F(ServicesRandom, SeedPutsTheXorOfTheTopWordsIntoBits8To23) {
   for (const double seed : {0.0, 1.0, 36000.5, -2.75, 86399.99}) {
     std::uint64_t bits;
     std::memcpy(&bits, &seed, sizeof bits);
@@ -41,7 +41,7 @@ TEST_F(RandomTest, SeedPutsTheXorOfTheTopWordsIntoBits8To23) {
   EXPECT_EQ(services_.random_real(), static_cast<float>(step(0x3FF056)) / 16777216.0f);
 }
 
-TEST(CommandLine, LeadingBlanksGoAndLettersBecomeCapitals) {
+TEST(ServicesCommandLine, LeadingBlanksGoAndLettersBecomeCapitals) {
   FakeBackend backend;
   const struct {
     const char* arguments;

@@ -7,9 +7,9 @@
 namespace vortan::testing {
 namespace {
 
-class ScreenTest : public ServicesTest {
+class ServicesScreen : public ServicesTest {
  protected:
-  ScreenTest() { services_.enter_graphics_screen(); }
+  ServicesScreen() { services_.enter_graphics_screen(); }
 
   int count_colour(int colour) const {
     int count = 0;
@@ -32,7 +32,7 @@ struct PaletteRow {
   Rgb6 colour;
 };
 
-TEST(DefaultPalette, KnownVgaEntries) {
+TEST(ServicesPalette, KnownVgaEntries) {
   const PaletteRow rows[] = {
       {0, {0, 0, 0}},      {1, {0, 0, 42}},     {2, {0, 42, 0}},     {4, {42, 0, 0}},
       {5, {42, 0, 42}},    {6, {42, 21, 0}},    {7, {42, 42, 42}},   {8, {21, 21, 21}},
@@ -52,7 +52,7 @@ TEST(DefaultPalette, KnownVgaEntries) {
   }
 }
 
-TEST_F(ScreenTest, EnteringGraphicsLoadsPaletteClearsAndHomes) {
+TEST_F(ServicesScreen, EnteringGraphicsLoadsPaletteClearsAndHomes) {
   machine().pixel(5, 5) = 9;
   machine().palette[1] = {1, 2, 3};
   machine().cursor_row = 7;
@@ -64,14 +64,14 @@ TEST_F(ScreenTest, EnteringGraphicsLoadsPaletteClearsAndHomes) {
   EXPECT_EQ(machine().cursor_column, 1);
 }
 
-TEST_F(ScreenTest, PaletteEntryTakesRedGreenBlueEncoding) {
+TEST_F(ServicesScreen, PaletteEntryTakesRedGreenBlueEncoding) {
   services_.set_palette_entry(4, 63 + 256 * 10 + 65536 * 1);
   EXPECT_EQ(machine().palette[4], (Rgb6{63, 10, 1}));
   services_.clear_screen();
   EXPECT_EQ(machine().palette[4], (Rgb6{63, 10, 1})) << "clearing keeps the palette";
 }
 
-TEST_F(ScreenTest, PaletteEntryRefusesComponentsAboveSixtyThreeAndBadIndexes) {
+TEST_F(ServicesScreen, PaletteEntryRefusesComponentsAboveSixtyThreeAndBadIndexes) {
   const struct {
     double index, colour;
   } bad[] = {{1, 64}, {1, 256 * 64}, {1, 65536 * 64}, {1, -1}, {-1, 0}, {256, 0}};
@@ -86,7 +86,7 @@ TEST_F(ScreenTest, PaletteEntryRefusesComponentsAboveSixtyThreeAndBadIndexes) {
   EXPECT_EQ(machine().palette, default_vga_palette());
 }
 
-TEST_F(ScreenTest, ReadPixelOffScreenIsMinusOneAndSetPixelThereDoesNothing) {
+TEST_F(ServicesScreen, ReadPixelOffScreenIsMinusOneAndSetPixelThereDoesNothing) {
   services_.set_pixel(319, 199, 7);
   EXPECT_EQ(services_.read_pixel(319, 199), 7);
   for (const auto& [x, y] : {std::pair{320.0, 5.0}, {-1.0, 5.0}, {5.0, 200.0}, {5.0, -1.0}}) {
@@ -97,7 +97,7 @@ TEST_F(ScreenTest, ReadPixelOffScreenIsMinusOneAndSetPixelThereDoesNothing) {
   }
 }
 
-TEST_F(ScreenTest, RealPositionsRoundToNearestTiesToEven) {
+TEST_F(ServicesScreen, RealPositionsRoundToNearestTiesToEven) {
   const struct {
     double position;
     int pixel;
@@ -111,7 +111,7 @@ TEST_F(ScreenTest, RealPositionsRoundToNearestTiesToEven) {
   EXPECT_EQ(services_.read_pixel(2.5, 10.5), services_.read_pixel(2, 10));
 }
 
-TEST_F(ScreenTest, LineIncludesBothEndsAndIsClipped) {
+TEST_F(ServicesScreen, LineIncludesBothEndsAndIsClipped) {
   services_.draw_line(10, 20, 14, 22, 3);
   EXPECT_EQ(services_.read_pixel(10, 20), 3);
   EXPECT_EQ(services_.read_pixel(14, 22), 3);
@@ -124,7 +124,7 @@ TEST_F(ScreenTest, LineIncludesBothEndsAndIsClipped) {
   EXPECT_EQ(count_colour(2), 200);
 }
 
-TEST_F(ScreenTest, BoxesTakeCornersInAnyOrder) {
+TEST_F(ServicesScreen, BoxesTakeCornersInAnyOrder) {
   services_.fill_box(20, 15, 10, 5, 6);
   EXPECT_EQ(count_colour(6), 11 * 11);
   EXPECT_EQ(services_.read_pixel(10, 5), 6);
@@ -138,7 +138,7 @@ TEST_F(ScreenTest, BoxesTakeCornersInAnyOrder) {
   EXPECT_EQ(count_colour(8), 320 * 10);
 }
 
-TEST_F(ScreenTest, CircleIsAspectCorrectedEllipse) {
+TEST_F(ServicesScreen, CircleIsAspectCorrectedEllipse) {
   services_.draw_circle(160, 100, 40, 9);
   // Horizontal radius 40; vertical radius 40 * 213 / 256 = 33.3, so 33.
   EXPECT_EQ(services_.read_pixel(200, 100), 9);
@@ -162,7 +162,7 @@ TEST_F(ScreenTest, CircleIsAspectCorrectedEllipse) {
   EXPECT_GT(count_colour(10), 0);
 }
 
-TEST_F(ScreenTest, XorTwiceRestoresAndZeroLeavesScreen) {
+TEST_F(ServicesScreen, XorTwiceRestoresAndZeroLeavesScreen) {
   for (int i = 0; i < 64; ++i) machine().pixels[static_cast<std::size_t>(1000 + i * 7)] = static_cast<std::uint8_t>(i * 3);
   const auto before = machine().pixels;
   const SpriteImage image = image_of(3, 2, {0, 5, 255, 1, 0, 128});
@@ -173,7 +173,7 @@ TEST_F(ScreenTest, XorTwiceRestoresAndZeroLeavesScreen) {
   EXPECT_EQ(machine().pixels, before);
 }
 
-TEST_F(ScreenTest, CopyReplacesTheWholeRectangleIncludingZero) {
+TEST_F(ServicesScreen, CopyReplacesTheWholeRectangleIncludingZero) {
   services_.fill_box(0, 0, 10, 10, 7);
   services_.draw_image(1, 1, image_of(2, 2, {0, 3, 4, 0}), DrawMode::COPY);
   EXPECT_EQ(services_.read_pixel(1, 1), 0);
@@ -183,7 +183,7 @@ TEST_F(ScreenTest, CopyReplacesTheWholeRectangleIncludingZero) {
   EXPECT_EQ(services_.read_pixel(3, 1), 7);
 }
 
-TEST_F(ScreenTest, ImagesMustLieWhollyOnTheScreen) {
+TEST_F(ServicesScreen, ImagesMustLieWhollyOnTheScreen) {
   const SpriteImage image = image_of(4, 4, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
   services_.draw_image(316, 196, image, DrawMode::XOR);  // touches the corner: fine
   for (const auto& [x, y] : {std::pair{317, 196}, {316, 197}, {-1, 0}, {0, -1}}) {
@@ -198,7 +198,7 @@ TEST_F(ScreenTest, ImagesMustLieWhollyOnTheScreen) {
   }
 }
 
-TEST_F(ScreenTest, CaptureCopiesTheRectangleAndChecksCapacityAndScreen) {
+TEST_F(ServicesScreen, CaptureCopiesTheRectangleAndChecksCapacityAndScreen) {
   services_.set_pixel(10, 20, 5);
   services_.set_pixel(12, 21, 6);
   SpriteImage image;
@@ -221,7 +221,7 @@ TEST_F(ScreenTest, CaptureCopiesTheRectangleAndChecksCapacityAndScreen) {
   EXPECT_EQ(services_.read_pixel(12, 21), 6);
 }
 
-TEST_F(ScreenTest, EveryChangeBumpsTheScreenVersion) {
+TEST_F(ServicesScreen, EveryChangeBumpsTheScreenVersion) {
   std::uint64_t version = machine().screen_version;
   auto changed = [&] {
     const bool bumped = machine().screen_version != version;
@@ -242,7 +242,7 @@ TEST_F(ScreenTest, EveryChangeBumpsTheScreenVersion) {
   EXPECT_FALSE(changed());
 }
 
-TEST_F(ScreenTest, DacWriteKeepsTheLowSixBits) {
+TEST_F(ServicesScreen, DacWriteKeepsTheLowSixBits) {
   services_.write_dac(2, 0, 64 - 32, 0);
   EXPECT_EQ(machine().palette[2], (Rgb6{0, 32, 0}));
   services_.write_dac(2, 0, 64, 0);

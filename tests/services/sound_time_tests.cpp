@@ -8,9 +8,9 @@
 namespace vortan::testing {
 namespace {
 
-using SoundTimeTest = ServicesTest;
+using ServicesSoundTime = ServicesTest;
 
-TEST_F(SoundTimeTest, TwoOneTickTonesTheSecondReturnsOneTickLater) {
+TEST_F(ServicesSoundTime, TwoOneTickTonesTheSecondReturnsOneTickLater) {
   services_.play_tone(800, 1);
   EXPECT_DOUBLE_EQ(backend_.time, 0.0) << "a tone returns at once";
   services_.play_tone(400, 1);
@@ -23,7 +23,7 @@ TEST_F(SoundTimeTest, TwoOneTickTonesTheSecondReturnsOneTickLater) {
   EXPECT_DOUBLE_EQ(backend_.logged_tones[1].seconds, 1) << "the log counts ticks";
 }
 
-TEST_F(SoundTimeTest, ATonePlayedJustAfterTheLastOneEndedFollowsItWithoutAGap) {
+TEST_F(ServicesSoundTime, ATonePlayedJustAfterTheLastOneEndedFollowsItWithoutAGap) {
   services_.play_tone(800, 2);
   backend_.time = 2 * CLOCK_TICK + 0.004;  // woken a little late
   services_.play_tone(900, 2);
@@ -33,7 +33,7 @@ TEST_F(SoundTimeTest, ATonePlayedJustAfterTheLastOneEndedFollowsItWithoutAGap) {
   EXPECT_DOUBLE_EQ(backend_.tones[2].start, 10.0);
 }
 
-TEST_F(SoundTimeTest, ARestDelaysTheNextToneAndDurationZeroStops) {
+TEST_F(ServicesSoundTime, ARestDelaysTheNextToneAndDurationZeroStops) {
   services_.play_tone(0, 4.5);
   EXPECT_DOUBLE_EQ(backend_.tones.at(0).frequency, 0);
   services_.play_tone(37, 1);
@@ -45,7 +45,7 @@ TEST_F(SoundTimeTest, ARestDelaysTheNextToneAndDurationZeroStops) {
   EXPECT_NEAR(backend_.time, 4.5 * CLOCK_TICK, 1e-12) << "nothing is sounding after the stop";
 }
 
-TEST_F(SoundTimeTest, BadTonesAreRefused) {
+TEST_F(ServicesSoundTime, BadTonesAreRefused) {
   const std::pair<double, double> bad[] = {{1, 1},     {36, 1},    {36.5, 1},  {-5, 1},
                                            {32768, 1}, {440, -1}, {440, 65536}};
   for (const auto& [frequency, duration] : bad) {
@@ -64,14 +64,14 @@ TEST_F(SoundTimeTest, BadTonesAreRefused) {
   EXPECT_DOUBLE_EQ(backend_.tones[2].frequency, 37);
 }
 
-TEST_F(SoundTimeTest, BeepGoesToTheBackend) {
+TEST_F(ServicesSoundTime, BeepGoesToTheBackend) {
   backend_.time = 1.25;
   services_.beep();
   ASSERT_EQ(backend_.beeps.size(), 1u);
   EXPECT_DOUBLE_EQ(backend_.beeps[0], 1.25);
 }
 
-TEST_F(SoundTimeTest, ClockMovesInWholeTicksWithHundredths) {
+TEST_F(ServicesSoundTime, ClockMovesInWholeTicksWithHundredths) {
   backend_.time_of_day = 0;
   const struct {
     double time;
@@ -95,7 +95,7 @@ TEST_F(SoundTimeTest, ClockMovesInWholeTicksWithHundredths) {
   EXPECT_GT(services_.clock_seconds(), 86399.9);
 }
 
-TEST_F(SoundTimeTest, WaitSecondsEndsOnTheFirstTickFarEnough) {
+TEST_F(ServicesSoundTime, WaitSecondsEndsOnTheFirstTickFarEnough) {
   backend_.time_of_day = 0;
   const struct {
     double start, seconds;
@@ -122,7 +122,7 @@ TEST_F(SoundTimeTest, WaitSecondsEndsOnTheFirstTickFarEnough) {
   EXPECT_DOUBLE_EQ(backend_.time, before);
 }
 
-TEST_F(SoundTimeTest, WaitSecondsEndsAcrossMidnight) {
+TEST_F(ServicesSoundTime, WaitSecondsEndsAcrossMidnight) {
   backend_.time_of_day = 86400.0 - 0.5;
   const double entry = services_.clock_seconds();
   services_.wait_seconds(2.0);
@@ -131,7 +131,7 @@ TEST_F(SoundTimeTest, WaitSecondsEndsAcrossMidnight) {
   EXPECT_LT(services_.clock_seconds(), 2.0) << "the clock has wrapped";
 }
 
-TEST_F(SoundTimeTest, DelayUnitsKeepAbsoluteDeadlines) {
+TEST_F(ServicesSoundTime, DelayUnitsKeepAbsoluteDeadlines) {
   services_.delay_units(0.5);
   EXPECT_TRUE(backend_.waits.empty()) << "below one unit there is no wait";
   for (int pass = 1; pass <= 1000; ++pass) {
@@ -148,7 +148,7 @@ TEST_F(SoundTimeTest, DelayUnitsKeepAbsoluteDeadlines) {
   EXPECT_GE(backend_.time, stalled + 0.1 - 0.05);
 }
 
-TEST_F(SoundTimeTest, DisplayRefreshWaitsForTheNextSeventieth) {
+TEST_F(ServicesSoundTime, DisplayRefreshWaitsForTheNextSeventieth) {
   backend_.time = 0.0;
   services_.wait_display_refresh();
   EXPECT_NEAR(backend_.time, 1.0 / 70, 1e-12);

@@ -9,7 +9,7 @@
 namespace vortan {
 namespace {
 
-TEST(NumberText, SignCharacterThenDigits) {
+TEST(ServicesNumberText, SignCharacterThenDigits) {
   const struct {
     double value;
     const char* text;
@@ -23,7 +23,7 @@ TEST(NumberText, SignCharacterThenDigits) {
   EXPECT_EQ(printed_number(-10), "-10 ");
 }
 
-TEST(TextValue, ReadsTheNumberAtTheStart) {
+TEST(ServicesTextValue, ReadsTheNumberAtTheStart) {
   const struct {
     const char* text;
     double value;
@@ -37,7 +37,7 @@ TEST(TextValue, ReadsTheNumberAtTheStart) {
   for (const auto& row : rows) EXPECT_DOUBLE_EQ(text_value(row.text), row.value) << '"' << row.text << '"';
 }
 
-TEST(RoundToInt, NearestWithTiesToEven) {
+TEST(ServicesRounding, NearestWithTiesToEven) {
   const struct {
     double value;
     int rounded;
@@ -47,7 +47,7 @@ TEST(RoundToInt, NearestWithTiesToEven) {
   EXPECT_EQ(round_to_int(std::nan("")), -2147483647 - 1);
 }
 
-TEST(TextOperations, SmallOperations) {
+TEST(ServicesTextOps, SmallOperations) {
   EXPECT_EQ(upper_case("abc xyz-\xe9"), "ABC XYZ-\xe9");
   EXPECT_EQ(trim_leading_blanks("  a b  "), "a b  ");
   EXPECT_EQ(trim_trailing_blanks("  a b  "), "  a b");
@@ -62,7 +62,7 @@ TEST(TextOperations, SmallOperations) {
   EXPECT_THROW(character_text(256), ServiceError);
 }
 
-TEST(TextOperations, ReplaceFromKeepsTheLength) {
+TEST(ServicesTextOps, ReplaceFromKeepsTheLength) {
   std::string name = "*Nothing";
   replace_from(name, 1, "Bob");
   EXPECT_EQ(name, "Bobthing");
@@ -74,7 +74,7 @@ TEST(TextOperations, ReplaceFromKeepsTheLength) {
   EXPECT_THROW(replace_from(name, 9, "a"), ServiceError);
 }
 
-TEST(ClockDifference, ANegativeDifferenceGainsADay) {
+TEST(ServicesClockDifference, ANegativeDifferenceGainsADay) {
   EXPECT_DOUBLE_EQ(clock_difference(10.5, 8.25), 2.25);
   EXPECT_DOUBLE_EQ(clock_difference(1.0, 86399.0), 2.0);
   EXPECT_DOUBLE_EQ(clock_difference(5.0, 5.0), 0.0);

@@ -7,9 +7,9 @@
 namespace vortan::testing {
 namespace {
 
-class GraphicsTextTest : public ServicesTest {
+class ServicesGraphicsText : public ServicesTest {
  protected:
-  GraphicsTextTest() { services_.enter_graphics_screen(); }
+  ServicesGraphicsText() { services_.enter_graphics_screen(); }
 
   // True when the 8x8 cell at (row, column) shows `character` in `colour`
   // on black.
@@ -25,7 +25,7 @@ class GraphicsTextTest : public ServicesTest {
   }
 };
 
-TEST(Font, GlyphsLookLikeTheirCharacters) {
+TEST(ServicesFont, GlyphsLookLikeTheirCharacters) {
   const auto& font = font_8x8();
   auto lit = [&](int code) {
     int count = 0;
@@ -50,7 +50,7 @@ TEST(Font, GlyphsLookLikeTheirCharacters) {
   EXPECT_EQ(unicode_to_cp437(U'\u20AC'), -1);
 }
 
-TEST_F(GraphicsTextTest, PrintedCharactersStandOnBlackInTheTextColour) {
+TEST_F(ServicesGraphicsText, PrintedCharactersStandOnBlackInTheTextColour) {
   services_.fill_box(0, 0, 319, 199, 44);
   services_.set_text_colour(6);
   services_.set_cursor(3, 2);
@@ -65,7 +65,7 @@ TEST_F(GraphicsTextTest, PrintedCharactersStandOnBlackInTheTextColour) {
   EXPECT_EQ(backend_.prints[0], "G 3 2 6 Mo");
 }
 
-TEST_F(GraphicsTextTest, PrintNumberIsBlankDigitBlank) {
+TEST_F(ServicesGraphicsText, PrintNumberIsBlankDigitBlank) {
   services_.set_text_colour(15);
   services_.print_number(3, Ending::NEWLINE);
   EXPECT_TRUE(cell_shows(1, 1, ' ', 15));
@@ -76,7 +76,7 @@ TEST_F(GraphicsTextTest, PrintNumberIsBlankDigitBlank) {
   EXPECT_EQ(machine().cursor_column, 1);
 }
 
-TEST_F(GraphicsTextTest, EndingsMoveTheCursor) {
+TEST_F(ServicesGraphicsText, EndingsMoveTheCursor) {
   const struct {
     int start_column;
     const char* text;
@@ -103,7 +103,7 @@ TEST_F(GraphicsTextTest, EndingsMoveTheCursor) {
   EXPECT_TRUE(cell_shows(1, 16, '2', machine().text_foreground));
 }
 
-TEST_F(GraphicsTextTest, CursorOutsideTheGridIsRefused) {
+TEST_F(ServicesGraphicsText, CursorOutsideTheGridIsRefused) {
   const std::pair<double, double> bad[] = {{0, 1}, {26, 1}, {1, 0}, {1, 41}, {25.6, 1}};
   for (const auto& [row, column] : bad) {
     EXPECT_THROW(services_.set_cursor(row, column), ServiceError) << row << "," << column;
@@ -113,7 +113,7 @@ TEST_F(GraphicsTextTest, CursorOutsideTheGridIsRefused) {
   EXPECT_EQ(machine().cursor_column, 40);
 }
 
-TEST_F(GraphicsTextTest, PrintingPastTheLastColumnIsClipped) {
+TEST_F(ServicesGraphicsText, PrintingPastTheLastColumnIsClipped) {
   services_.set_text_colour(3);
   services_.set_cursor(25, 38);
   services_.print_text("ABCDEF", Ending::NEWLINE);
@@ -126,7 +126,7 @@ TEST_F(GraphicsTextTest, PrintingPastTheLastColumnIsClipped) {
   EXPECT_EQ(lit, 0);
 }
 
-TEST_F(GraphicsTextTest, ColoursOfTheGraphicsScreen) {
+TEST_F(ServicesGraphicsText, ColoursOfTheGraphicsScreen) {
   EXPECT_THROW(services_.set_text_colour(256), ServiceError);
   EXPECT_THROW(services_.set_text_colour(7, 0), ServiceError) << "no background on the graphics screen";
   services_.set_text_colour(200);
@@ -134,9 +134,9 @@ TEST_F(GraphicsTextTest, ColoursOfTheGraphicsScreen) {
   EXPECT_TRUE(cell_shows(1, 1, '#', 200));
 }
 
-class TextScreenTest : public ServicesTest {
+class ServicesTextScreen : public ServicesTest {
  protected:
-  TextScreenTest() {
+  ServicesTextScreen() {
     services_.enter_graphics_screen();
     services_.enter_text_screen();
     services_.set_text_width(80);
@@ -144,7 +144,7 @@ class TextScreenTest : public ServicesTest {
   }
 };
 
-TEST_F(TextScreenTest, EnteringClearsAndHomes) {
+TEST_F(ServicesTextScreen, EnteringClearsAndHomes) {
   services_.set_cursor(10, 70);
   services_.print_text("left over", Ending::NONE);
   services_.enter_graphics_screen();
@@ -155,7 +155,7 @@ TEST_F(TextScreenTest, EnteringClearsAndHomes) {
   for (const auto& line : text_screen_lines(machine())) EXPECT_EQ(line, "");
 }
 
-TEST_F(TextScreenTest, CellsTakeCharacterAndBothColours) {
+TEST_F(ServicesTextScreen, CellsTakeCharacterAndBothColours) {
   services_.set_text_colour(14, 1);
   services_.set_cursor(2, 79);
   services_.print_text("ok", Ending::NONE);
@@ -167,7 +167,7 @@ TEST_F(TextScreenTest, CellsTakeCharacterAndBothColours) {
   EXPECT_THROW(services_.set_text_colour(1, 16), ServiceError);
 }
 
-TEST_F(TextScreenTest, TheLastCellOfTheBottomRowIsWrittenWithoutScrolling) {
+TEST_F(ServicesTextScreen, TheLastCellOfTheBottomRowIsWrittenWithoutScrolling) {
   services_.set_cursor(1, 1);
   services_.print_text("top", Ending::NONE);
   services_.set_cursor(25, 1);
@@ -178,7 +178,7 @@ TEST_F(TextScreenTest, TheLastCellOfTheBottomRowIsWrittenWithoutScrolling) {
   EXPECT_EQ(machine().cell(25, 80).character, '|');
 }
 
-TEST_F(TextScreenTest, ClearUsesTheCurrentBackground) {
+TEST_F(ServicesTextScreen, ClearUsesTheCurrentBackground) {
   services_.set_text_colour(7, 4);
   services_.print_text("x", Ending::NONE);
   services_.clear_screen();
@@ -187,7 +187,7 @@ TEST_F(TextScreenTest, ClearUsesTheCurrentBackground) {
   EXPECT_EQ(machine().cursor_row, 1);
 }
 
-TEST_F(TextScreenTest, RenderedWithTheTallFontAndLinesInUnicode) {
+TEST_F(ServicesTextScreen, RenderedWithTheTallFontAndLinesInUnicode) {
   services_.set_text_colour(15, 1);
   services_.print_text(std::string("A") + char(0xC9) + char(0xCD), Ending::NONE);
   const IndexedPicture picture = render_screen(machine());
