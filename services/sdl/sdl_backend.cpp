@@ -41,10 +41,21 @@ constexpr double BEEP_SECONDS = 0.25;
 constexpr double COARSE_WAIT_MARGIN = 0.002;
 // A program that has polled for this long without waiting is throttled.
 constexpr double POLL_THROTTLE_AFTER = 0.002;
-constexpr int POLL_THROTTLE_MS = 1;
+constexpr double POLL_THROTTLE_SECONDS = 0.001;
 // The longest a wait for input sleeps before it looks again.
-constexpr int INPUT_WAIT_MS = 100;
+constexpr double INPUT_WAIT_SECONDS = 0.1;
+// Where the video driver cannot wake a sleeping wait when an event arrives
+// (SDL then polls every millisecond), waits sleep in slices of this long.
+constexpr double EVENT_SLICE_SECONDS = 0.005;
 constexpr double NEVER = std::numeric_limits<double>::infinity();
+// A present is started in a timed wait only with this much room before the
+// deadline: a multiple of what presents have recently cost, plus a margin.
+constexpr double PRESENT_ROOM_FACTOR = 1.5;
+constexpr double PRESENT_ROOM_MARGIN = 0.0005;
+constexpr double PRESENT_COST_SMOOTHING = 0.9;
+// After this many refresh intervals without a present, a changed picture is
+// presented even when that makes a wait late.
+constexpr double PRESENT_OVERDUE = 1.25;
 
 double seconds_between(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
@@ -72,6 +83,8 @@ class SdlBackend final : public Backend {
       : settings_(settings), start_(Clock::now()), start_time_of_day_(local_time_of_day()) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     video_ = std::make_unique<SdlVideo>(settings);
+    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    blocking_event_waits_ = driver == "x11" || driver == "wayland" || driver == "windows" || driver == "cocoa";
     if (settings.sound) audio_ = std::make_unique<SdlAudio>([this] { return now(); }, settings.volume_percent);
   }
 
@@ -91,13 +104,15 @@ class SdlBackend final : public Backend {
     while (true) {
       pump();
       if (machine().quit_requested) break;
-      present_if_due();
+      present_if_due(deadline - now());
       const double remaining = deadline - now();
       if (remaining <= 0) break;
-      const double wake = std::min(remaining, until_present_due());
+      // Wake early for a present only when it will have room before the deadline.
+      double wake = remaining;
+      const double present_in = until_present_due();
+      if (present_in + present_room() < remaining) wake = std::min(wake, present_in);
       if (wake > COARSE_WAIT_MARGIN) {
-        const int milliseconds = static_cast<int>((wake - 0.75 * COARSE_WAIT_MARGIN) * 1000.0);
-        SDL_WaitEventTimeout(nullptr, std::max(1, milliseconds));
+        wait_for_events(wake - 0.75 * COARSE_WAIT_MARGIN);
       } else {
         std::this_thread::sleep_for(std::chrono::duration<double>(wake));
       }
@@ -111,23 +126,19 @@ class SdlBackend final : public Backend {
       pump();
       if (key_events_ != events_before || machine().quit_requested) break;
       present_if_due();
-      const double wake = until_present_due();
-      int milliseconds = INPUT_WAIT_MS;
-      if (wake != NEVER) milliseconds = std::clamp(static_cast<int>(std::ceil(wake * 1000.0)), 1, INPUT_WAIT_MS);
-      SDL_WaitEventTimeout(nullptr, milliseconds);
+      wait_for_events(std::min(until_present_due(), INPUT_WAIT_SECONDS));
     }
     last_wait_end_ = real_time();
   }
 
   void poll() override {
-    pump();
-    present_if_due();
     if (real_time() - last_wait_end_ > POLL_THROTTLE_AFTER) {
       // A loop that only polls would spin a whole core; a short sleep that
       // ends at the next event costs it nothing it can notice.
-      SDL_WaitEventTimeout(nullptr, POLL_THROTTLE_MS);
-      pump();
+      wait_for_events(POLL_THROTTLE_SECONDS);
     }
+    pump();
+    present_if_due();
   }
 
   void start_tone(double start, double frequency, double seconds) override {
@@ -143,6 +154,7 @@ class SdlBackend final : public Backend {
   SdlStatistics statistics() const {
     SdlStatistics statistics;
     statistics.presents = presents_;
+    statistics.present_seconds = present_seconds_;
     statistics.refresh_rate = video_->refresh_rate();
     statistics.sound_open = audio_ && audio_->open();
     statistics.fullscreen = video_->fullscreen();
@@ -177,17 +189,29 @@ class SdlBackend final : public Backend {
   double present_interval() const { return 1.0 / video_->refresh_rate(); }
 
   // Presents when something changed and a display refresh has passed since
-  // the last present, so drawing calls cost no presents of their own.
-  void present_if_due() {
+  // the last present, so drawing calls cost no presents of their own. A wait
+  // that ends within `time_left` does not start a present that would make it
+  // late, unless the picture is a whole refresh overdue.
+  void present_if_due(double time_left = NEVER) {
     if (!screen_changed()) return;
     const double time = real_time();
-    if (presents_ > 0 && time - last_present_ < present_interval()) return;
+    const double since = time - last_present_;
+    if (presents_ > 0 && since < present_interval()) return;
+    if (presents_ > 0 && time_left < present_room() && since < PRESENT_OVERDUE * present_interval()) {
+      return;
+    }
     presented_version_ = machine_->screen_version;
     redraw_ = false;
     video_->present(*machine_);
+    const double finished = real_time();
+    const double cost = finished - time;
+    present_cost_ = std::max(cost, PRESENT_COST_SMOOTHING * present_cost_ + (1 - PRESENT_COST_SMOOTHING) * cost);
+    present_seconds_ += cost;
     last_present_ = time;
     ++presents_;
   }
+
+  double present_room() const { return PRESENT_ROOM_FACTOR * present_cost_ + PRESENT_ROOM_MARGIN; }
 
   double until_present_due() const {
     if (!screen_changed()) return NEVER;
@@ -202,6 +226,17 @@ class SdlBackend final : public Backend {
     if (paused_) stay_paused();
   }
 
+  // Sleeps up to `seconds`, less when an event arrives and the driver can
+  // say so.
+  void wait_for_events(double seconds) {
+    if (!(seconds > 0)) return;
+    if (blocking_event_waits_) {
+      SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0)));
+    } else {
+      std::this_thread::sleep_for(std::chrono::duration<double>(std::min(seconds, EVENT_SLICE_SECONDS)));
+    }
+  }
+
   // The program's time stands still while the window is out of focus and the
   // settings ask for a pause.
   void stay_paused() {
@@ -210,7 +245,8 @@ class SdlBackend final : public Backend {
     SDL_Event event;
     while (paused_ && !machine().quit_requested) {
       present_if_due();
-      if (SDL_WaitEventTimeout(&event, INPUT_WAIT_MS)) handle(event);
+      wait_for_events(INPUT_WAIT_SECONDS);
+      while (SDL_PollEvent(&event)) handle(event);
     }
     if (audio_) audio_->set_paused(false);
     paused_nanoseconds_ += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - began).count();
@@ -381,10 +417,13 @@ class SdlBackend final : public Backend {
   std::vector<SDL_Scancode> window_keys_;   // F12 and Enter of Alt+Enter, until they come up
   std::uint64_t key_events_ = 0;
   bool paused_ = false;
+  bool blocking_event_waits_ = false;  // SDL_WaitEventTimeout sleeps until an event
 
   std::uint64_t presented_version_ = 0;
   bool redraw_ = true;
   double last_present_ = 0;
+  double present_cost_ = 0.002;  // recent seconds per present, a cautious start
+  double present_seconds_ = 0;
   std::uint64_t presents_ = 0;
   double last_wait_end_ = 0;
   int screenshots_ = 0;

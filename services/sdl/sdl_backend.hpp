@@ -13,6 +13,7 @@ namespace vortan::sdl {
 
 struct SdlStatistics {
   std::uint64_t presents = 0;  // pictures put on the screen
+  double present_seconds = 0;  // time spent presenting them
   double refresh_rate = 0;     // Hz the presents are paced to
   bool sound_open = false;     // an audio device plays the tones
   bool fullscreen = false;
