@@ -3,6 +3,7 @@
 // sprites and the level loader.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,6 +42,15 @@ std::filesystem::path make_temporary_directory(const std::string& prefix);
 // Writes a text file, turning each "\n" into the CR LF line end of the game's files.
 void write_text_file(const std::filesystem::path& path, const std::string& text);
 std::string read_file_bytes(const std::filesystem::path& path);
+
+// An 8-bit indexed snapshot of the headless backend, read back as its
+// colour indexes (empty when the file is missing or of another kind).
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> indexes;
+  int at(int x, int y) const { return indexes[static_cast<std::size_t>(y * width + x)]; }
+};
+Picture read_indexed_png(const std::filesystem::path& path);
 
 class CoreRig {
  public:

@@ -1,12 +1,10 @@
 // End to end: the built vortan1 and its second build run through headless
 // scripts in a scratch directory, as the launcher would start them.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <vector>
 
 #include "core_rig.hpp"
@@ -14,39 +12,6 @@
 
 namespace vortan::game::testing {
 namespace {
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> indexes;
-  int at(int x, int y) const { return indexes[static_cast<std::size_t>(y * width + x)]; }
-};
-
-// An 8-bit indexed snapshot, read back as its colour indexes.
-Picture read_indexed_png(const std::filesystem::path& path) {
-  Picture picture;
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) return picture;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return {};
-  }
-  png_init_io(png, file.get());
-  png_read_info(png, info);
-  if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8) {
-    picture.width = static_cast<int>(png_get_image_width(png, info));
-    picture.height = static_cast<int>(png_get_image_height(png, info));
-    picture.indexes.resize(static_cast<std::size_t>(picture.width * picture.height));
-    std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height));
-    for (int y = 0; y < picture.height; ++y) {
-      rows[static_cast<std::size_t>(y)] = &picture.indexes[static_cast<std::size_t>(y * picture.width)];
-    }
-    png_read_image(png, rows.data());
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  return picture;
-}
 
 // A scratch directory laid out as a player's: the start files, one level
 // file, and the program's output beside them.
@@ -114,6 +79,11 @@ TEST_F(GameCoreProgramRun, StartsOnTheLevelOfTheStartFileAndQuitSavesTheSpeed) {
   }
   EXPECT_GT(message_pixels, 0);
   EXPECT_NE(file("prints.log").find("G 1 1 3 Pauseloop 60*100"), std::string::npos);
+  // VORTAN_DOC_PICTURES keeps the snapshot (docs/sprites-level.png is made this way).
+  if (const char* keep = std::getenv("VORTAN_DOC_PICTURES")) {
+    std::filesystem::copy_file(directory / "level.png", std::filesystem::absolute(keep) / "sprites-level.png",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
 }
 
 // The second build reads no start file: it shows the intro of level 0 and
