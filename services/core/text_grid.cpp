@@ -40,9 +40,14 @@ int text_columns_shown(const Machine& machine) {
 void put_characters(Machine& machine, std::string_view text) {
   const int columns = text_columns_shown(machine);
   const int row = machine.cursor_row;
+  if (row < 1 || row > TEXT_ROWS) return;
   for (const char character : text) {
     const int column = machine.cursor_column;
     if (column > columns) break;
+    if (column < 1) {
+      ++machine.cursor_column;
+      continue;
+    }
     const auto code = static_cast<std::uint8_t>(character);
     if (machine.mode == ScreenMode::GRAPHICS) {
       draw_glyph(machine, row, column, code);
