@@ -276,8 +276,8 @@ TEST_F(GameCoreLevelLoader, RecordCutShortNamesTheRecord) {
 
 TEST_F(GameCoreLevelLoader, MissingFileIsFileNotFound) {
   try {
-    load_level(rig.game(), 31);
-    FAIL() << "no level 31 here";
+    load_level(rig.game(), 999);
+    FAIL() << "no level 999 here";
   } catch (const ServiceError& error) {
     EXPECT_EQ(error.text(), ERROR_FILE_NOT_FOUND);
   }
