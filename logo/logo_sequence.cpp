@@ -29,8 +29,9 @@ void bars(Services& services, int i, int colour) {
   services.draw_line(WORD_CENTRE + i, BAR_TOP, WORD_CENTRE + i, BAR_BOTTOM, colour);
 }
 
-// Puts column x - NAME_LEFT of the grid under the line at x, inside x 120..190.
-void lay_name_column(Services& services, const PixelGrid& grid, int x) {
+// Puts column x - 120 of the grid (speckle or name) under the line at x,
+// inside x 120..190.
+void lay_grid_column(Services& services, const PixelGrid& grid, int x) {
   if (x < NAME_LEFT || x > NAME_LEFT + GRID_MAX_COLUMNS - 1) return;
   for (int r = 0; r < GRID_ROWS; ++r) {
     services.set_pixel(x, NAME_TOP + r, grid.at(x - NAME_LEFT, r));
@@ -94,7 +95,7 @@ void sweep_right(Services& services, const PixelGrid& noise_grid) {
     full_height_line(services, x, COLOUR_SCAN);
     frame_delay(services, STEP_SECONDS);
     full_height_line(services, x, COLOUR_BLACK);
-    lay_name_column(services, noise_grid, x);
+    lay_grid_column(services, noise_grid, x);
   }
 }
 
@@ -103,7 +104,7 @@ void sweep_left(Services& services, const PixelGrid& name_grid) {
     full_height_line(services, x, COLOUR_SCAN);
     frame_delay(services, STEP_SECONDS);
     if (x != LINE_X) full_height_line(services, x, COLOUR_BLACK);
-    lay_name_column(services, name_grid, x);
+    lay_grid_column(services, name_grid, x);
   }
 }
 
