@@ -14,8 +14,9 @@
 // Blanks and tabs are skipped anywhere, letters may be of either case, and a
 // missing number is 1. Each move and each axis is scaled on its own and
 // truncated toward zero; an absolute M is not scaled. Lines are clipped to the
-// screen while the pen itself may wander off it. Anything else in a string is
-// an "Illegal function call".
+// screen while the pen itself may wander off it (a drawn line that reaches
+// beyond +-32767 is refused by the drawing services). Numbers above 32767 and
+// anything else in a string are an "Illegal function call".
 #pragma once
 
 #include <cstdint>
