@@ -53,8 +53,7 @@ TEST_P(FireWindow, StrictOnTheWatchedAxisOnly) {
   EXPECT_EQ(rig.state().cannons[1].shot_dir, row.fires ? row.facing : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, FireWindow,
+INSTANTIATE_TEST_SUITE_P(GamePlay, FireWindow,
     ::testing::Values(WindowRow{DIR_UP, 99, 150, false}, WindowRow{DIR_UP, 100, 150, true},
                       WindowRow{DIR_UP, 111, 20, true}, WindowRow{DIR_UP, 112, 150, false},
                       WindowRow{DIR_DOWN, 99, 20, false}, WindowRow{DIR_DOWN, 105, 20, true},
@@ -62,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowRow{DIR_LEFT, 300, 61, true}, WindowRow{DIR_LEFT, 20, 62, false},
                       WindowRow{DIR_RIGHT, 20, 55, true}, WindowRow{DIR_RIGHT, 200, 62, false}));
 
-TEST(Cannons, ANewUpShotStepsInTheSamePassAndLeavesTheCannonGapBlack) {
+TEST(GamePlayCannons, ANewUpShotStepsInTheSamePassAndLeavesTheCannonGapBlack) {
   PlayRig rig;
   add_cannon(rig, 1, standing(DIR_UP));
   rig.state().player_x = 105;
@@ -83,7 +82,7 @@ TEST(Cannons, ANewUpShotStepsInTheSamePassAndLeavesTheCannonGapBlack) {
   }
 }
 
-TEST(Cannons, FirstStepOfEachFacingFromItsAnchor) {
+TEST(GamePlayCannons, FirstStepOfEachFacingFromItsAnchor) {
   struct Row {
     int facing;
     int shot_x, shot_y;  // after the first pass
@@ -142,7 +141,7 @@ std::vector<HitRow> hit_rows() {
   return rows;
 }
 
-TEST(ShotStep, HitTestsByDirection) {
+TEST(GamePlayShotStep, HitTestsByDirection) {
   for (const HitRow& row : hit_rows()) {
     SCOPED_TRACE(::testing::Message() << "dir " << row.dir << " anchor " << row.sx << ","
                                       << row.sy);
@@ -166,7 +165,7 @@ TEST(ShotStep, HitTestsByDirection) {
   }
 }
 
-TEST(ShotStep, OnlyBlackAndFieldPixelsLetAShotOn) {
+TEST(GamePlayShotStep, OnlyBlackAndFieldPixelsLetAShotOn) {
   struct Row {
     int ahead;
     bool flies;
@@ -195,7 +194,7 @@ TEST(ShotStep, OnlyBlackAndFieldPixelsLetAShotOn) {
   }
 }
 
-TEST(ShotStep, AShotAtTheScreenEdgeEnds) {
+TEST(GamePlayShotStep, AShotAtTheScreenEdgeEnds) {
   PlayRig rig;
   rig.state().player_x = 300;
   rig.state().player_y = 180;
@@ -210,7 +209,7 @@ TEST(ShotStep, AShotAtTheScreenEdgeEnds) {
   EXPECT_EQ(rig.count_colour(315, 50, 319, 50, LASER_COLOUR), 0);
 }
 
-TEST(ShotStep, AShotThroughAFieldLeavesAGapUntilTheRedraw) {
+TEST(GamePlayShotStep, AShotThroughAFieldLeavesAGapUntilTheRedraw) {
   PlayRig rig;
   GameState& s = rig.state();
   s.force_fields[1] = {.x1 = 80, .x2 = 120, .y1 = 100, .y2 = 100, .on = 1};
@@ -257,7 +256,7 @@ std::vector<int> shuttle(int start, int from, int to, int passes) {
   return positions;
 }
 
-TEST(Cannons, PatrolTurnsOnePixelBeforeEachTrackEnd) {
+TEST(GamePlayCannons, PatrolTurnsOnePixelBeforeEachTrackEnd) {
   PlayRig rig;
   add_cannon(rig, 1, {.x = 40, .y = 100, .facing = DIR_UP, .move_dir = DIR_RIGHT, .end_x = 60});
   rig.state().player_x = 300;
@@ -269,7 +268,7 @@ TEST(Cannons, PatrolTurnsOnePixelBeforeEachTrackEnd) {
   EXPECT_EQ(rig.count_colour(c.x, c.y, c.x + 10, c.y + 7, sprite_colour(Sprite::LUP)), 88);
 }
 
-TEST(Cannons, AVerticalTrackEndingAboveItsStartMirrors) {
+TEST(GamePlayCannons, AVerticalTrackEndingAboveItsStartMirrors) {
   PlayRig rig;
   add_cannon(rig, 1,
              {.x = 200, .y = 100, .facing = DIR_RIGHT, .move_dir = DIR_UP, .end_x = 200, .end_y = 80});
@@ -281,7 +280,7 @@ TEST(Cannons, AVerticalTrackEndingAboveItsStartMirrors) {
   EXPECT_EQ(rig.count_colour(c.x, c.y, c.x + 7, c.y + 10, sprite_colour(Sprite::LRT)), 87);
 }
 
-TEST(Cannons, AFacingOffItsMoveAxisIsErasedAndNeverRedrawn) {
+TEST(GamePlayCannons, AFacingOffItsMoveAxisIsErasedAndNeverRedrawn) {
   PlayRig rig;
   add_cannon(rig, 1, {.x = 100, .y = 100, .facing = DIR_UP, .move_dir = DIR_UP, .end_y = 60});
   rig.state().player_x = 300;
@@ -297,7 +296,7 @@ TEST(Cannons, AFacingOffItsMoveAxisIsErasedAndNeverRedrawn) {
   EXPECT_EQ(rig.count_colour(100, 89, 107, 110, 0), 8 * 22);
 }
 
-TEST(Cannons, ABoxedCannonsShotDiesInItsBoxUnlessItFacesUp) {
+TEST(GamePlayCannons, ABoxedCannonsShotDiesInItsBoxUnlessItFacesUp) {
   struct Row {
     int facing;
     float player_x, player_y;  // seen, not hit

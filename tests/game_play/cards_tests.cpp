@@ -51,13 +51,13 @@ TEST_P(CardAt100, TakenOnlyWithTheTopLeftStrictlyInside) {
   EXPECT_EQ(rig.state().anim_counter, row.taken ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, CardAt100,
+INSTANTIATE_TEST_SUITE_P(GamePlay, CardAt100,
                          ::testing::Values(CardRow{101, 103, true}, CardRow{106, 103, false},
                                            CardRow{105, 105, true}, CardRow{100, 103, false},
                                            CardRow{103, 100, false}, CardRow{103, 106, false},
                                            CardRow{101, 101, true}, CardRow{99, 103, false}));
 
-TEST(Cards, WalkingAlongTheCardsRowNeverTakesIt) {
+TEST(GamePlayCards, WalkingAlongTheCardsRowNeverTakesIt) {
   PlayRig rig;
   lay_card(rig, 1, 120, 100);
   rig.place_player(100, 100, DIR_RIGHT);
@@ -68,7 +68,7 @@ TEST(Cards, WalkingAlongTheCardsRowNeverTakesIt) {
   EXPECT_EQ(rig.state().card_x[1], 120);
 }
 
-TEST(Cards, AFreeStepTakesTheCardErasesSevenBySevenAndDrawsTwice) {
+TEST(GamePlayCards, AFreeStepTakesTheCardErasesSevenBySevenAndDrawsTwice) {
   PlayRig rig({.sound_on = true});
   lay_card(rig, 2, 100, 100);
   rig.services().set_pixel(100, 106, 7);  // inside the 7x7 area, outside the card image
@@ -97,7 +97,7 @@ TEST(Cards, AFreeStepTakesTheCardErasesSevenBySevenAndDrawsTwice) {
   }
 }
 
-TEST(Cards, SilentPickUpDoesEverythingElse) {
+TEST(GamePlayCards, SilentPickUpDoesEverythingElse) {
   PlayRig rig;
   lay_card(rig, 1, 100, 100);
   rig.place_player(101, 103, DIR_RIGHT);
@@ -107,7 +107,7 @@ TEST(Cards, SilentPickUpDoesEverythingElse) {
   EXPECT_TRUE(rig.tones().empty());
 }
 
-TEST(Cards, DigitsWaitForAFreeRowAndCardSixIsShownOnlyByThePickUp) {
+TEST(GamePlayCards, DigitsWaitForAFreeRowAndCardSixIsShownOnlyByThePickUp) {
   PlayRig rig;
   GameState& s = rig.state();
   s.card_held[3] = 1;

@@ -19,7 +19,7 @@ using testing::RigOptions;
 // A script that answers the death's key wait.
 constexpr const char* KEY_AT_THREE = "at 3 press SPACE\n+0.1 release SPACE\nat 100000 quit\n";
 
-TEST(Damage, HealthZeroIsAliveWithOneColumnAndTheNextHitKills) {
+TEST(GamePlayDamage, HealthZeroIsAliveWithOneColumnAndTheNextHitKills) {
   PlayRig rig({.script = KEY_AT_THREE});
   GameState& s = rig.state();
   s.health = 30;
@@ -43,7 +43,7 @@ TEST(Damage, HealthZeroIsAliveWithOneColumnAndTheNextHitKills) {
   EXPECT_EQ(s.player_y, 150);
 }
 
-TEST(Damage, HealthFiveAndAShotRunsTheDeath) {
+TEST(GamePlayDamage, HealthFiveAndAShotRunsTheDeath) {
   PlayRig rig({.script = KEY_AT_THREE});
   GameState& s = rig.state();
   s.health = 5;
@@ -60,7 +60,7 @@ TEST(Damage, HealthFiveAndAShotRunsTheDeath) {
   EXPECT_EQ(s.player_x, 250);
 }
 
-TEST(Damage, TwoHitsInAPassGiveTwoTonesAndTwoSubtractions) {
+TEST(GamePlayDamage, TwoHitsInAPassGiveTwoTonesAndTwoSubtractions) {
   PlayRig rig({.sound_on = true});
   GameState& s = rig.state();
   s.player_x = 100;
@@ -88,7 +88,7 @@ TEST(Damage, TwoHitsInAPassGiveTwoTonesAndTwoSubtractions) {
   }
 }
 
-TEST(Damage, SilentHitsTakeNoTime) {
+TEST(GamePlayDamage, SilentHitsTakeNoTime) {
   PlayRig rig;
   const double before = rig.now();
   for (int hit = 0; hit < 5; ++hit) hit_player(rig.game(), 10);
@@ -137,7 +137,7 @@ TEST_P(FieldRedraw, FirstAtTheFirstCheckThenEveryTwoSeconds) {
   EXPECT_EQ(field_pixels(50), 41);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clock, FieldRedraw,
+INSTANTIATE_TEST_SUITE_P(GamePlay, FieldRedraw,
                          ::testing::Values(RedrawRow{"morning", 36000},
                                            RedrawRow{"across_midnight", 86398}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -33,7 +33,7 @@ std::vector<PrintLine> prints_of(const std::vector<PrintLine>& prints, const std
   return found;
 }
 
-TEST(Death, ThreeDeathsShowTwoOneZeroAndTheFourthEndsTheGame) {
+TEST(GamePlayDeath, ThreeDeathsShowTwoOneZeroAndTheFourthEndsTheGame) {
   PlayRig rig({.script = "at 3 press SPACE\n+0.1 release SPACE\n"
                          "at 6 press SPACE\n+0.1 release SPACE\n"
                          "at 9 press SPACE\n+0.1 release SPACE\nat 100000 quit\n"});
@@ -73,7 +73,7 @@ TEST(Death, ThreeDeathsShowTwoOneZeroAndTheFourthEndsTheGame) {
   EXPECT_EQ(line, " 70 \r");
 }
 
-TEST(Death, ADeathAtLivesZeroGoesStraightToGameOver) {
+TEST(GamePlayDeath, ADeathAtLivesZeroGoesStraightToGameOver) {
   PlayRig rig;  // no key in the script: a key wait would end the run instead
   GameState& s = rig.state();
   s.lives = 0;
@@ -84,7 +84,7 @@ TEST(Death, ADeathAtLivesZeroGoesStraightToGameOver) {
   EXPECT_EQ(prints_of(rig.prints(), "Game Over!!!").size(), 1u);
 }
 
-TEST(Death, ADeathKeepsTheLevelAndRespawnsAtTheStart) {
+TEST(GamePlayDeath, ADeathKeepsTheLevelAndRespawnsAtTheStart) {
   PlayRig rig({.script = "at 0.5 press A\n+0.1 release A\n"
                          "at 3 press SPACE\n+0.1 release SPACE\nat 100000 quit\n"});
   GameState& s = rig.state();
@@ -163,10 +163,10 @@ TEST_P(DeathFlash, SilentTonesPaceTheFlashOnlyWithSoundOn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sound, DeathFlash,
+INSTANTIATE_TEST_SUITE_P(GamePlay, DeathFlash,
                          ::testing::Values(FlashRow{false, 2.5}, FlashRow{true, 4.0}));
 
-TEST(Death, HitTestsAfterADeathInThePassSeeTheStartPosition) {
+TEST(GamePlayDeath, HitTestsAfterADeathInThePassSeeTheStartPosition) {
   PlayRig rig({.script = "at 3 press SPACE\n+0.1 release SPACE\nat 100000 quit\n"});
   GameState& s = rig.state();
   set_start(s, 250, 150, DIR_DOWN);

@@ -71,7 +71,7 @@ TEST_P(EdgeRefusal, RefusedMovesLeaveEverythingAndFreeMovesStep) {
   EXPECT_EQ(rig.pixel(behind_x, behind_y), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bounds, EdgeRefusal,
+INSTANTIATE_TEST_SUITE_P(GamePlay, EdgeRefusal,
                          ::testing::Values(EdgeRow{DIR_RIGHT, 312, 100, false, 312, 100},
                                            EdgeRow{DIR_RIGHT, 311, 100, true, 312, 100},
                                            EdgeRow{DIR_UP, 100, 11, false, 100, 11},
@@ -123,8 +123,7 @@ TEST_P(ProbedPixels, FirstMeaningfulColourDecidesInEveryDirection) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Colours, ProbedPixels,
+INSTANTIATE_TEST_SUITE_P(GamePlay, ProbedPixels,
     ::testing::Values(
         ProbeRow{"nothing", {}, Outcome::MOVES, 100},
         ProbeRow{"wall_first", {{0, COLOUR_WALL}}, Outcome::BLOCKED, 100},
@@ -143,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                  100}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Movement, HoldingAKeyAgainstAFieldCostsThirtyAPass) {
+TEST(GamePlayMovement, HoldingAKeyAgainstAFieldCostsThirtyAPass) {
   PlayRig rig;
   rig.place_player(100, 100, DIR_RIGHT);
   rig.services().draw_line(108, 50, 108, 150, COLOUR_FORCE_FIELD);
@@ -157,7 +156,7 @@ TEST(Movement, HoldingAKeyAgainstAFieldCostsThirtyAPass) {
   EXPECT_EQ(rig.pixel(111, 4), 0);
 }
 
-TEST(Movement, AnimationFlipsEveryTwentyDrawsWhateverTheFacing) {
+TEST(GamePlayMovement, AnimationFlipsEveryTwentyDrawsWhateverTheFacing) {
   PlayRig rig;
   rig.place_player(100, 100, DIR_UP);
   GameState& s = rig.state();

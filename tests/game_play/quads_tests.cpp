@@ -45,14 +45,13 @@ TEST_P(QuadBands, ColumnBandFiresUpAndDownRowBandLeftAndRight) {
   EXPECT_EQ(rig.state().health, 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bands, QuadBands,
+INSTANTIATE_TEST_SUITE_P(GamePlay, QuadBands,
     ::testing::Values(BandRow{100, 150, {0, 0, 0, 0}}, BandRow{101, 150, {1, 1, 0, 0}},
                       BandRow{104, 150, {1, 1, 0, 0}}, BandRow{105, 150, {0, 0, 0, 0}},
                       BandRow{20, 60, {0, 0, 0, 0}}, BandRow{20, 61, {0, 0, 1, 1}},
                       BandRow{250, 64, {0, 0, 1, 1}}, BandRow{20, 65, {0, 0, 0, 0}}));
 
-TEST(Quads, FourShotsInFlightEachFiringAgainOnlyAfterItsOwnEnd) {
+TEST(GamePlayQuads, FourShotsInFlightEachFiringAgainOnlyAfterItsOwnEnd) {
   PlayRig rig;
   GameState& s = rig.state();
   add_quad(rig, 1, {{100, 60}}, DIR_UP, 0);
@@ -101,7 +100,7 @@ std::vector<Position> travel(PlayRig& rig, std::size_t passes) {
   return path;
 }
 
-TEST(Quads, RouteContinuesAtWaypointTwoWithAOnePassPauseAtEachArrival) {
+TEST(GamePlayQuads, RouteContinuesAtWaypointTwoWithAOnePassPauseAtEachArrival) {
   PlayRig rig;
   add_quad(rig, 1, {{50, 50}, {50, 80}, {90, 80}}, DIR_DOWN);
   rig.state().player_x = 300;
@@ -122,7 +121,7 @@ TEST(Quads, RouteContinuesAtWaypointTwoWithAOnePassPauseAtEachArrival) {
   EXPECT_EQ(rig.count_colour(90, 80, 94, 84, sprite_colour(Sprite::QUAD)), 25);
 }
 
-TEST(Quads, ATwoWaypointRouteEndsOnWaypointTwo) {
+TEST(GamePlayQuads, ATwoWaypointRouteEndsOnWaypointTwo) {
   PlayRig rig;
   add_quad(rig, 1, {{50, 50}, {50, 80}}, DIR_DOWN);
   rig.state().player_x = 300;
@@ -137,7 +136,7 @@ TEST(Quads, ATwoWaypointRouteEndsOnWaypointTwo) {
   EXPECT_EQ(rig.count_colour(50, 80, 54, 84, sprite_colour(Sprite::QUAD)), 25);
 }
 
-TEST(Quads, ABoxedQuadsShotsGetOutAndCutTheOutline) {
+TEST(GamePlayQuads, ABoxedQuadsShotsGetOutAndCutTheOutline) {
   PlayRig rig;
   GameState& s = rig.state();
   add_quad(rig, 1, {{100, 100}}, DIR_UP, 0);

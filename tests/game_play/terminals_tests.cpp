@@ -88,7 +88,7 @@ struct SwitchLevel {
   PlayRig rig;
 };
 
-TEST(Terminals, UsingATerminalTwiceSwitchesEverythingAndBack) {
+TEST(GamePlayTerminals, UsingATerminalTwiceSwitchesEverythingAndBack) {
   SwitchLevel level(true);
   GameState& s = level.rig.state();
   move_player(level.rig.game(), DIR_RIGHT);
@@ -141,7 +141,7 @@ TEST(Terminals, UsingATerminalTwiceSwitchesEverythingAndBack) {
   EXPECT_EQ(frequencies(tones, first_use + 21), expected);
 }
 
-TEST(Terminals, WithSoundOffOnlyTheSecondsWaitRemains) {
+TEST(GamePlayTerminals, WithSoundOffOnlyTheSecondsWaitRemains) {
   SwitchLevel level(false);
   const double before = level.rig.now();
   move_player(level.rig.game(), DIR_RIGHT);
@@ -158,7 +158,7 @@ TEST(Terminals, WithSoundOffOnlyTheSecondsWaitRemains) {
   EXPECT_LT(level.rig.now() - before, 1 + 2 * CLOCK_TICK);
 }
 
-TEST(Terminals, ASwitchedCannonLosesItsBoxAndMovesInTheSamePass) {
+TEST(GamePlayTerminals, ASwitchedCannonLosesItsBoxAndMovesInTheSamePass) {
   SwitchLevel level(false);
   move_player(level.rig.game(), DIR_RIGHT);
   update_cannons(level.rig.game());
@@ -168,7 +168,7 @@ TEST(Terminals, ASwitchedCannonLosesItsBoxAndMovesInTheSamePass) {
   EXPECT_EQ(level.cannon_box_pixels(), 0);
 }
 
-TEST(Terminals, AMissingCardIsNamedAndNothingSwitches) {
+TEST(GamePlayTerminals, AMissingCardIsNamedAndNothingSwitches) {
   struct Row {
     int card;
     const char* message;
@@ -196,7 +196,7 @@ TEST(Terminals, AMissingCardIsNamedAndNothingSwitches) {
   }
 }
 
-TEST(Terminals, OverlappingTerminalsUseTheLowerIndex) {
+TEST(GamePlayTerminals, OverlappingTerminalsUseTheLowerIndex) {
   struct Row {
     int first_card, second_card;
     const char* message;
@@ -239,8 +239,7 @@ TEST_P(TerminalProbe, TheTerminalIsLookedForOnePixelFurtherOn) {
   EXPECT_EQ(rig.prints().empty(), !row.found);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Directions, TerminalProbe,
+INSTANTIATE_TEST_SUITE_P(GamePlay, TerminalProbe,
     ::testing::Values(
         // The box begins one pixel beyond the probed pixel: found.
         ProbeRow{DIR_RIGHT, 108, 103, 109, 101, true}, ProbeRow{DIR_LEFT, 99, 103, 94, 101, true},
@@ -284,13 +283,13 @@ TEST_P(HeldCardRow, DrawnOnlyWhenTheBandIsFreeAndDirty) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Conditions, HeldCardRow,
+INSTANTIATE_TEST_SUITE_P(GamePlay, HeldCardRow,
                          ::testing::Values(RowConditions{0, 100, 1, true},
                                            RowConditions{1, 100, 1, false},
                                            RowConditions{0, 99, 1, false},
                                            RowConditions{0, 100, 0, false}));
 
-TEST(Overlays, LyingCardsOneToFiveAreRedrawnInCopyMode) {
+TEST(GamePlayOverlays, LyingCardsOneToFiveAreRedrawnInCopyMode) {
   PlayRig rig;
   GameState& s = rig.state();
   s.card_x[1] = 50;
