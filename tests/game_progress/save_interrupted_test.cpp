@@ -10,7 +10,6 @@
 #include <atomic>
 #include <functional>
 #include <random>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -25,6 +24,29 @@ namespace {
 constexpr int REPEATS = 3000;
 constexpr int SAMPLES = 400;
 
+// The digits at `at` onwards, moving `at` past them; -1 when there are none.
+int read_digits(const std::string& line, std::size_t& at) {
+  const std::size_t start = at;
+  int value = 0;
+  while (at < line.size() && line[at] >= '0' && line[at] <= '9') value = value * 10 + (line[at++] - '0');
+  return at == start ? -1 : value;
+}
+
+// The slot and health of a record in the written form (slot, the quoted
+// name of 8 characters, level, health, carriage return); false otherwise.
+bool read_record(const std::string& line, int& slot, int& health) {
+  std::size_t at = 0;
+  slot = read_digits(line, at);
+  if (slot < 0 || line.compare(at, 2, ",\"") != 0) return false;
+  at += 2;
+  const std::size_t name_end = line.find('"', at);
+  if (name_end != at + 8 || line.compare(name_end, 2, "\",") != 0) return false;
+  at = name_end + 2;
+  if (read_digits(line, at) < 0 || at >= line.size() || line[at++] != ',') return false;
+  health = read_digits(line, at);
+  return health >= 0 && line.substr(at) == "\r";
+}
+
 // The health of slot 3 when the file holds ten whole records in the written
 // form, slots 0 to 9 in order; -1 otherwise.
 int whole_saves_health(const std::filesystem::path& path) {
@@ -34,17 +56,16 @@ int whole_saves_health(const std::filesystem::path& path) {
   } catch (const std::exception&) {
     return -1;
   }
-  static const std::regex record(R"re((\d),"([^"]{8})",(\d+),(\d+)\r)re");
   std::istringstream lines(bytes);
   std::string line;
-  int slot = 0, health = -1;
+  int records = 0, slot3_health = -1;
   while (std::getline(lines, line)) {
-    std::smatch m;
-    if (!std::regex_match(line, m, record) || std::stoi(m[1]) != slot) return -1;
-    if (slot == 3) health = std::stoi(m[4]);
-    ++slot;
+    int slot = 0, health = 0;
+    if (!read_record(line, slot, health) || slot != records) return -1;
+    if (slot == 3) slot3_health = health;
+    ++records;
   }
-  return slot == 10 ? health : -1;
+  return records == 10 ? slot3_health : -1;
 }
 
 struct Watch {
