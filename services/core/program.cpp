@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "vortan/program.hpp"
+#include "vortan/replay.hpp"
 
 namespace vortan {
 namespace {
@@ -59,7 +60,7 @@ int program_main(int argc, char** argv, const std::string& title, const ProgramB
   try {
     WindowSettings settings;
     settings.title = title;
-    backend = make_backend(settings);
+    backend = with_recording_from_environment(make_backend(settings));
   } catch (const ServiceError& error) {
     std::fprintf(stderr, "%s: %s: %s\n", name.c_str(), error.text().c_str(), error.detail().c_str());
     return 1;

@@ -1,0 +1,120 @@
+#include "launcher/launcher.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include "launcher/options.hpp"
+#include "launcher/player_files.hpp"
+#include "launcher/recorded_session.hpp"
+#include "launcher/session.hpp"
+#include "launcher/settings.hpp"
+#include "vortan/replay.hpp"
+
+namespace vortan::launcher {
+namespace {
+
+void say(const std::string& text) { std::fprintf(stderr, "vortan: %s\n", text.c_str()); }
+
+// The shipped pictures and levels: VORTAN_DATA when set, else share/vortan
+// beside the folder of this executable (wherever the installation was put),
+// else the services' default.
+std::filesystem::path data_directory() {
+  const char* data = std::getenv("VORTAN_DATA");
+  if (data == nullptr || *data == '\0') {
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+      const std::filesystem::path beside = executable.parent_path().parent_path() / "share" / "vortan";
+      if (std::filesystem::is_directory(beside / "GFX", error)) return beside;
+    }
+  }
+  return default_data_directory();
+}
+
+Settings load_settings(const Environment& environment, const LauncherOptions& options) {
+  const std::filesystem::path path = settings_path(environment);
+  write_default_settings_file(path);
+  ParsedSettings parsed = read_settings_file(path);
+  for (const std::string& problem : parsed.problems) say(problem);
+  return with_options(parsed.settings, options);
+}
+
+int run(const LauncherOptions& options) {
+  const Environment environment = process_environment();
+  const Settings settings = load_settings(environment, options);
+  SessionOptions session;
+  session.skip_intro = options.skip_intro;
+
+  std::filesystem::path directory;
+  std::unique_ptr<Backend> backend = make_backend(window_settings(settings));
+  ReplayBackend* replay = nullptr;
+  if (!options.replay_path.empty()) {
+    Recording recording = read_recording(options.replay_path);
+    directory = make_replay_directory();
+    restore_player_files(recording, directory);
+    session.skip_intro = recording.note(SKIP_INTRO_NOTE) == "1";
+    say("replaying " + options.replay_path + " in " + directory.string());
+    auto replay_backend = std::make_unique<ReplayBackend>(std::move(recording), std::move(backend));
+    replay = replay_backend.get();
+    backend = std::move(replay_backend);
+  } else {
+    directory = player_directory(environment);
+    for (const std::string& name : prepare_player_directory(directory)) {
+      say("made " + file_path(directory, name).string());
+    }
+  }
+  if (!options.record_path.empty()) {
+    auto recorder = std::make_unique<RecordingBackend>(std::move(backend), options.record_path);
+    recorder->record_note(SKIP_INTRO_NOTE, session.skip_intro ? "1" : "0");
+    record_player_files(*recorder, directory);
+    backend = std::move(recorder);
+  }
+
+  FilePlaces places;
+  places.working_directory = directory;
+  places.data_directory = data_directory();
+  int status = run_session(*backend, places, session);
+  if (replay != nullptr) {
+    const ReplayStatus& result = replay->status();
+    if (result.complete()) {
+      say("the replay ended where the recording did; its files are in " + directory.string());
+    } else if (result.stopped) {
+      say("the replay was stopped after " + std::to_string(result.calls_used) + " of " +
+          std::to_string(result.calls_total) + " calls");
+    } else {
+      if (!result.diverged) say("the replay ended before the recording did");
+      status = 1;
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+int launcher_main(const std::vector<std::string>& words) {
+  const ParsedOptions parsed = parse_options(words);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "vortan: %s\nTry 'vortan --help'.\n", parsed.error.c_str());
+    return 2;
+  }
+  if (parsed.options.help) {
+    std::fputs(usage_text().c_str(), stdout);
+    return 0;
+  }
+  if (parsed.options.version) {
+    std::fputs(version_text().c_str(), stdout);
+    return 0;
+  }
+  try {
+    return run(parsed.options);
+  } catch (const ServiceError& error) {
+    say(error.what());
+  } catch (const std::exception& error) {
+    say(error.what());
+  }
+  return 1;
+}
+
+}  // namespace vortan::launcher

@@ -1,0 +1,186 @@
+#include "launcher/menu_screen.hpp"
+
+#include <algorithm>
+#include <tuple>
+
+#include "title/draw_strokes.hpp"
+#include "title/title_word.hpp"
+
+namespace vortan::launcher {
+namespace {
+
+// Colours of the game's screen.
+constexpr int COLOUR_TITLE = 2;         // green, as the title program's word
+constexpr int COLOUR_TITLE_SHADOW = 1;  // blue, its trail
+constexpr int COLOUR_BORDER = 4;        // red, the playfield's top border
+constexpr int COLOUR_WALL = 32;
+constexpr int COLOUR_CURSOR_BOX = 28;   // the guard boxes' grey
+
+// The title word at scale 8 is 170 x 40 pixels.
+constexpr int TITLE_SCALE = 8;
+constexpr int TITLE_CENTRE_X = 160;
+constexpr int TITLE_CENTRE_Y = 29;
+
+constexpr double PICTURE_FILE = 1;
+// The player's figure facing right marks the entry the cursor is on.
+constexpr const char* CURSOR_PICTURE = "GFX\\RT1.GFX";
+
+enum class Screen { MAIN, SLOTS };
+
+void draw_frame(Services& s) {
+  s.enter_graphics_screen();
+  // The title word in green over a blue shadow, each stroke two pixels wide.
+  title::PenState pen;
+  const int x = TITLE_CENTRE_X - 85 * TITLE_SCALE / 8;
+  const int y = TITLE_CENTRE_Y - 20 * TITLE_SCALE / 8;
+  for (const auto& [colour, dx, dy] : {std::tuple{COLOUR_TITLE_SHADOW, 3, 3}, std::tuple{COLOUR_TITLE_SHADOW, 4, 3},
+                                       std::tuple{COLOUR_TITLE, 0, 0}, std::tuple{COLOUR_TITLE, 1, 0}}) {
+    title::draw_strokes(s, pen, title::frame_strokes(colour, TITLE_SCALE, x + dx, y + dy));
+  }
+  s.draw_line(8, 56, 311, 56, COLOUR_BORDER);
+  s.draw_box(8, 60, 311, 187, COLOUR_WALL);
+  s.draw_box(10, 62, 309, 185, COLOUR_WALL);
+}
+
+void print_at(Services& s, int row, int column, int colour, std::string_view text) {
+  s.set_cursor(row, column);
+  s.set_text_colour(colour);
+  s.print_text(text, Ending::NONE);
+}
+
+// Draws a picture file of "x,y,colour" lines with its top-left corner at
+// (x, y); false when it cannot be read.
+bool draw_picture(Services& s, const char* name, int x, int y) {
+  try {
+    s.open_for_reading(name, PICTURE_FILE);
+    while (!s.at_end_of_file(PICTURE_FILE)) {
+      float px = 0, py = 0, colour = 0;
+      s.read_items(PICTURE_FILE, px, py, colour);
+      s.set_pixel(x + px, y + py, colour);
+    }
+    s.close_all_files();
+    return true;
+  } catch (const ServiceError&) {
+    s.close_all_files();
+    return false;
+  }
+}
+
+// The main menu's entries stand a row apart, so a box fits round the one the
+// cursor is on; the saved-game list is too close for one.
+void draw_cursor(Services& s, int row, int label_column, int width, bool boxed) {
+  const int x = 8 * (label_column - 1);
+  const int y = 8 * (row - 1);
+  if (boxed) s.draw_box(x - 14, y - 3, x + 8 * width + 3, y + 10, COLOUR_CURSOR_BOX);
+  if (!draw_picture(s, CURSOR_PICTURE, x - 11, y)) print_at(s, row, label_column - 2, COLOUR_SELECTED, ">");
+}
+
+void draw_entries(Services& s, const std::vector<MenuEntry>& entries, const MenuCursor& cursor, Screen screen) {
+  const bool main = screen == Screen::MAIN;
+  const int column = main ? MENU_LABEL_COLUMN : SLOT_LABEL_COLUMN;
+  std::size_t width = 0;
+  for (const MenuEntry& entry : entries) width = std::max(width, entry.label.size());
+  for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+    const MenuEntry& entry = entries[i];
+    const int row = main ? main_entry_row(i) : slot_entry_row(i);
+    const int colour = !entry.enabled ? COLOUR_LOCKED : i == cursor.selected() ? COLOUR_SELECTED : COLOUR_ENTRY;
+    print_at(s, row, column, colour, entry.label);
+    if (i == cursor.selected()) draw_cursor(s, row, column, static_cast<int>(width), main);
+  }
+}
+
+void draw_main(Services& s, const std::vector<MenuEntry>& entries, const MenuCursor& cursor) {
+  draw_frame(s);
+  draw_entries(s, entries, cursor, Screen::MAIN);
+  print_at(s, 25, 2, COLOUR_HINT, "Arrows choose  Enter starts  Esc back");
+}
+
+void draw_slots(Services& s, const std::vector<MenuEntry>& entries, const MenuCursor& cursor,
+                const std::string& problem) {
+  draw_frame(s);
+  print_at(s, 9, 10, COLOUR_HEADING, "Continue a saved game");
+  if (!problem.empty()) {
+    print_at(s, 13, 4, COLOUR_ENTRY, "The saved games cannot be read:");
+    print_at(s, 15, 4, COLOUR_LOCKED, problem.substr(0, 34));
+  } else {
+    draw_entries(s, entries, cursor, Screen::SLOTS);
+  }
+  print_at(s, 25, 2, COLOUR_HINT, "Arrows choose  Enter plays  Esc back");
+}
+
+// Waits for the next key of the menu, one display refresh at a time.
+MenuKey next_key(Services& s) {
+  while (true) {
+    const MenuKey key = menu_key(s.read_key());
+    if (key != MenuKey::NONE) return key;
+    s.wait_display_refresh();
+  }
+}
+
+struct SavedGames {
+  std::vector<SavedSlot> slots;
+  std::string problem;  // why they cannot be read, or empty
+};
+
+SavedGames saved_games(Services& s) {
+  SavedGames games;
+  try {
+    games.slots = read_saved_slots(s);
+  } catch (const ServiceError& error) {
+    games.problem = error.text() + " " + error.detail();
+  }
+  return games;
+}
+
+// The saved-game list; nothing when the player goes back.
+std::optional<MenuChoice> choose_slot(Services& s, MenuMemory& memory, const SavedGames& games) {
+  const std::vector<MenuEntry> entries = slot_menu_entries(games.slots);
+  MenuCursor cursor(entries, memory.slot_entry);
+  while (true) {
+    draw_slots(s, entries, cursor, games.problem);
+    const MenuKey key = next_key(s);
+    if (key == MenuKey::BACK) return std::nullopt;
+    if (key == MenuKey::ENTER && cursor.selected() >= 0) {
+      memory.slot_entry = cursor.selected();
+      return MenuChoice{MenuAction::LOAD_SLOT, entries[cursor.selected()].slot};
+    }
+    cursor.move(entries, key);
+  }
+}
+
+}  // namespace
+
+int main_entry_row(int index) { return 9 + 2 * index; }
+int slot_entry_row(int index) { return 11 + index; }
+
+MenuChoice run_menu(Services& s, MenuMemory& memory) {
+  while (true) {
+    const std::optional<std::string> flags = read_progress_flags(s);
+    const SavedGames games = saved_games(s);
+    const bool any_saved = std::any_of(games.slots.begin(), games.slots.end(),
+                                       [](const SavedSlot& slot) { return !slot.empty(); });
+    const std::vector<MenuEntry> entries = main_menu_entries(unlocks_of_flags(flags.value_or("")),
+                                                             any_saved || !games.problem.empty());
+    MenuCursor cursor(entries, memory.main_entry);
+    bool back_to_top = false;
+    while (!back_to_top) {
+      draw_main(s, entries, cursor);
+      const MenuKey key = next_key(s);
+      const int selected = cursor.selected();
+      if (key == MenuKey::BACK) {
+        if (entries[selected].action == MenuAction::QUIT) return {MenuAction::QUIT};
+        cursor.move(entries, MenuKey::END);
+      } else if (key == MenuKey::ENTER) {
+        memory.main_entry = selected;
+        const MenuAction action = entries[selected].action;
+        if (action != MenuAction::CONTINUE) return {action};
+        if (auto choice = choose_slot(s, memory, games)) return *choice;
+        back_to_top = true;
+      } else {
+        cursor.move(entries, key);
+      }
+    }
+  }
+}
+
+}  // namespace vortan::launcher

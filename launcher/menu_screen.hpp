@@ -1,0 +1,41 @@
+// The launcher's menu on the graphics screen, in the look of the game: the
+// stroke-lettered title, the red border line, a frame of wall colour, the
+// player's figure beside the entry the cursor is on.
+#pragma once
+
+#include "launcher/menu_model.hpp"
+#include "vortan/services.hpp"
+
+namespace vortan::launcher {
+
+struct MenuChoice {
+  MenuAction action = MenuAction::QUIT;
+  int slot = -1;  // LOAD_SLOT: the saved game to resume
+};
+
+// Where the cursors were, so the menu comes back where the player left it.
+struct MenuMemory {
+  int main_entry = 0;
+  int slot_entry = 0;
+};
+
+// Shows the menu, reading the progress flags and the saved games from the
+// working directory, and returns what the player chose: arrows move, Enter
+// chooses, Esc goes back (from the main menu to its Quit entry, and Quit when
+// it is already there). Throws QuitRequested when the window is closed.
+MenuChoice run_menu(Services& services, MenuMemory& memory);
+
+// Screen rows of the main menu's entries (1-based grid rows), for tests.
+int main_entry_row(int index);
+int slot_entry_row(int index);
+inline constexpr int MENU_LABEL_COLUMN = 10;
+inline constexpr int SLOT_LABEL_COLUMN = 6;
+
+// Colours of the entries.
+inline constexpr int COLOUR_ENTRY = 7;        // light grey
+inline constexpr int COLOUR_SELECTED = 15;    // white
+inline constexpr int COLOUR_LOCKED = 8;       // dark grey
+inline constexpr int COLOUR_HINT = 3;         // cyan, as the game's dialogues
+inline constexpr int COLOUR_HEADING = 10;     // light green
+
+}  // namespace vortan::launcher

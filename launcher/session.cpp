@@ -1,0 +1,69 @@
+#include "launcher/session.hpp"
+
+#include "game/core/main_loop.hpp"
+#include "howto/howto.hpp"
+#include "logo/logo.hpp"
+#include "title/title.hpp"
+#include "vortan/program.hpp"
+
+namespace vortan::launcher {
+namespace {
+
+constexpr double START_FILE = 1;
+
+// Runs one program on fresh services; true when the window was closed while
+// it ran, which ends the session.
+bool run_one(Backend& backend, const FilePlaces& places, std::string command_line,
+             const std::function<int(Services&)>& program, Machine* last_machine, int* status = nullptr) {
+  Services services(backend, std::move(command_line), places);
+  const int result = program(services);
+  if (status != nullptr) *status = result;
+  if (last_machine != nullptr) *last_machine = services.machine();
+  return services.machine().quit_requested;
+}
+
+}  // namespace
+
+void write_start_files(Services& s, const MenuChoice& choice) {
+  const int level = start_level(choice.action);
+  s.open_for_writing(START_LEVEL_FILE, START_FILE);
+  s.write_number_line(START_FILE, level);
+  s.close_all_files();
+  if (choice.action == MenuAction::LOAD_SLOT) {
+    s.open_for_writing(SAVED_GAME_CHOICE_FILE, START_FILE);
+    s.write_number_line(START_FILE, choice.slot);
+    s.close_all_files();
+  }
+}
+
+int run_session(Backend& backend, const FilePlaces& places, const SessionOptions& options, Machine* last_machine) {
+  if (!options.skip_intro) {
+    if (run_one(backend, places, "", logo::run_logo, last_machine)) return 0;
+    if (run_one(backend, places, std::string(title::TITLE_START_TOKEN), title::run_title, last_machine)) return 0;
+  }
+  MenuMemory memory;
+  while (true) {
+    MenuChoice choice;
+    int status = 0;
+    const bool closed = run_one(
+        backend, places, "",
+        [&](Services& s) {
+          return run_program(s, [&](Services& menu) {
+            choice = run_menu(menu, memory);
+            if (choice.action != MenuAction::QUIT && choice.action != MenuAction::INSTRUCTIONS) {
+              write_start_files(menu, choice);
+            }
+          });
+        },
+        last_machine, &status);
+    if (closed || status != 0 || choice.action == MenuAction::QUIT) return status;
+    if (choice.action == MenuAction::INSTRUCTIONS) {
+      if (run_one(backend, places, "", howto::run_howto, last_machine)) return 0;
+    } else {
+      const auto play = [](Services& s) { return game::run_game(s, game::Build::MAIN); };
+      if (run_one(backend, places, std::string(game::START_TOKEN), play, last_machine)) return 0;
+    }
+  }
+}
+
+}  // namespace vortan::launcher

@@ -1,0 +1,36 @@
+// A player's session: the logo, the title, then the menu and whatever the
+// player chooses from it, one program after another in one window. Every
+// program gets services of its own over the same backend, in the player's
+// directory, with its own command line.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "launcher/menu_screen.hpp"
+#include "vortan/backend.hpp"
+#include "vortan/machine.hpp"
+#include "vortan/services.hpp"
+
+namespace vortan::launcher {
+
+struct SessionOptions {
+  bool skip_intro = false;
+};
+
+// Files the launcher writes for the game in the working directory.
+inline constexpr const char* START_LEVEL_FILE = "LW.CHK";
+inline constexpr const char* SAVED_GAME_CHOICE_FILE = "LG.FLG";
+
+// Writes "LW.CHK" with the level to start (and, to resume a saved game,
+// "LG.FLG" with its slot) in the printed-number form the game reads.
+void write_start_files(Services& services, const MenuChoice& choice);
+
+// Runs the session until the player quits from the menu or closes the window.
+// Returns 0, or 1 when the menu failed (its message was shown). When
+// `last_machine` is given it receives the machine of the last program as it
+// ended, so a replay can be compared with its recording.
+int run_session(Backend& backend, const FilePlaces& places, const SessionOptions& options,
+                Machine* last_machine = nullptr);
+
+}  // namespace vortan::launcher

@@ -1,0 +1,192 @@
+#include "launcher/settings.hpp"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace vortan::launcher {
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+std::string lower(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return result;
+}
+
+std::optional<bool> yes_or_no(std::string_view text) {
+  const std::string word = lower(text);
+  if (word == "yes" || word == "true" || word == "on" || word == "1") return true;
+  if (word == "no" || word == "false" || word == "off" || word == "0") return false;
+  return std::nullopt;
+}
+
+std::optional<int> whole_number(std::string_view text, int lowest, int highest) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < lowest || value > highest) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+const char* aspect_name(WindowSettings::Aspect aspect) {
+  switch (aspect) {
+    case WindowSettings::Aspect::FOUR_BY_THREE: return "4:3";
+    case WindowSettings::Aspect::SQUARE_PIXELS: return "square";
+    case WindowSettings::Aspect::INTEGER_5X6: return "5x6";
+  }
+  return "4:3";
+}
+
+const char* yes_no(bool value) { return value ? "yes" : "no"; }
+
+// Sets one key; returns what is wrong with the value, or "" when it was
+// taken.
+std::string apply(Settings& settings, const std::string& key, std::string_view value) {
+  auto set_flag = [&](bool& flag) -> std::string {
+    const auto parsed = yes_or_no(value);
+    if (!parsed) return key + " is yes or no, not \"" + std::string(value) + "\"";
+    flag = *parsed;
+    return {};
+  };
+  if (key == "scale") {
+    const auto scale = whole_number(value, 0, 16);
+    if (!scale) return "scale is a whole number from 0 (as large as fits) to 16, not \"" + std::string(value) + "\"";
+    settings.scale = *scale;
+    return {};
+  }
+  if (key == "volume") {
+    const auto volume = whole_number(value, 0, 100);
+    if (!volume) return "volume is a percentage from 0 to 100, not \"" + std::string(value) + "\"";
+    settings.volume_percent = *volume;
+    return {};
+  }
+  if (key == "aspect") {
+    const auto aspect = aspect_of_name(lower(value));
+    if (!aspect) return "aspect is 4:3, square or 5x6, not \"" + std::string(value) + "\"";
+    settings.aspect = *aspect;
+    return {};
+  }
+  if (key == "fullscreen") return set_flag(settings.fullscreen);
+  if (key == "integer_scaling") return set_flag(settings.integer_scaling);
+  if (key == "sound") return set_flag(settings.sound);
+  if (key == "pause_on_focus_loss") return set_flag(settings.pause_on_focus_loss);
+  if (key == "mute_on_focus_loss") return set_flag(settings.mute_on_focus_loss);
+  return "unknown setting \"" + key + "\"";
+}
+
+}  // namespace
+
+ParsedSettings parse_settings(std::string_view text, std::string_view source_name) {
+  ParsedSettings parsed;
+  int number = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++number;
+    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    line = trimmed(line);
+    if (line.empty()) continue;
+    auto report = [&](const std::string& what) {
+      parsed.problems.push_back(std::string(source_name) + ":" + std::to_string(number) + ": " + what + "; ignored");
+    };
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+      report("not a \"key = value\" line: \"" + std::string(line) + "\"");
+      continue;
+    }
+    const std::string key = lower(trimmed(line.substr(0, equals)));
+    const std::string_view value = trimmed(line.substr(equals + 1));
+    if (key.empty()) {
+      report("a value without a key: \"" + std::string(line) + "\"");
+      continue;
+    }
+    if (const std::string problem = apply(parsed.settings, key, value); !problem.empty()) report(problem);
+  }
+  return parsed;
+}
+
+ParsedSettings read_settings_file(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return {};
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  if (file) text << file.rdbuf();
+  if (!file) {
+    ParsedSettings parsed;
+    parsed.problems.push_back(path.string() + ": cannot be read; the default settings are used");
+    return parsed;
+  }
+  return parse_settings(text.str(), path.string());
+}
+
+std::string settings_file_text(const Settings& s) {
+  std::ostringstream text;
+  text << "# Vortan's display and sound settings. Lines are \"key = value\"; a \"#\" starts a\n"
+          "# comment. The command line's options override these for one run.\n"
+          "\n"
+          "# Window scale: the window is this many times the picture; 0 picks the\n"
+          "# largest that fits on the desktop.\n"
+       << "scale = " << s.scale << "\n"
+       << "# Play on the whole screen (yes or no).\n"
+       << "fullscreen = " << yes_no(s.fullscreen) << "\n"
+       << "# The shape of the pixels: 4:3 as on a monitor of the game's time, square,\n"
+          "# or 5x6 (every pixel a whole block of 5 by 6, close to 4:3).\n"
+       << "aspect = " << aspect_name(s.aspect) << "\n"
+       << "# Scale by whole multiples of the picture only.\n"
+       << "integer_scaling = " << yes_no(s.integer_scaling) << "\n"
+       << "# The PC speaker's sound, and its volume in percent.\n"
+       << "sound = " << yes_no(s.sound) << "\n"
+       << "volume = " << s.volume_percent << "\n"
+       << "# When the window loses the keyboard: stop the game's time, or only the sound.\n"
+       << "pause_on_focus_loss = " << yes_no(s.pause_on_focus_loss) << "\n"
+       << "mute_on_focus_loss = " << yes_no(s.mute_on_focus_loss) << "\n";
+  return text.str();
+}
+
+bool write_default_settings_file(const std::filesystem::path& path) {
+  std::error_code error;
+  if (std::filesystem::exists(path, error) || error) return false;
+  std::filesystem::create_directories(path.parent_path(), error);
+  if (error) return false;
+  std::ofstream file(path, std::ios::binary);
+  file << settings_file_text(Settings{});
+  return static_cast<bool>(file);
+}
+
+Settings with_options(Settings settings, const LauncherOptions& options) {
+  if (options.fullscreen) settings.fullscreen = *options.fullscreen;
+  if (options.scale) settings.scale = *options.scale;
+  if (options.aspect) settings.aspect = *options.aspect;
+  if (options.volume_percent) settings.volume_percent = *options.volume_percent;
+  if (options.no_sound) settings.sound = false;
+  return settings;
+}
+
+WindowSettings window_settings(const Settings& settings) {
+  WindowSettings window;
+  window.title = "Vortan";
+  window.scale = settings.scale;
+  window.fullscreen = settings.fullscreen;
+  window.aspect = settings.aspect;
+  window.integer_scaling = settings.integer_scaling;
+  window.sound = settings.sound;
+  window.volume_percent = settings.volume_percent;
+  window.pause_on_focus_loss = settings.pause_on_focus_loss;
+  return window;
+}
+
+}  // namespace vortan::launcher

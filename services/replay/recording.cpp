@@ -1,0 +1,261 @@
+// The text form of a recording: writing one call a line and reading the file
+// back.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "vortan/replay.hpp"
+#include "vortan/services.hpp"
+
+namespace vortan {
+namespace {
+
+// The shortest form that reads back as exactly the same double.
+std::string exact_number(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+const char* kind_word(RecordedCall::Kind kind) {
+  switch (kind) {
+    case RecordedCall::Kind::ATTACH: return "attach";
+    case RecordedCall::Kind::TIME_OF_DAY: return "day";
+    case RecordedCall::Kind::NOW: return "now";
+    case RecordedCall::Kind::WAIT_UNTIL: return "wait";
+    case RecordedCall::Kind::WAIT_FOR_INPUT: return "input";
+    case RecordedCall::Kind::POLL: return "poll";
+  }
+  return "?";
+}
+
+std::optional<RecordedCall::Kind> kind_of_word(std::string_view word) {
+  using Kind = RecordedCall::Kind;
+  for (Kind kind : {Kind::ATTACH, Kind::TIME_OF_DAY, Kind::NOW, Kind::WAIT_UNTIL, Kind::WAIT_FOR_INPUT, Kind::POLL}) {
+    if (word == kind_word(kind)) return kind;
+  }
+  return std::nullopt;
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Reads a line of the file word by word, reporting mistakes with its place.
+class LineReader {
+ public:
+  LineReader(std::string_view line, std::string source, int number)
+      : words_(std::string(line)), source_(std::move(source)), number_(number), line_(line) {}
+
+  bool next(std::string& word) { return static_cast<bool>(words_ >> word); }
+  std::string rest() {
+    std::string text;
+    std::getline(words_ >> std::ws, text);
+    return text;
+  }
+
+  [[noreturn]] void fail(const std::string& what) const {
+    throw ServiceError("Bad recording", source_ + " line " + std::to_string(number_) + ": " + what + ": " +
+                                            std::string(line_));
+  }
+
+  double number(const std::string& word) const {
+    if (word.empty()) fail("a number is missing");
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(word.c_str(), &end);
+    if (*end != '\0' || errno == ERANGE) fail("\"" + word + "\" is not a number");
+    return value;
+  }
+
+  std::string bytes(std::string_view hex) const {
+    auto bytes = bytes_from_hex(hex);
+    if (!bytes) fail("\"" + std::string(hex) + "\" is not hexadecimal bytes");
+    return *bytes;
+  }
+
+ private:
+  std::istringstream words_;
+  std::string source_;
+  int number_;
+  std::string_view line_;
+};
+
+// The fields after the kind of a wait or a poll.
+void read_delivery(LineReader& reader, RecordedCall& call) {
+  std::string word;
+  bool has_time = false;
+  while (reader.next(word)) {
+    if (word[0] == '@') {
+      call.time = reader.number(word.substr(1));
+      has_time = true;
+    } else if (word[0] == '+' || word[0] == '=') {
+      if (call.queue_replaced || !call.keys.empty()) reader.fail("more than one list of keys");
+      call.queue_replaced = word[0] == '=';
+      std::string_view list = std::string_view(word).substr(1);
+      while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        const std::string_view item = list.substr(0, comma);
+        if (item.empty() && !call.queue_replaced) reader.fail("an empty key text");
+        call.keys.push_back(reader.bytes(item));
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+      }
+      if (!call.queue_replaced && call.keys.empty()) reader.fail("an empty list of keys");
+    } else if (word[0] == 's') {
+      const double code = reader.number(word.substr(1));
+      if (code < 0 || code > 255 || code != static_cast<int>(code)) reader.fail("a scan code is 0 to 255");
+      call.scan_code = static_cast<int>(code);
+    } else if (word == "quit") {
+      call.quit = true;
+    } else {
+      reader.fail("\"" + word + "\" is not a field of a call");
+    }
+  }
+  if (!has_time) reader.fail("the time (@) is missing");
+}
+
+}  // namespace
+
+std::string hex_bytes(std::string_view bytes) {
+  static constexpr char DIGITS[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    hex += DIGITS[byte >> 4];
+    hex += DIGITS[byte & 15];
+  }
+  return hex;
+}
+
+std::optional<std::string> bytes_from_hex(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::string bytes;
+  bytes.reserve(hex.size() / 2);
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int high = hex_digit(hex[i]);
+    const int low = hex_digit(hex[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes += static_cast<char>(high * 16 + low);
+  }
+  return bytes;
+}
+
+std::optional<std::string> Recording::note(std::string_view key) const {
+  for (const auto& [name, value] : notes) {
+    if (name == key) return value;
+  }
+  return std::nullopt;
+}
+
+std::string recorded_call_line(const RecordedCall& call) {
+  using Kind = RecordedCall::Kind;
+  std::string line = kind_word(call.kind);
+  switch (call.kind) {
+    case Kind::ATTACH:
+      return line;
+    case Kind::TIME_OF_DAY:
+    case Kind::NOW:
+      return line + " " + exact_number(call.value);
+    case Kind::WAIT_UNTIL:
+      line += " " + exact_number(call.value);
+      break;
+    case Kind::WAIT_FOR_INPUT:
+    case Kind::POLL:
+      break;
+  }
+  line += " @" + exact_number(call.time);
+  if (call.queue_replaced || !call.keys.empty()) {
+    line += call.queue_replaced ? " =" : " +";
+    for (std::size_t i = 0; i < call.keys.size(); ++i) {
+      if (i > 0) line += ',';
+      line += hex_bytes(call.keys[i]);
+    }
+  }
+  if (call.scan_code) line += " s" + std::to_string(*call.scan_code);
+  if (call.quit) line += " quit";
+  return line;
+}
+
+Recording parse_recording(std::string_view text, std::string_view source_name) {
+  Recording recording;
+  const std::string source(source_name);
+  std::size_t start = 0;
+  int number = 0;
+  bool header_seen = false;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    LineReader reader(line, source, number);
+    if (!header_seen) {
+      if (line != RECORDING_HEADER) reader.fail("not a Vortan recording (the first line is not the header)");
+      header_seen = true;
+      continue;
+    }
+    std::string word;
+    reader.next(word);
+    if (word == "note" || word == "file" || word == "absent") {
+      if (!recording.calls.empty()) reader.fail("notes and files go before the first call");
+      std::string name;
+      if (!reader.next(name)) reader.fail("a name is missing");
+      if (word == "note") {
+        recording.notes.emplace_back(name, reader.rest());
+      } else if (word == "absent") {
+        if (!reader.rest().empty()) reader.fail("an absent file has no bytes");
+        recording.files.push_back({name, std::nullopt});
+      } else {
+        std::string hex;
+        reader.next(hex);  // an empty file has no word here
+        if (!reader.rest().empty()) reader.fail("more than the bytes of a file");
+        recording.files.push_back({name, reader.bytes(hex)});
+      }
+      continue;
+    }
+    const auto kind = kind_of_word(word);
+    if (!kind) reader.fail("\"" + word + "\" is not a kind of call");
+    RecordedCall call;
+    call.kind = *kind;
+    call.line = number;
+    using Kind = RecordedCall::Kind;
+    if (*kind == Kind::ATTACH) {
+      if (!reader.rest().empty()) reader.fail("attach takes nothing more");
+    } else if (*kind == Kind::TIME_OF_DAY || *kind == Kind::NOW) {
+      std::string value;
+      reader.next(value);
+      call.value = reader.number(value);
+      if (!reader.rest().empty()) reader.fail("more than one number");
+    } else {
+      if (*kind == Kind::WAIT_UNTIL) {
+        std::string deadline;
+        reader.next(deadline);
+        call.value = reader.number(deadline);
+      }
+      read_delivery(reader, call);
+    }
+    recording.calls.push_back(std::move(call));
+  }
+  if (!header_seen) {
+    throw ServiceError("Bad recording", source + ": empty, not a Vortan recording");
+  }
+  return recording;
+}
+
+Recording read_recording(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw ServiceError(std::string(ERROR_FILE_NOT_FOUND), path.string());
+  std::ostringstream text;
+  text << file.rdbuf();
+  return parse_recording(text.str(), path.string());
+}
+
+}  // namespace vortan
