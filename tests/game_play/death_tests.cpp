@@ -82,6 +82,10 @@ TEST(GamePlayDeath, ADeathAtLivesZeroGoesStraightToGameOver) {
   EXPECT_THROW(hit_player(rig.game(), 101), ProgramEnd);
   EXPECT_TRUE(prints_of(rig.prints(), "Lives:").empty());
   EXPECT_EQ(prints_of(rig.prints(), "Game Over!!!").size(), 1u);
+  // The DIE pause, then 300 circles of speed x 2 delay units, three fades of
+  // 41 steps of speed x 10 and the two seconds between them (2 us a unit).
+  const double busy = (300 * 70 * 2 + 3 * 41 * 70 * 10) * 2e-6;
+  EXPECT_NEAR(rig.now(), 2 + busy + 2, 2 * CLOCK_TICK);
 }
 
 TEST(GamePlayDeath, ADeathKeepsTheLevelAndRespawnsAtTheStart) {

@@ -183,5 +183,33 @@ TEST(GamePlayMovement, AnimationFlipsEveryTwentyDrawsWhateverTheFacing) {
   EXPECT_EQ(rig.pixel(100, 100), sprite_colour(Sprite::LT1));
 }
 
+TEST(GamePlayMovement, TheExitLeadsToTheNextLevelAndTheMoveEndsDrawnAtItsStart) {
+  // The code is typed after the exit has drained the keys; the next level's
+  // intro waits for the key at 1 s.
+  PlayRig rig({.script = "at 0.1 type ABCD{ENTER}\nat 1 press SPACE\n+0.1 release SPACE\n"
+                         "at 100000 quit\n"});
+  GameState& s = rig.state();
+  s.level_number = 1;
+  s.level_code = "ABCD";
+  s.card_held[1] = 1;
+  rig.place_player(100, 100, DIR_UP);
+  rig.services().set_pixel(108, 104, COLOUR_EXIT);
+  move_player(rig.game(), DIR_RIGHT);
+
+  EXPECT_EQ(s.level_number, 2);
+  EXPECT_EQ(s.lives, 4);
+  EXPECT_EQ(s.card_held[1], 0);
+  // The start of level 2, facing the way the move went, not the level's
+  // start facing.
+  EXPECT_EQ(s.player_x, 50);
+  EXPECT_EQ(s.player_y, 60);
+  EXPECT_EQ(s.start_dir, DIR_DOWN);
+  EXPECT_EQ(s.player_dir, DIR_RIGHT);
+  EXPECT_EQ(rig.pixel(40, 50), COLOUR_WALL);
+  // The loader drew the start image by XOR, the move's redraw copied the
+  // right-facing one over it.
+  EXPECT_EQ(rig.count_colour(50, 60, 57, 67, sprite_colour(frame_image(DIR_RIGHT, 0))), 64);
+}
+
 }  // namespace
 }  // namespace vortan::game
