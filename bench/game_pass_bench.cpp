@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "game/assets/sprites.hpp"
 #include "game/hazards/cannons.hpp"
@@ -48,8 +50,10 @@ struct Bench {
   std::unique_ptr<Game> game;
 
   Bench() {
-    directory = std::filesystem::temp_directory_path() / "vortan-pass-bench";
-    std::filesystem::create_directories(directory);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vortan-pass-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    directory = pattern;
     const auto script = directory / "bench.script";
     std::ofstream(script) << "at 100000 quit\n";
     backend = make_headless_backend(script.string());
@@ -62,6 +66,16 @@ struct Bench {
     load_sprites(*game);
     lay_out();
   }
+
+  ~Bench() {
+    game.reset();
+    services.reset();
+    backend.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(directory, ignored);
+  }
+  Bench(const Bench&) = delete;
+  Bench& operator=(const Bench&) = delete;
 
   void draw(double x, double y, Sprite s) {
     services->draw_image(x, y, game->state.sprite(s), DrawMode::XOR);
