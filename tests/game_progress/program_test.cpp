@@ -158,10 +158,8 @@ TEST(Program, ASavedGameResumesWithItsLevelAndHealth) {
   EXPECT_EQ(game.printed_after("Health: "), std::to_string(saved_health + 1));
 }
 
-// Waits for the main loop to feed a capital Q that continues the cheat code
-// instead of quitting (continues_cheat_code); until then the Q of the code
-// ends the game.
-TEST(Program, DISABLED_CheatTypedInPlayWithUnfedKeysBetweenRevealsTheCode) {
+// The Q of the cheat code continues the code instead of quitting.
+TEST(Program, CheatTypedInPlayWithUnfedKeysBetweenRevealsTheCode) {
   GameRun game;
   game.put("LW.CHK", "1\r\n");
   const std::string code = game.learn_code();
