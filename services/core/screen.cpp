@@ -232,7 +232,16 @@ void Services::draw_image(double x, double y, const SpriteImage& image, DrawMode
     if (mode == DrawMode::COPY) {
       std::memcpy(target, source, static_cast<std::size_t>(width));
     } else {
-      for (int column = 0; column < width; ++column) target[column] ^= source[column];
+      int column = 0;
+      // Eight pixels at a time, then the rest one by one.
+      for (; column + 8 <= width; column += 8) {
+        std::uint64_t screen_bytes, image_bytes;
+        std::memcpy(&screen_bytes, target + column, 8);
+        std::memcpy(&image_bytes, source + column, 8);
+        screen_bytes ^= image_bytes;
+        std::memcpy(target + column, &screen_bytes, 8);
+      }
+      for (; column < width; ++column) target[column] ^= source[column];
     }
   }
   ++machine_.screen_version;

@@ -40,7 +40,7 @@ std::string fraction_digits(double magnitude) {
 
 }  // namespace
 
-int round_to_int(double value) {
+int round_to_int_slow(double value) {
   const double rounded = std::nearbyint(value);
   if (!(rounded >= static_cast<double>(INT_MIN))) return INT_MIN;  // also NaN
   if (rounded > static_cast<double>(INT_MAX)) return INT_MAX;

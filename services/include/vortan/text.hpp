@@ -9,7 +9,23 @@ namespace vortan {
 // Nearest integer, ties to even (2.5 gives 2, 3.5 gives 4). Every real that is
 // used as a colour, position, row, column, frequency or 16-bit field goes
 // through this.
-int round_to_int(double value);
+inline int round_to_int(double value);
+
+// The out-of-line part of round_to_int: huge values and NaN.
+int round_to_int_slow(double value);
+
+inline int round_to_int(double value) {
+  // Adding and taking away 1.5 x 2^52 leaves the value rounded to a whole
+  // number in the processor's rounding, which is to nearest with ties to
+  // even. Exact for every |value| below 2^51; this is on the hot path of
+  // every pixel read and image drawn.
+  constexpr double shifter = 6755399441055744.0;
+  if (value > -1e9 && value < 1e9) {
+    // Without fast-math the compiler keeps both steps: (v + s) - s is not v.
+    return static_cast<int>((value + shifter) - shifter);
+  }
+  return round_to_int_slow(value);
+}
 
 // A sign character (blank for zero and above, "-" below) and the digits.
 std::string number_text(double value);
