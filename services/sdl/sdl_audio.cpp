@@ -100,6 +100,9 @@ void SdlAudio::fill(float* samples, int count) {
   rendering_ = true;
   synth_->render(samples, count, next_sample_time_);
   next_sample_time_ += count / sample_rate_;
+  float loudest = peak_.load(std::memory_order_relaxed);
+  for (int i = 0; i < count; ++i) loudest = std::max(loudest, std::fabs(samples[i]));
+  peak_.store(loudest, std::memory_order_relaxed);
 }
 
 }  // namespace vortan::sdl

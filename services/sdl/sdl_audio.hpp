@@ -5,6 +5,7 @@
 // the program's timing does not depend on the device at all.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,8 @@ class SdlAudio {
   void stop_at(double time);
   // Silences the device while the program is paused.
   void set_paused(bool paused);
+  // The loudest sample the device has been given so far (0 while silent).
+  float peak() const { return peak_.load(); }
 
  private:
   static void callback(void* self, unsigned char* stream, int length);
@@ -38,6 +41,7 @@ class SdlAudio {
   double next_sample_time_ = 0;  // timeline time of the next sample rendered
   bool rendering_ = false;       // next_sample_time_ is set
   std::unique_ptr<ToneSynth> synth_;
+  std::atomic<float> peak_{0.0f};
 };
 
 }  // namespace vortan::sdl

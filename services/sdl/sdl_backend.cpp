@@ -157,6 +157,7 @@ class SdlBackend final : public Backend {
     statistics.present_seconds = present_seconds_;
     statistics.refresh_rate = video_->refresh_rate();
     statistics.sound_open = audio_ && audio_->open();
+    statistics.sound_peak = audio_ ? audio_->peak() : 0.0f;
     statistics.fullscreen = video_->fullscreen();
     Size size = video_->window_size();
     statistics.window_width = size.width;

@@ -16,6 +16,7 @@ struct SdlStatistics {
   double present_seconds = 0;  // time spent presenting them
   double refresh_rate = 0;     // Hz the presents are paced to
   bool sound_open = false;     // an audio device plays the tones
+  float sound_peak = 0;        // the loudest sample played so far, 0..1
   bool fullscreen = false;
   int window_width = 0;
   int window_height = 0;

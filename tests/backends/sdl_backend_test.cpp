@@ -4,11 +4,13 @@
 // the program when the window closes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backend_rig.hpp"
@@ -205,6 +207,42 @@ TEST_F(SdlBackendTest, AWaitForInputEndsAtAKeyAndClosingTheWindowEndsTheProgram)
   EXPECT_EQ(status, 0);
   EXPECT_EQ(keys, 0);
   EXPECT_TRUE(services->machine().quit_requested);
+}
+
+TEST_F(SdlBackendTest, TonesReachTheSoundDeviceAtAModerateVolume) {
+  backend->wait_until(0.1);
+  EXPECT_EQ(sdl_statistics(*backend).sound_peak, 0.0f);
+  services->play_tone(440, 4);
+  backend->wait_until(backend->now() + 0.15);
+  const float peak = sdl_statistics(*backend).sound_peak;
+  // settings.volume_percent is 40 by default: well below full scale.
+  EXPECT_GT(peak, 0.05f);
+  EXPECT_LT(peak, 0.5f);
+}
+
+TEST(SdlBackendFocus, WithPauseOnFocusLossTheProgramsTimeStandsStillWhileAway) {
+  ASSERT_TRUE(DUMMY_DRIVERS);
+  WindowSettings settings;
+  settings.pause_on_focus_loss = true;
+  std::unique_ptr<Backend> backend = make_sdl_backend(settings);
+  ScratchDirectory directory;
+  Services services(*backend, "", FilePlaces{directory.path(), {}});
+  push_key_event(*backend, "Right", true);
+  EXPECT_EQ(services.last_scan_code(), 0x4D);
+  push_focus_event(*backend, false);
+  std::thread returning([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    push_focus_event(*backend, true);
+  });
+  const auto real_start = std::chrono::steady_clock::now();
+  const double start = backend->now();
+  backend->wait_until(start + 0.05);
+  const double real_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - real_start).count();
+  returning.join();
+  EXPECT_EQ(services.machine().scan_code, 0x4D + 0x80);  // released when the focus went
+  EXPECT_GE(real_seconds, 0.3);
+  EXPECT_GE(backend->now() - start, 0.05);
+  EXPECT_LT(backend->now() - start, 0.25);  // the 0.3 s away did not count
 }
 
 TEST(SdlBackendSound, WithoutSoundTonesKeepTheirTiming) {
