@@ -1,0 +1,98 @@
+// The level checker: each rule against a small broken level, and every
+// shipped level against all of them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "levelcheck/check_level.hpp"
+
+namespace vortan::levels {
+namespace {
+
+const std::filesystem::path FIXTURES = VORTAN_FIXTURES_DIR;
+const std::filesystem::path DATA = VORTAN_SOURCE_DATADIR;
+
+std::string listing(const LevelReport& report) {
+  std::string text;
+  for (const Problem& p : report.problems) text += "  [" + p.where + "] " + p.message + "\n";
+  return text.empty() ? "  (no problems)\n" : text;
+}
+
+TEST(LevelcheckTest, TheBaseOfTheBrokenFixturesIsAGoodLevel) {
+  const LevelReport report = check_level_file(FIXTURES / "good_level", DATA);
+  EXPECT_TRUE(report.loaded);
+  EXPECT_TRUE(report.problems.empty()) << listing(report);
+}
+
+struct BrokenLevel {
+  const char* fixture;
+  int record;           // the record the finding names; 0 for the level as a whole
+  const char* message;  // a part of the finding's text
+};
+
+void PrintTo(const BrokenLevel& b, std::ostream* os) { *os << b.fixture; }
+
+class BrokenLevelTest : public ::testing::TestWithParam<BrokenLevel> {};
+
+TEST_P(BrokenLevelTest, IsRefusedNamingTheRecord) {
+  const BrokenLevel& b = GetParam();
+  const LevelReport report = check_level_file(FIXTURES / b.fixture, DATA);
+  bool found = false;
+  for (const Problem& p : report.problems) {
+    const std::string text = p.where + ": " + p.message;
+    const bool right_record = b.record == 0 ? p.record == 0 : text.find("record " + std::to_string(b.record) + ",") != std::string::npos;
+    found = found || (right_record && p.message.find(b.message) != std::string::npos);
+  }
+  EXPECT_TRUE(found) << "expected record " << b.record << " with \"" << b.message << "\", got:\n" << listing(report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, BrokenLevelTest,
+    ::testing::Values(
+        // Table bounds and the loader's own refusals, with the record.
+        BrokenLevel{"seven_cards", 14, "The level has more than 6 access cards"},
+        BrokenLevel{"six_field_links", 9, "A terminal switches more than 5 force fields"},
+        BrokenLevel{"start_outside", 11, "is outside x 0 to 312, y 11 to 191"},
+        BrokenLevel{"exit_off_screen", 10, "Illegal function call"},
+        BrokenLevel{"record_cut_short", 10, "Input past end of file"},
+        // The checker's own rules.
+        BrokenLevel{"no_start", 0, "no player start"},
+        BrokenLevel{"no_exit", 0, "no exit pass"},
+        BrokenLevel{"start_facing_zero", 11, "starts facing 0"},
+        BrokenLevel{"terminal_needs_absent_card", 9, "needs access card 2, and the level has cards 1 to 1"},
+        BrokenLevel{"terminal_links_missing_field", 9, "switches force field 3, which the level does not have"},
+        BrokenLevel{"terminal_links_missing_cannon", 9, "switches laser cannon 4, which the level does not have"},
+        BrokenLevel{"terminal_links_missing_quad", 9, "switches quad cannon 2, which the level does not have"},
+        BrokenLevel{"field_on_two", 7, "starts with on = 2"},
+        BrokenLevel{"field_over_wall", 7, "switching the field off erases"},
+        BrokenLevel{"cannon_facing_its_axis", 8, "faces down but travels down"},
+        BrokenLevel{"cannon_heads_away_from_track_end", 8, "never reaches a track end"},
+        BrokenLevel{"cannon_track_off_screen", 8, "the game stops: Illegal function call"},
+        BrokenLevel{"cannon_track_through_wall", 8, "it erases wall at (160, 30)"},
+        BrokenLevel{"quad_waypoints_off_line", 8, "waypoints 1 and 2 are not in one row or column"},
+        BrokenLevel{"quad_first_direction_wrong", 8, "starts travelling left but waypoint 2 lies right"},
+        BrokenLevel{"quad_shot_off_screen", 8, "downward shot would start off the screen"},
+        BrokenLevel{"quad_without_lower_record", 0, "quad cannon 1 has no record"},
+        BrokenLevel{"quad_crosses_cannon", 9, "crosses the path of quad cannon 1"},
+        BrokenLevel{"xor_makes_wall_colour", 9, "XOR makes colour 32, which blocks the player like a wall"},
+        BrokenLevel{"card_over_terminal", 9, "XOR makes colour 5, which starts a terminal"},
+        BrokenLevel{"card_over_start", 11, "card 1 and the player share the pixel"}));
+
+TEST(LevelcheckTest, AMissingFileIsAProblem) {
+  const LevelReport report = check_level_file(FIXTURES / "no_such_level", DATA);
+  ASSERT_EQ(report.problems.size(), 1u);
+  EXPECT_EQ(report.problems[0].message, "File not found");
+}
+
+class ShippedLevelTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShippedLevelTest, PassesTheChecker) {
+  const LevelReport report = check_level_file(DATA / "levels" / ("level" + std::to_string(GetParam())), DATA);
+  EXPECT_TRUE(report.loaded);
+  EXPECT_TRUE(report.problems.empty()) << listing(report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelTest, ::testing::Range(1, 35));
+
+}  // namespace
+}  // namespace vortan::levels

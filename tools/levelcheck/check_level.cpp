@@ -1,0 +1,87 @@
+#include "levelcheck/check_level.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+#include "game/assets/level_loader.hpp"
+#include "game/assets/sprites.hpp"
+#include "levelcheck/level_rules.hpp"
+#include "levelcheck/quiet_backend.hpp"
+
+namespace vortan::levels {
+
+namespace {
+
+// A folder of its own for one check: the level is copied in as level 1, so
+// any file can be loaded the way the game loads "levels\level1".
+class LevelFolder {
+ public:
+  explicit LevelFolder(const std::filesystem::path& level) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "levelcheck-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw ServiceError("Path/File access error", "a folder for " + pattern);
+    root_ = pattern;
+    std::filesystem::create_directories(root_ / "levels");
+    std::filesystem::copy_file(level, root_ / "levels" / "level1");
+  }
+  ~LevelFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  LevelFolder(const LevelFolder&) = delete;
+  LevelFolder& operator=(const LevelFolder&) = delete;
+  const std::filesystem::path& root() const { return root_; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+}  // namespace
+
+LevelReport check_level_file(const std::filesystem::path& path, const std::filesystem::path& data_directory) {
+  LevelReport report;
+  if (!std::filesystem::is_regular_file(path)) {
+    report.problems.push_back({0, "", "File not found"});
+    return report;
+  }
+  LevelFolder folder(path);
+  QuietBackend backend, scratch_backend;
+  Services services(backend, "", FilePlaces{folder.root(), data_directory});
+  Services scratch(scratch_backend, "", FilePlaces{folder.root(), data_directory});
+  services.enter_graphics_screen();
+  scratch.enter_graphics_screen();
+  game::Game g{services};
+  g.state.sound_on = 0;
+  game::load_sprites(g);
+
+  const LevelRecords records = read_level_records(services, "levels\\level1");
+  Problems problems(records);
+  try {
+    game::load_level(g, 1);
+    report.loaded = true;
+  } catch (const ServiceError& error) {
+    // The loader names the record in its detail: "levels\level1, record 3,
+    // line 4" (and what the service was doing); say it for this file.
+    std::string detail = error.detail();
+    for (const std::string copied : {"levels\\level1, ", "levels\\level1 "}) {
+      for (std::size_t at = detail.find(copied); at != std::string::npos; at = detail.find(copied)) {
+        detail.erase(at, copied.size());
+      }
+    }
+    report.problems.push_back({0, detail, "the game refuses the level: " + error.text()});
+    return report;
+  }
+  const std::vector<ObjectPicture> pictures = draw_object_pictures(g, records, scratch);
+  const LoadedLevel level{g, records, pictures};
+  check_start_and_exit(level, problems);
+  check_cannon_tracks(level, problems);
+  check_quad_routes(level, problems);
+  check_terminals(level, problems);
+  check_fields(level, problems);
+  check_overlaps(level, problems);
+  check_hazard_paths(level, scratch, problems);
+  report.problems = problems.take();
+  return report;
+}
+
+}  // namespace vortan::levels

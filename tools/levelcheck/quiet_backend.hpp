@@ -1,0 +1,32 @@
+// A backend for running game operations without a window, a script or a
+// player: time moves only by the program's own waits, and a wait for a key
+// ends the program as a closed window would.
+#pragma once
+
+#include "vortan/backend.hpp"
+#include "vortan/machine.hpp"
+
+namespace vortan::levels {
+
+class QuietBackend final : public Backend {
+ public:
+  void attach(Machine& machine) override { machine_ = &machine; }
+  double now() override { return clock_; }
+  double start_time_of_day() override { return 36000.0; }
+  void wait_until(double deadline) override {
+    if (deadline > clock_) clock_ = deadline;
+  }
+  void wait_for_input() override {
+    if (machine_ != nullptr) machine_->quit_requested = true;
+  }
+  void poll() override {}
+  void start_tone(double, double, double) override {}
+  void stop_tone(double) override {}
+  void beep(double) override {}
+
+ private:
+  Machine* machine_ = nullptr;
+  double clock_ = 0;
+};
+
+}  // namespace vortan::levels
