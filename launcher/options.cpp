@@ -3,7 +3,6 @@
 #include <charconv>
 
 namespace vortan::launcher {
-namespace {
 
 std::optional<int> whole_number(std::string_view text, int lowest, int highest) {
   int value = 0;
@@ -13,8 +12,6 @@ std::optional<int> whole_number(std::string_view text, int lowest, int highest) 
   }
   return value;
 }
-
-}  // namespace
 
 std::optional<WindowSettings::Aspect> aspect_of_name(std::string_view name) {
   using Aspect = WindowSettings::Aspect;

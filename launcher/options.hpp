@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vortan/backend.hpp"
@@ -32,6 +33,9 @@ struct ParsedOptions {
 // The words after the program name. Options may be written "--scale 3" or
 // "--scale=3"; a word that is not an option is an error.
 ParsedOptions parse_options(const std::vector<std::string>& words);
+
+// A whole number written alone in the text, from `lowest` to `highest`.
+std::optional<int> whole_number(std::string_view text, int lowest, int highest);
 
 // The aspect of a name: "4:3", "square" or "5x6".
 std::optional<WindowSettings::Aspect> aspect_of_name(std::string_view name);

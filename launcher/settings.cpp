@@ -1,6 +1,5 @@
 #include "launcher/settings.hpp"
 
-#include <charconv>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -28,15 +27,6 @@ std::optional<bool> yes_or_no(std::string_view text) {
   if (word == "yes" || word == "true" || word == "on" || word == "1") return true;
   if (word == "no" || word == "false" || word == "off" || word == "0") return false;
   return std::nullopt;
-}
-
-std::optional<int> whole_number(std::string_view text, int lowest, int highest) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < lowest || value > highest) {
-    return std::nullopt;
-  }
-  return value;
 }
 
 const char* aspect_name(WindowSettings::Aspect aspect) {

@@ -1,0 +1,69 @@
+#include "launcher_rig.hpp"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "launcher/player_files.hpp"
+
+namespace vortan::launcher::testing {
+
+TemporaryDirectory::TemporaryDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "launcher-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+  std::error_code error;
+  std::filesystem::remove_all(path_, error);
+}
+
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << bytes;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return "<missing " + path.string() + ">";
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::unique_ptr<Backend> headless_backend(const std::filesystem::path& scratch, const std::string& script) {
+  std::filesystem::path path;
+  for (int n = 1; path.empty() || std::filesystem::exists(path); ++n) path = scratch / ("script" + std::to_string(n) + ".txt");
+  write_file(path, script);
+  return make_headless_backend(path.string());
+}
+
+PlayerHome::PlayerHome() { prepare_player_directory(directory); }
+
+FilePlaces PlayerHome::places() const {
+  FilePlaces places;
+  places.working_directory = directory;
+  places.data_directory = VORTAN_SOURCE_DATADIR;
+  return places;
+}
+
+void PlayerHome::put(std::string_view name, const std::string& bytes) const {
+  write_file(file_path(directory, name), bytes);
+}
+
+std::string PlayerHome::get(std::string_view name) const { return read_file(file_path(directory, name)); }
+
+bool PlayerHome::has(std::string_view name) const { return std::filesystem::exists(file_path(directory, name)); }
+
+const Print* last_print(const std::vector<Print>& prints, std::string_view text) {
+  for (auto it = prints.rbegin(); it != prints.rend(); ++it) {
+    if (it->text == text) return &*it;
+  }
+  return nullptr;
+}
+
+}  // namespace vortan::launcher::testing

@@ -1,0 +1,83 @@
+// The launcher on the headless machine: a fresh player's directory, input
+// scripts, and a backend that keeps what the programs printed.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "launcher/session.hpp"
+#include "vortan/backend.hpp"
+#include "vortan/machine.hpp"
+
+namespace vortan::launcher::testing {
+
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory();
+  ~TemporaryDirectory();
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void write_file(const std::filesystem::path& path, const std::string& bytes);
+std::string read_file(const std::filesystem::path& path);
+
+struct Print {
+  char screen = 'G';
+  int row = 0, column = 0, colour = 0;
+  std::string text;
+};
+
+// Passes everything on to the inner backend and keeps the prints.
+class PrintKeepingBackend final : public Backend {
+ public:
+  explicit PrintKeepingBackend(std::unique_ptr<Backend> inner) : inner_(std::move(inner)) {}
+  std::vector<Print> prints;
+
+  void attach(Machine& machine) override { inner_->attach(machine); }
+  double now() override { return inner_->now(); }
+  double start_time_of_day() override { return inner_->start_time_of_day(); }
+  void wait_until(double deadline) override { inner_->wait_until(deadline); }
+  void wait_for_input() override { inner_->wait_for_input(); }
+  void poll() override { inner_->poll(); }
+  void start_tone(double start, double frequency, double seconds) override {
+    inner_->start_tone(start, frequency, seconds);
+  }
+  void stop_tone(double time) override { inner_->stop_tone(time); }
+  void beep(double time) override { inner_->beep(time); }
+  void log_print(char screen, int row, int column, int colour, std::string_view text) override {
+    prints.push_back({screen, row, column, colour, std::string(text)});
+    inner_->log_print(screen, row, column, colour, text);
+  }
+
+ private:
+  std::unique_ptr<Backend> inner_;
+};
+
+// The headless backend playing `script` (written beside the player's files,
+// in `scratch`).
+std::unique_ptr<Backend> headless_backend(const std::filesystem::path& scratch, const std::string& script);
+
+// A player's directory made as on a first run, and the places of a session in
+// it with the shipped data of the source tree.
+struct PlayerHome {
+  TemporaryDirectory scratch;
+  std::filesystem::path directory = scratch.path() / "player";
+  PlayerHome();
+  FilePlaces places() const;
+  void put(std::string_view name, const std::string& bytes) const;
+  std::string get(std::string_view name) const;
+  bool has(std::string_view name) const;
+};
+
+// The last print of `text` that starts at that column, or nullptr.
+const Print* last_print(const std::vector<Print>& prints, std::string_view text);
+
+}  // namespace vortan::launcher::testing

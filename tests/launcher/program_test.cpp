@@ -1,0 +1,199 @@
+// The built vortan on the headless machine, as a player runs it: a first run
+// into a game and back to the menu; a recorded run played back through the
+// command line; the exit statuses of the command line itself.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <sstream>
+
+#include "launcher_rig.hpp"
+#include "title/title.hpp"
+
+namespace vortan::launcher::testing {
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string errors;  // standard error
+};
+
+class LauncherRun {
+ public:
+  std::filesystem::path home() const { return scratch_.path() / "home"; }
+  std::filesystem::path player() const { return home() / ".local" / "share" / "vortan"; }
+  std::filesystem::path settings() const { return home() / ".config" / "vortan" / "vortan.cfg"; }
+  std::filesystem::path place(const std::string& name) const { return scratch_.path() / name; }
+
+  // Runs vortan with the words in the scratch folder, as a user whose HOME is
+  // home(), headless on `script`.
+  Outcome run(const std::vector<std::string>& words, const std::string& script,
+              const std::map<std::string, std::string>& extra = {}) const {
+    write_file(place("script.txt"), script);
+    const auto errors = place("errors.txt");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::chdir(scratch_.path().c_str()) != 0) ::_exit(126);
+      const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(fd, 2);
+      ::setenv("HOME", home().c_str(), 1);
+      ::unsetenv("XDG_DATA_HOME");
+      ::unsetenv("XDG_CONFIG_HOME");
+      ::setenv("VORTAN_HEADLESS", "script.txt", 1);
+      ::setenv("VORTAN_PRINT_LOG", "prints.log", 1);
+      ::setenv("VORTAN_DATA", VORTAN_SOURCE_DATADIR, 1);
+      ::setenv("TMPDIR", scratch_.path().c_str(), 1);
+      ::unsetenv("VORTAN_RECORD");
+      ::unsetenv("VORTAN_REPLAY");
+      for (const auto& [name, value] : extra) ::setenv(name.c_str(), value.c_str(), 1);
+      std::vector<char*> argv{const_cast<char*>(VORTAN_PROGRAM)};
+      for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+      argv.push_back(nullptr);
+      ::execv(VORTAN_PROGRAM, argv.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(errors)};
+  }
+
+  // The texts printed, in order.
+  std::vector<std::string> printed() const {
+    std::vector<std::string> texts;
+    std::istringstream lines(read_file(place("prints.log")));
+    for (std::string line; std::getline(lines, line);) {
+      // time, screen, row, column, colour, then the text
+      std::size_t at = 0;
+      for (int field = 0; field < 5 && at != std::string::npos; ++field) at = line.find(' ', at + 1);
+      texts.push_back(at == std::string::npos ? "" : line.substr(at + 1));
+    }
+    return texts;
+  }
+
+ private:
+  TemporaryDirectory scratch_;
+};
+
+// Index of the first print of `text` at or after `from`, or -1.
+int find_print(const std::vector<std::string>& texts, const std::string& text, int from = 0) {
+  for (int i = std::max(from, 0); i < static_cast<int>(texts.size()); ++i) {
+    if (texts[i] == text) return i;
+  }
+  return -1;
+}
+
+// New game, the level intro, a walk and a step faster, Q back to the menu,
+// End and Enter: Quit.
+const char* const FIRST_GAME =
+    "at 0.5 snapshot menu\n"
+    "+0.1 type {ENTER}\n"
+    "+3 snapshot intro\n"
+    "+0.1 type {SPACE}\n"
+    "+3 press RIGHT\n"
+    "+0.6 release RIGHT\n"
+    "+0.2 press UP\n"
+    "+0.3 release UP\n"
+    "+0.2 type .\n"
+    "+0.5 snapshot level\n"
+    "+0.2 type q\n"
+    "+2 snapshot back\n"
+    "+0.1 type {END}{ENTER}\n";
+
+TEST(LauncherProgram, FirstRunPlaysAGameAndComesBackToTheMenu) {
+  LauncherRun run;
+  const Outcome outcome = run.run({"--skip-intro"}, FIRST_GAME);
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+
+  // The first run made the player's folder and the settings file.
+  EXPECT_EQ(read_file(run.player() / "game.dat"), "0000\r\n");
+  EXPECT_TRUE(std::filesystem::exists(run.player() / "GFX" / "SM.gfx"));
+  EXPECT_TRUE(std::filesystem::exists(run.settings()));
+  // The menu asked for level 1, and the game kept its faster speed at Q.
+  EXPECT_EQ(read_file(run.player() / "LW.CHK"), " 1 \r\n");
+  EXPECT_EQ(read_file(run.player() / "speed.dat"), " 80 \r\n");
+
+  // The menu, the game's intro, the game's speed message, the menu again.
+  const auto texts = run.printed();
+  const int menu = find_print(texts, "New game");
+  const int intro = find_print(texts, "Level 1", menu);
+  const int faster = find_print(texts, "Pauseloop 80*100", intro);
+  const int menu_again = find_print(texts, "New game", faster);
+  EXPECT_GE(menu, 0);
+  EXPECT_GT(intro, menu);
+  EXPECT_GT(faster, intro);
+  EXPECT_GT(menu_again, faster);
+  for (const char* picture : {"menu.png", "intro.png", "level.png", "back.png"}) {
+    EXPECT_TRUE(std::filesystem::exists(run.place(picture))) << picture;
+  }
+
+  // A second run finds the folder as the first left it.
+  const Outcome again = run.run({"--skip-intro"}, "at 0.5 type {ESC}{ENTER}\n");
+  EXPECT_EQ(again.status, 0) << again.errors;
+  EXPECT_EQ(read_file(run.player() / "speed.dat"), " 80 \r\n");
+  EXPECT_EQ(again.errors.find("made"), std::string::npos) << again.errors;
+}
+
+TEST(LauncherProgram, TheLogoAndTitleComeFirstAndAKeySkipsEach) {
+  LauncherRun run;
+  // A key during the logo; one during the title once its credit is up (about
+  // six seconds in); then Esc and Enter: Quit.
+  const Outcome outcome = run.run({}, "at 2 type x\n+9 type x\n+1 type {ESC}{ENTER}\n");
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  const auto texts = run.printed();
+  const int logo = find_print(texts, "Mol-Dravo");
+  const int title = find_print(texts, std::string(title::CREDIT_LINE), logo);
+  EXPECT_GE(logo, 0);
+  EXPECT_GT(title, logo) << "the title did not run, or not with its token";
+  EXPECT_GT(find_print(texts, "New game", title), title);
+  // The key ended the logo before its second half.
+  EXPECT_EQ(find_print(texts, "Vortan... If you can..."), -1);
+}
+
+TEST(LauncherProgram, ARecordedRunPlaysBackToTheSameFiles) {
+  LauncherRun run;
+  const auto recording = run.place("first.rec").string();
+  ASSERT_EQ(run.run({"--skip-intro", "--record", recording}, FIRST_GAME).status, 0);
+
+  // The replay needs no script of its own; its presenter just must not end it.
+  const Outcome replay = run.run({"--replay", recording}, "at 100000 quit\n");
+  EXPECT_EQ(replay.status, 0) << replay.errors;
+  EXPECT_NE(replay.errors.find("the replay ended where the recording did"), std::string::npos) << replay.errors;
+  std::filesystem::path folder;
+  for (const auto& entry : std::filesystem::directory_iterator(run.place(""))) {
+    if (entry.path().filename().string().rfind("vortan-replay-", 0) == 0) folder = entry.path();
+  }
+  ASSERT_FALSE(folder.empty());
+  for (const char* name : {"game.dat", "speed.dat", "LW.CHK", "GFX/SM.gfx"}) {
+    EXPECT_EQ(read_file(folder / name), read_file(run.player() / name)) << name;
+  }
+  EXPECT_EQ(read_file(folder / "speed.dat"), " 80 \r\n");
+}
+
+TEST(LauncherProgram, SettingsProblemsAreReportedButNeverStopThePlayer) {
+  LauncherRun run;
+  write_file(run.settings(), "scale = 2\nwobble = 3\nvolume = loud\n");
+  const Outcome outcome = run.run({"--skip-intro"}, "at 0.5 type {ESC}{ENTER}\n");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_NE(outcome.errors.find("vortan.cfg:2: unknown setting \"wobble\"; ignored"), std::string::npos)
+      << outcome.errors;
+  EXPECT_NE(outcome.errors.find("vortan.cfg:3: "), std::string::npos) << outcome.errors;
+  EXPECT_EQ(read_file(run.settings()), "scale = 2\nwobble = 3\nvolume = loud\n");
+}
+
+TEST(LauncherProgram, CommandLineMistakesAndQuestions) {
+  LauncherRun run;
+  const Outcome bad = run.run({"--scale", "many"}, "");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.errors.find("--help"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(run.player())) << "nothing is made for a bad command line";
+  EXPECT_EQ(run.run({"--help"}, "").status, 0);
+  EXPECT_EQ(run.run({"--version"}, "").status, 0);
+  const Outcome missing = run.run({"--replay", "nothing.rec"}, "");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.errors.find("File not found"), std::string::npos) << missing.errors;
+}
+
+}  // namespace
+}  // namespace vortan::launcher::testing

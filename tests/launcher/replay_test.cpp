@@ -1,0 +1,188 @@
+// Recording and replay: the text form of the calls, and whole sessions played
+// back to the same screen and files; a replay that goes astray says so and
+// ends.
+#include <gtest/gtest.h>
+
+#include "launcher/player_files.hpp"
+#include "launcher/recorded_session.hpp"
+#include "launcher_rig.hpp"
+#include "vortan/replay.hpp"
+#include "vortan/services.hpp"
+
+namespace vortan::launcher::testing {
+namespace {
+
+TEST(RecordingText, EveryFieldOfACallReadsBack) {
+  RecordedCall wait;
+  wait.kind = RecordedCall::Kind::WAIT_UNTIL;
+  wait.value = 0.1 + 0.2;  // not a short decimal: must come back bit for bit
+  wait.time = 1.0 / 3.0;
+  wait.keys = {std::string("\0H", 2), "\r", "q"};
+  wait.scan_code = 0xC8;
+  RecordedCall input;
+  input.kind = RecordedCall::Kind::WAIT_FOR_INPUT;
+  input.time = 2;
+  input.queue_replaced = true;  // emptied
+  input.quit = true;
+  RecordedCall now;
+  now.kind = RecordedCall::Kind::NOW;
+  now.value = 1e-7;
+
+  const std::string text = std::string(RECORDING_HEADER) + "\nnote skip-intro 1\nnote who a b c\nfile empty.dat\n" +
+                           "file GFX\\SM.gfx 300d0a\nabsent LG.FLG\nattach\n" + recorded_call_line(wait) + "\n" +
+                           recorded_call_line(input) + "\n" + recorded_call_line(now) + "\n";
+  const Recording recording = parse_recording(text, "test");
+  EXPECT_EQ(recording.note("skip-intro"), "1");
+  EXPECT_EQ(recording.note("who"), "a b c");
+  EXPECT_EQ(recording.note("nobody"), std::nullopt);
+  ASSERT_EQ(recording.files.size(), 3u);
+  EXPECT_EQ(recording.files[0].bytes, "");
+  EXPECT_EQ(recording.files[1].name, "GFX\\SM.gfx");
+  EXPECT_EQ(recording.files[1].bytes, "0\r\n");
+  EXPECT_EQ(recording.files[2].bytes, std::nullopt);
+  ASSERT_EQ(recording.calls.size(), 4u);
+  EXPECT_EQ(recording.calls[0].kind, RecordedCall::Kind::ATTACH);
+  const RecordedCall& w = recording.calls[1];
+  EXPECT_EQ(w.kind, RecordedCall::Kind::WAIT_UNTIL);
+  EXPECT_EQ(w.value, wait.value);
+  EXPECT_EQ(w.time, wait.time);
+  EXPECT_EQ(w.keys, wait.keys);
+  EXPECT_FALSE(w.queue_replaced);
+  EXPECT_EQ(w.scan_code, 0xC8);
+  EXPECT_FALSE(w.quit);
+  const RecordedCall& i = recording.calls[2];
+  EXPECT_TRUE(i.queue_replaced);
+  EXPECT_TRUE(i.keys.empty());
+  EXPECT_TRUE(i.quit);
+  EXPECT_FALSE(i.scan_code.has_value());
+  EXPECT_EQ(recording.calls[3].value, 1e-7);
+  EXPECT_EQ(recording.calls[3].line, 10);
+}
+
+TEST(RecordingText, MalformedLinesAreRefusedWithTheirNumber) {
+  const std::string header = std::string(RECORDING_HEADER) + "\n";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"poll\n", "line 2: the time (@) is missing"},
+      {"wait x @1\n", "line 2: \"x\" is not a number"},
+      {"poll @1 +zz\n", "line 2: \"zz\" is not hexadecimal"},
+      {"poll @1 s300\n", "line 2: a scan code"},
+      {"poll @1 +\n", "line 2: an empty list of keys"},
+      {"poll @1 jump\n", "line 2: \"jump\" is not a field"},
+      {"now\n", "line 2: a number is missing"},
+      {"fly 3\n", "line 2: \"fly\" is not a kind of call"},
+      {"attach\nnote late 1\n", "line 3: notes and files go before the first call"},
+  };
+  for (const auto& [body, reason] : cases) {
+    try {
+      parse_recording(header + body, "r.rec");
+      ADD_FAILURE() << body << " was accepted";
+    } catch (const ServiceError& error) {
+      EXPECT_NE(std::string(error.what()).find("r.rec " + reason), std::string::npos) << error.what();
+    }
+  }
+  EXPECT_THROW(parse_recording("now 1\n", "r.rec"), ServiceError);
+  EXPECT_THROW(parse_recording("", "r.rec"), ServiceError);
+  EXPECT_THROW(read_recording("/nonexistent/r.rec"), ServiceError);
+}
+
+// A game from the menu: the intro, a walk, one step faster, a save into slot
+// 3, Q, and Quit from the menu again.
+const char* const GAME_SCRIPT =
+    "at 0.5 type {ENTER}\n"
+    "+3 type {SPACE}\n"
+    "+3 press RIGHT\n"
+    "+0.7 release RIGHT\n"
+    "+0.2 press DOWN\n"
+    "+0.4 release DOWN\n"
+    "+0.3 type .\n"
+    "+0.5 press F2\n"
+    "+0.05 release F2\n"
+    "+0.5 type 3{ENTER}\n"
+    "+0.5 type Alice{ENTER}\n"
+    "+1 type q\n"
+    "+2 type {END}{ENTER}\n";
+
+struct RecordedRun {
+  PlayerHome home;
+  std::filesystem::path recording = home.scratch.path() / "run.rec";
+  Machine last;
+
+  explicit RecordedRun(const std::string& script) {
+    auto recorder = std::make_unique<RecordingBackend>(headless_backend(home.scratch.path(), script), recording);
+    recorder->record_note(SKIP_INTRO_NOTE, "1");
+    record_player_files(*recorder, home.directory);
+    SessionOptions options;
+    options.skip_intro = true;
+    EXPECT_EQ(run_session(*recorder, home.places(), options, &last), 0);
+  }
+};
+
+struct ReplayedRun {
+  TemporaryDirectory scratch;
+  std::filesystem::path directory = scratch.path() / "replay";
+  Machine last;
+  ReplayStatus status;
+
+  explicit ReplayedRun(Recording recording) {
+    restore_player_files(recording, directory);
+    ReplayBackend replay(std::move(recording), nullptr);
+    FilePlaces places;
+    places.working_directory = directory;
+    places.data_directory = VORTAN_SOURCE_DATADIR;
+    SessionOptions options;
+    options.skip_intro = true;
+    EXPECT_EQ(run_session(replay, places, options, &last), 0);
+    status = replay.status();
+  }
+};
+
+TEST(Replay, ARecordedGameEndsInTheSameScreenAndFiles) {
+  RecordedRun recorded(GAME_SCRIPT);
+  // The run did play: the game wrote the faster speed and the save.
+  ASSERT_EQ(recorded.home.get("speed.dat"), " 80 \r\n");
+  ASSERT_NE(recorded.home.get("GFX\\SM.gfx").find("3,\"Alice   \",1,100\r\n"), std::string::npos);
+
+  ReplayedRun replayed(read_recording(recorded.recording));
+  EXPECT_TRUE(replayed.status.complete()) << replayed.status.message;
+  EXPECT_EQ(replayed.status.calls_used, replayed.status.calls_total);
+  EXPECT_GT(replayed.status.calls_total, 1000u);
+
+  EXPECT_EQ(replayed.last.mode, recorded.last.mode);
+  EXPECT_TRUE(replayed.last.pixels == recorded.last.pixels);
+  EXPECT_TRUE(replayed.last.palette == recorded.last.palette);
+  EXPECT_TRUE(replayed.last.cells == recorded.last.cells);
+  for (const std::string_view name : session_file_names()) {
+    const auto path = file_path(replayed.directory, name);
+    EXPECT_EQ(std::filesystem::exists(path), recorded.home.has(name)) << name;
+    if (recorded.home.has(name)) {
+      EXPECT_EQ(read_file(path), recorded.home.get(name)) << name;
+    }
+  }
+}
+
+TEST(Replay, OtherStartingFilesMakeItDivergeAndEnd) {
+  RecordedRun recorded(GAME_SCRIPT);
+  Recording recording = read_recording(recorded.recording);
+  // A slower game from the start: its waits are not the recorded ones.
+  for (RecordedFile& file : recording.files) {
+    if (file.name == "speed.dat") file.bytes = " 20 \r\n";
+  }
+  ReplayedRun replayed(std::move(recording));
+  EXPECT_TRUE(replayed.status.diverged);
+  EXPECT_FALSE(replayed.status.complete());
+  EXPECT_NE(replayed.status.message.find("line "), std::string::npos) << replayed.status.message;
+  EXPECT_LT(replayed.status.calls_used, replayed.status.calls_total);
+}
+
+TEST(Replay, ACutRecordingEndsTheRunAsAClosedWindowWould) {
+  RecordedRun recorded(GAME_SCRIPT);
+  Recording recording = read_recording(recorded.recording);
+  recording.calls.resize(recording.calls.size() / 2);
+  ReplayedRun replayed(std::move(recording));
+  EXPECT_TRUE(replayed.status.diverged);
+  EXPECT_NE(replayed.status.message.find("the recording ends"), std::string::npos) << replayed.status.message;
+  EXPECT_TRUE(replayed.last.quit_requested);
+}
+
+}  // namespace
+}  // namespace vortan::launcher::testing

@@ -1,0 +1,128 @@
+// The settings file: good lines, bad lines reported with their numbers and
+// skipped, the defaults written once, the command line on top.
+#include <gtest/gtest.h>
+
+#include "launcher/settings.hpp"
+#include "launcher_rig.hpp"
+
+namespace vortan::launcher::testing {
+namespace {
+
+using Aspect = WindowSettings::Aspect;
+
+TEST(Settings, ReadsEveryKey) {
+  const ParsedSettings parsed = parse_settings(
+      "# a comment\n"
+      "\n"
+      "scale = 3\n"
+      "  Fullscreen=YES   # trailing comment\n"
+      "aspect = 5x6\r\n"
+      "integer_scaling = on\n"
+      "sound = off\n"
+      "volume = 75\n"
+      "pause_on_focus_loss = true\n"
+      "mute_on_focus_loss = 1\n",
+      "vortan.cfg");
+  EXPECT_TRUE(parsed.problems.empty()) << parsed.problems.front();
+  Settings expected;
+  expected.scale = 3;
+  expected.fullscreen = true;
+  expected.aspect = Aspect::INTEGER_5X6;
+  expected.integer_scaling = true;
+  expected.sound = false;
+  expected.volume_percent = 75;
+  expected.pause_on_focus_loss = true;
+  expected.mute_on_focus_loss = true;
+  EXPECT_EQ(parsed.settings, expected);
+}
+
+TEST(Settings, BadLinesAreReportedWithTheirNumberAndIgnored) {
+  const ParsedSettings parsed = parse_settings(
+      "scale = 2\n"             // 1: good
+      "colour = red\n"          // 2: unknown key
+      "scale = huge\n"          // 3: not a number: scale stays 2
+      "just some words\n"       // 4: no "="
+      "= 4\n"                   // 5: no key
+      "volume = 101\n"          // 6: out of range
+      "fullscreen = maybe\n"    // 7: not yes or no
+      "aspect = 16:9\n"         // 8: no such aspect
+      "scale = -1\n"            // 9: out of range
+      "aspect = square\n",      // 10: good
+      "my.cfg");
+  const std::vector<std::pair<int, std::string>> expected = {
+      {2, "colour"}, {3, "huge"}, {4, "just some words"}, {5, "= 4"},
+      {6, "101"},    {7, "maybe"}, {8, "16:9"},           {9, "-1"}};
+  ASSERT_EQ(parsed.problems.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const std::string& problem = parsed.problems[i];
+    EXPECT_EQ(problem.rfind("my.cfg:" + std::to_string(expected[i].first) + ": ", 0), 0u) << problem;
+    EXPECT_NE(problem.find(expected[i].second), std::string::npos) << problem;
+    EXPECT_NE(problem.find("ignored"), std::string::npos) << problem;
+  }
+  Settings expected_settings;
+  expected_settings.scale = 2;
+  expected_settings.aspect = Aspect::SQUARE_PIXELS;
+  EXPECT_EQ(parsed.settings, expected_settings);
+}
+
+TEST(Settings, TheLastOfARepeatedKeyCounts) {
+  EXPECT_EQ(parse_settings("volume = 10\nvolume = 20\n", "x").settings.volume_percent, 20);
+}
+
+TEST(Settings, TheDefaultFileIsWrittenOnceAndReadsBackAsTheDefaults) {
+  TemporaryDirectory scratch;
+  const auto path = scratch.path() / "config" / "vortan" / "vortan.cfg";
+  EXPECT_EQ(read_settings_file(path).settings, Settings{});  // no file: defaults, quietly
+  EXPECT_TRUE(read_settings_file(path).problems.empty());
+  ASSERT_TRUE(write_default_settings_file(path));
+  const ParsedSettings parsed = read_settings_file(path);
+  EXPECT_TRUE(parsed.problems.empty());
+  EXPECT_EQ(parsed.settings, Settings{});
+
+  write_file(path, "scale = 4\n");
+  EXPECT_FALSE(write_default_settings_file(path));
+  EXPECT_EQ(read_file(path), "scale = 4\n");
+  EXPECT_EQ(read_settings_file(path).settings.scale, 4);
+}
+
+TEST(Settings, EveryValueSurvivesTheWrittenForm) {
+  Settings changed;
+  changed.scale = 5;
+  changed.fullscreen = true;
+  changed.aspect = Aspect::SQUARE_PIXELS;
+  changed.integer_scaling = true;
+  changed.sound = false;
+  changed.volume_percent = 0;
+  changed.pause_on_focus_loss = true;
+  changed.mute_on_focus_loss = true;
+  const ParsedSettings parsed = parse_settings(settings_file_text(changed), "written");
+  EXPECT_TRUE(parsed.problems.empty());
+  EXPECT_EQ(parsed.settings, changed);
+}
+
+TEST(Settings, CommandLineOverridesTheFileAndMapsOntoTheWindow) {
+  Settings file;
+  file.scale = 2;
+  file.fullscreen = true;
+  file.volume_percent = 30;
+  file.pause_on_focus_loss = true;
+  LauncherOptions options;
+  options.fullscreen = false;  // --window
+  options.aspect = Aspect::INTEGER_5X6;
+  options.no_sound = true;
+
+  const WindowSettings window = window_settings(with_options(file, options));
+  EXPECT_EQ(window.scale, 2);  // not on the command line: the file's
+  EXPECT_FALSE(window.fullscreen);
+  EXPECT_EQ(window.aspect, Aspect::INTEGER_5X6);
+  EXPECT_FALSE(window.sound);
+  EXPECT_EQ(window.volume_percent, 30);
+  EXPECT_TRUE(window.pause_on_focus_loss);
+  EXPECT_EQ(window.title, "Vortan");
+
+  // Without options nothing changes.
+  EXPECT_EQ(with_options(file, LauncherOptions{}), file);
+}
+
+}  // namespace
+}  // namespace vortan::launcher::testing
