@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -70,11 +69,6 @@ double local_time_of_day() {
   const double fraction =
       std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(whole)).count();
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::clamp(fraction, 0.0, 0.999999);
-}
-
-bool is_keypad_number(const keys::PcKey& key) {
-  return key.name.size() == 3 && key.name.substr(0, 2) == "KP" &&
-         ((key.plain >= '0' && key.plain <= '9') || key.plain == '.');
 }
 
 class SdlBackend final : public Backend {
@@ -303,24 +297,6 @@ class SdlBackend final : public Backend {
     }
   }
 
-  // The queue entry of a key as a PC's BIOS makes it. Printable characters
-  // come from the keyboard layout through text events instead, so "+" and
-  // ":" arrive as the player typed them.
-  static std::string text_of_key(const keys::PcKey& key, Uint16 modifiers) {
-    switch (key.kind) {
-      case keys::KeyText::FIXED: return std::string(1, key.plain);
-      case keys::KeyText::EXTENDED: return keys::extended_text(key.make_code);
-      case keys::KeyText::NONE: return {};
-      case keys::KeyText::PRINTABLE: break;
-    }
-    if ((modifiers & KMOD_CTRL) != 0 && key.plain >= 'a' && key.plain <= 'z') {
-      return std::string(1, static_cast<char>(key.plain - 'a' + 1));  // Ctrl+A is character 1
-    }
-    // With Num Lock off the keypad is a second set of cursor keys.
-    if (is_keypad_number(key) && (modifiers & KMOD_NUM) == 0) return keys::extended_text(key.make_code);
-    return {};
-  }
-
   bool is_window_key(SDL_Scancode scancode) const {
     return std::find(window_keys_.begin(), window_keys_.end(), scancode) != window_keys_.end();
   }
@@ -346,7 +322,8 @@ class SdlBackend final : public Backend {
     if (key == nullptr) return;
     // A held key's repeats send the make code and the text again, as the
     // PC keyboard's typematic repeat does.
-    machine().key_down(key->make_code, text_of_key(*key, modifiers));
+    machine().key_down(key->make_code,
+                       queue_text_of_key(*key, (modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_NUM) != 0));
     ++key_events_;
     auto held = std::find_if(held_.begin(), held_.end(), [&](const HeldKey& h) { return h.scancode == scancode; });
     if (held == held_.end()) held_.push_back({scancode, key->make_code});
@@ -436,61 +413,11 @@ SdlBackend& sdl_backend(Backend& backend) {
   return *sdl;
 }
 
-void push(SDL_Event& event) {
-  if (SDL_PushEvent(&event) < 0) throw std::runtime_error(std::string("cannot queue an event: ") + SDL_GetError());
-}
-
 }  // namespace
 
 SdlStatistics sdl_statistics(Backend& backend) { return sdl_backend(backend).statistics(); }
 
-void push_key_event(Backend& backend, std::string_view scancode_name, bool down, bool repeat, unsigned modifiers) {
-  SdlBackend& sdl = sdl_backend(backend);
-  const SDL_Scancode scancode = SDL_GetScancodeFromName(std::string(scancode_name).c_str());
-  if (scancode == SDL_SCANCODE_UNKNOWN) throw std::invalid_argument("no key named " + std::string(scancode_name));
-  SDL_Event event{};
-  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  event.key.windowID = sdl.window_id();
-  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  event.key.repeat = repeat ? 1 : 0;
-  event.key.keysym.scancode = scancode;
-  event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-  Uint16 mod = KMOD_NONE;
-  if ((modifiers & MOD_SHIFT) != 0) mod |= KMOD_LSHIFT;
-  if ((modifiers & MOD_CTRL) != 0) mod |= KMOD_LCTRL;
-  if ((modifiers & MOD_ALT) != 0) mod |= KMOD_LALT;
-  if ((modifiers & MOD_NUM_LOCK) != 0) mod |= KMOD_NUM;
-  event.key.keysym.mod = mod;
-  push(event);
-}
-
-void push_text_event(Backend& backend, std::string_view utf8_text) {
-  SdlBackend& sdl = sdl_backend(backend);
-  SDL_Event event{};
-  event.type = SDL_TEXTINPUT;
-  event.text.windowID = sdl.window_id();
-  const std::size_t length = std::min(utf8_text.size(), sizeof event.text.text - 1);
-  std::memcpy(event.text.text, utf8_text.data(), length);
-  push(event);
-}
-
-void push_focus_event(Backend& backend, bool gained) {
-  SdlBackend& sdl = sdl_backend(backend);
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.windowID = sdl.window_id();
-  event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
-  push(event);
-}
-
-void push_close_event(Backend& backend) {
-  SdlBackend& sdl = sdl_backend(backend);
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.windowID = sdl.window_id();
-  event.window.event = SDL_WINDOWEVENT_CLOSE;
-  push(event);
-}
+std::uint32_t sdl_window_id(Backend& backend) { return sdl_backend(backend).window_id(); }
 
 }  // namespace vortan::sdl
 

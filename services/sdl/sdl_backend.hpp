@@ -23,8 +23,10 @@ struct SdlStatistics {
   int screenshots = 0;  // F12 pictures written
 };
 
-// Throws std::invalid_argument when `backend` is not the SDL backend.
+// Both throw std::invalid_argument when `backend` is not the SDL backend.
 SdlStatistics sdl_statistics(Backend& backend);
+// The window's SDL id, which events for it carry.
+std::uint32_t sdl_window_id(Backend& backend);
 
 // Modifier keys held with a synthetic key event.
 enum Modifier : unsigned { MOD_NONE = 0, MOD_SHIFT = 1, MOD_CTRL = 2, MOD_ALT = 4, MOD_NUM_LOCK = 8 };
