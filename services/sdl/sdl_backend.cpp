@@ -157,6 +157,8 @@ class SdlBackend final : public Backend {
     statistics.window_width = size.width;
     statistics.window_height = size.height;
     statistics.screenshots = screenshots_;
+    statistics.last_present_time = last_present_end_;
+    statistics.last_presented_version = presented_version_;
     return statistics;
   }
 
@@ -204,6 +206,7 @@ class SdlBackend final : public Backend {
     present_seconds_ += cost;
     last_present_ = time;
     ++presents_;
+    last_present_end_ = now();
   }
 
   double present_room() const { return PRESENT_ROOM_FACTOR * present_cost_ + PRESENT_ROOM_MARGIN; }
@@ -400,6 +403,7 @@ class SdlBackend final : public Backend {
   std::uint64_t presented_version_ = 0;
   bool redraw_ = true;
   double last_present_ = 0;
+  double last_present_end_ = 0;  // timeline time when the last present finished
   double present_cost_ = 0.002;  // recent seconds per present, a cautious start
   double present_seconds_ = 0;
   std::uint64_t presents_ = 0;

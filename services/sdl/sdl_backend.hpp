@@ -21,6 +21,10 @@ struct SdlStatistics {
   int window_width = 0;
   int window_height = 0;
   int screenshots = 0;  // F12 pictures written
+  // For diagnostics: when the latest present finished (program timeline) and
+  // the machine's screen_version it showed.
+  double last_present_time = 0;
+  std::uint64_t last_presented_version = 0;
 };
 
 // Both throw std::invalid_argument when `backend` is not the SDL backend.
