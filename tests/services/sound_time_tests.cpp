@@ -33,6 +33,13 @@ TEST_F(ServicesSoundTime, ATonePlayedJustAfterTheLastOneEndedFollowsItWithoutAGa
   EXPECT_DOUBLE_EQ(backend_.tones[2].start, 10.0);
 }
 
+TEST_F(ServicesSoundTime, TheFirstToneStartsWhenItIsPlayedEvenJustAfterTheStart) {
+  backend_.time = 0.003;
+  services_.play_tone(800, 2);
+  ASSERT_EQ(backend_.tones.size(), 1u);
+  EXPECT_DOUBLE_EQ(backend_.tones[0].start, 0.003) << "no earlier tone to follow";
+}
+
 TEST_F(ServicesSoundTime, ARestDelaysTheNextToneAndDurationZeroStops) {
   services_.play_tone(0, 4.5);
   EXPECT_DOUBLE_EQ(backend_.tones.at(0).frequency, 0);
