@@ -26,7 +26,7 @@ std::vector<MenuEntry> slot_menu_entries(const std::vector<SavedSlot>& slots) {
     entry.enabled = !slot.empty();
     char line[64];
     if (slot.empty()) {
-      std::snprintf(line, sizeof line, "%d", slot.slot);
+      std::snprintf(line, sizeof line, "%d  (empty)", slot.slot);
     } else {
       std::snprintf(line, sizeof line, "%d  %-8s  Level %2d  Health %3d", slot.slot, slot.shown_name().c_str(),
                     slot.level, slot.health);

@@ -29,7 +29,7 @@ MenuChoice run_menu(Services& services, MenuMemory& memory);
 int main_entry_row(int index);
 int slot_entry_row(int index);
 inline constexpr int MENU_LABEL_COLUMN = 10;
-inline constexpr int SLOT_LABEL_COLUMN = 6;
+inline constexpr int SLOT_LABEL_COLUMN = 5;
 
 // Colours of the entries.
 inline constexpr int COLOUR_ENTRY = 7;        // light grey

@@ -149,8 +149,8 @@ TEST(MenuChoice, ContinueListsTheSlotsAndSkipsEmptyOnes) {
   EXPECT_EQ(home.get("LG.FLG"), " 3 \r\n");
   EXPECT_EQ(label_colour(prints, "3  Alice     Level  5  Health  60"), COLOUR_SELECTED);
   EXPECT_EQ(label_colour(prints, "7  Bob       Level 12  Health 100"), COLOUR_ENTRY);
-  // An empty slot shows its number only, greyed.
-  EXPECT_EQ(label_colour(prints, "0"), COLOUR_LOCKED);
+  // An empty slot shows as empty, greyed.
+  EXPECT_EQ(label_colour(prints, "0  (empty)"), COLOUR_LOCKED);
   EXPECT_EQ(last_print(prints, "*Nothing"), nullptr);
   // The game resumed the saved level.
   EXPECT_NE(last_print(prints, "Level 5"), nullptr);
