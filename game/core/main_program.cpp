@@ -4,6 +4,7 @@
 
 #include "game/assets/level_loader.hpp"
 #include "game/assets/sprites.hpp"
+#include "game/core/game_clock.hpp"
 #include "game/core/main_loop.hpp"
 #include "game/core/program_entry.hpp"
 #include "game/progress/level_intro.hpp"
@@ -41,7 +42,8 @@ void init_new_game(Game& g) {
 void main_program(Game& g) {
   Services& s = g.services;
   GameState& st = g.state;
-  s.seed_random(s.clock_seconds());
+  // Seeded with the clock as the game keeps it, a single-precision real.
+  s.seed_random(game_clock(s));
   set_start_defaults(st);
   if (!start_token_accepted(s.command_line())) {
     // Started without the launcher: say so and touch nothing else.

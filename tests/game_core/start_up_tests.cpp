@@ -4,6 +4,7 @@
 #include "core_rig.hpp"
 #include "game/core/main_loop.hpp"
 #include "game/core/program_entry.hpp"
+#include "game/progress/level_intro_text.hpp"
 #include "vortan/program.hpp"
 #include "vortan/render.hpp"
 
@@ -55,6 +56,31 @@ TEST(GameCoreStartUp, WrongTokenShowsTheMessageAndTouchesNoFile) {
                           std::filesystem::directory_iterator()),
             before);
   EXPECT_FALSE(std::filesystem::exists(rig.directory() / "speed.dat"));
+}
+
+// The generator is seeded with the clock as the game keeps every number, a
+// single-precision real: at 36002.03 that real's double form differs from the
+// reading's in the bits the seed takes, so the first level code tells them
+// apart.
+TEST(GameCoreStartUp, SeedsTheGeneratorWithTheClockAsASingleReal) {
+  CoreRig rig({.script = "at 1 press SPACE\n+0.1 release SPACE\nat 2 type Q\n", .clock = 36002.04});
+  rig.install_level("empty.lvl", 1);
+  rig.write_file("LW.CHK", "1\n");
+  rig.write_file("speed.dat", " 70 \n");
+  const double reading = rig.services().clock_seconds();
+  ASSERT_DOUBLE_EQ(reading, 36002.03);
+  const std::uint32_t unseeded = rig.machine().random_state;
+  const auto code_after_seed = [&](double seed) {
+    rig.machine().random_state = unseeded;
+    rig.services().seed_random(seed);
+    return make_level_code(rig.services());
+  };
+  const std::string expected = code_after_seed(static_cast<float>(reading));
+  ASSERT_NE(expected, code_after_seed(reading)) << "the clock must tell the two seeds apart";
+  rig.machine().random_state = unseeded;
+
+  EXPECT_THROW(main_program(rig.game()), ProgramEnd);
+  EXPECT_EQ(rig.state().level_code, expected);
 }
 
 TEST(GameCoreStartUp, InitNewGameGivesThreeLivesAndDropsCardsOneToFive) {
