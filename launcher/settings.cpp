@@ -141,7 +141,8 @@ std::string settings_file_text(const Settings& s) {
        << "# The PC speaker's sound, and its volume in percent.\n"
        << "sound = " << yes_no(s.sound) << "\n"
        << "volume = " << s.volume_percent << "\n"
-       << "# When the window loses the keyboard: stop the game's time, or only the sound.\n"
+       << "# When the window loses the keyboard: stop the game's time, or only the sound\n"
+          "# (the window does not apply the second yet).\n"
        << "pause_on_focus_loss = " << yes_no(s.pause_on_focus_loss) << "\n"
        << "mute_on_focus_loss = " << yes_no(s.mute_on_focus_loss) << "\n";
   return text.str();
@@ -176,6 +177,8 @@ WindowSettings window_settings(const Settings& settings) {
   window.sound = settings.sound;
   window.volume_percent = settings.volume_percent;
   window.pause_on_focus_loss = settings.pause_on_focus_loss;
+  // mute_on_focus_loss has no field in the window's settings yet; it is kept
+  // in the file so the player's choice is there when it does.
   return window;
 }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "launcher_rig.hpp"
+#include "game/core/main_loop.hpp"
 #include "title/title.hpp"
 
 namespace vortan::launcher::testing {
@@ -18,6 +19,7 @@ namespace {
 struct Outcome {
   int status = -1;
   std::string errors;  // standard error
+  std::string output;  // standard output
 };
 
 class LauncherRun {
@@ -31,13 +33,20 @@ class LauncherRun {
   // home(), headless on `script`.
   Outcome run(const std::vector<std::string>& words, const std::string& script,
               const std::map<std::string, std::string>& extra = {}) const {
+    return run_program(VORTAN_PROGRAM, words, script, extra);
+  }
+
+  Outcome run_program(const char* program, const std::vector<std::string>& words, const std::string& script,
+                      const std::map<std::string, std::string>& extra = {}) const {
     write_file(place("script.txt"), script);
     const auto errors = place("errors.txt");
+    const auto output = place("output.txt");
     const pid_t child = ::fork();
     if (child == 0) {
       if (::chdir(scratch_.path().c_str()) != 0) ::_exit(126);
       const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       ::dup2(fd, 2);
+      ::dup2(::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
       ::setenv("HOME", home().c_str(), 1);
       ::unsetenv("XDG_DATA_HOME");
       ::unsetenv("XDG_CONFIG_HOME");
@@ -48,15 +57,15 @@ class LauncherRun {
       ::unsetenv("VORTAN_RECORD");
       ::unsetenv("VORTAN_REPLAY");
       for (const auto& [name, value] : extra) ::setenv(name.c_str(), value.c_str(), 1);
-      std::vector<char*> argv{const_cast<char*>(VORTAN_PROGRAM)};
+      std::vector<char*> argv{const_cast<char*>(program)};
       for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
       argv.push_back(nullptr);
-      ::execv(VORTAN_PROGRAM, argv.data());
+      ::execv(program, argv.data());
       ::_exit(127);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(errors)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(errors), read_file(output)};
   }
 
   // The texts printed, in order.
@@ -171,6 +180,30 @@ TEST(LauncherProgram, ARecordedRunPlaysBackToTheSameFiles) {
   EXPECT_EQ(read_file(folder / "speed.dat"), " 80 \r\n");
 }
 
+TEST(LauncherProgram, ASingleProgramIsRecordedAndReplayedThroughTheEnvironment) {
+  LauncherRun run;
+  write_file(run.place("LW.CHK"), " 1 \r\n");
+  write_file(run.place("speed.dat"), " 70 \r\n");
+  const std::string token(game::START_TOKEN);
+  const std::string game_script =
+      "at 3 type {SPACE}\n+3 press RIGHT\n+0.5 release RIGHT\n+0.2 type ..\n+0.5 type q\n";
+  const Outcome recorded = run.run_program(VORTAN1_PROGRAM, {token}, game_script, {{"VORTAN_RECORD", "game.rec"}});
+  ASSERT_EQ(recorded.status, 0) << recorded.errors;
+  ASSERT_EQ(read_file(run.place("speed.dat")), " 90 \r\n");
+  const auto recorded_prints = run.printed();
+
+  // Back to the starting speed; the replay's presenter has keys of its own,
+  // which do not count.
+  write_file(run.place("speed.dat"), " 70 \r\n");
+  const Outcome replayed = run.run_program(VORTAN1_PROGRAM, {token}, "at 1 type q\nat 100000 quit\n",
+                                           {{"VORTAN_REPLAY", "game.rec"}});
+  EXPECT_EQ(replayed.status, 0) << replayed.errors;
+  EXPECT_EQ(replayed.errors.find("replay"), std::string::npos) << replayed.errors;
+  EXPECT_EQ(read_file(run.place("speed.dat")), " 90 \r\n");
+  EXPECT_EQ(run.printed(), recorded_prints);
+  EXPECT_NE(find_print(recorded_prints, "Pauseloop 90*100"), -1);
+}
+
 TEST(LauncherProgram, SettingsProblemsAreReportedButNeverStopThePlayer) {
   LauncherRun run;
   write_file(run.settings(), "scale = 2\nwobble = 3\nvolume = loud\n");
@@ -188,8 +221,12 @@ TEST(LauncherProgram, CommandLineMistakesAndQuestions) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.errors.find("--help"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(run.player())) << "nothing is made for a bad command line";
-  EXPECT_EQ(run.run({"--help"}, "").status, 0);
-  EXPECT_EQ(run.run({"--version"}, "").status, 0);
+  const Outcome help = run.run({"--help"}, "");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.output.rfind("Usage: vortan", 0), 0u) << help.output;
+  const Outcome version = run.run({"--version"}, "");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output.rfind("vortan ", 0), 0u) << version.output;
   const Outcome missing = run.run({"--replay", "nothing.rec"}, "");
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.errors.find("File not found"), std::string::npos) << missing.errors;
