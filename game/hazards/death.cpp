@@ -1,6 +1,7 @@
 #include "game/hazards/death.hpp"
 
 #include "game/core/main_loop.hpp"
+#include "game/progress/counting_delay.hpp"
 
 namespace vortan::game {
 
@@ -9,10 +10,9 @@ namespace {
 inline constexpr int FLASH_COLOUR = 4;
 inline constexpr int GAME_OVER_COLOUR = 4;
 
-// The game's empty counting loops, in the main loop's delay units.
-void busy_wait(Game& g, double units) {
-  if (units >= 1) g.services.delay_units(units);
-}
+// The game's empty counting loops from 1 to speed x `factor`, in the main
+// loop's delay units; the count is a product of single-precision reals.
+void busy_wait(Game& g, float factor) { counting_delay(g.services, g.state.speed * factor); }
 
 void flash_circles(Game& g, double colour) {
   GameState& s = g.state;
@@ -44,7 +44,7 @@ void fade_entry_four(Game& g, int from, int to) {
   const int step = from <= to ? 1 : -1;
   for (int v = from; v != to + step; v += step) {
     g.services.set_palette_entry(GAME_OVER_COLOUR, palette_colour(v, 0, 0));
-    busy_wait(g, g.state.speed * 10.0);
+    busy_wait(g, 10);
   }
 }
 
@@ -83,7 +83,7 @@ void game_over(Game& g) {
   Services& services = g.services;
   for (int r = 1; r <= 300; ++r) {
     services.draw_circle(160, 100, r, GAME_OVER_COLOUR);
-    busy_wait(g, g.state.speed * 2.0);
+    busy_wait(g, 2);
   }
   fade_entry_four(g, 41, 1);
   services.clear_screen();

@@ -170,6 +170,39 @@ TEST_P(DeathFlash, SilentTonesPaceTheFlashOnlyWithSoundOn) {
 INSTANTIATE_TEST_SUITE_P(GamePlay, DeathFlash,
                          ::testing::Values(FlashRow{false, 2.5}, FlashRow{true, 4.0}));
 
+// The busy waits of the game-over screen are counting loops from 1 to
+// speed x 2 (the circles) and speed x 10 (the fade steps), products of
+// single-precision reals: such a loop runs the whole number of times the
+// count holds, and none below 1. "Game Over!!!" follows 300 circles and 41
+// fade steps.
+struct GameOverPaceRow {
+  float speed;
+  int units_per_circle;
+  int units_per_fade_step;
+};
+
+void PrintTo(const GameOverPaceRow& r, std::ostream* os) { *os << "speed " << r.speed; }
+
+class GameOverPace : public ::testing::TestWithParam<GameOverPaceRow> {};
+
+TEST_P(GameOverPace, BusyWaitsCountWholeLoops) {
+  const GameOverPaceRow row = GetParam();
+  PlayRig rig;
+  rig.state().speed = row.speed;
+  ASSERT_EQ(rig.now(), 0);
+  EXPECT_THROW(game_over(rig.game()), ProgramEnd);
+  const auto over = prints_of(rig.prints(), "Game Over!!!");
+  ASSERT_EQ(over.size(), 1u);
+  const int units = 300 * row.units_per_circle + 41 * row.units_per_fade_step;
+  EXPECT_NEAR(over[0].time, units * DELAY_UNIT_SECONDS, 1.5e-6);
+}
+
+// 0.75 x 2 = 1.5 and 0.75 x 10 = 7.5; 0.7 x 10 is 7 in single precision
+// (6.9999999 in double); 0.25 x 2 = 0.5 runs no loop.
+INSTANTIATE_TEST_SUITE_P(GamePlay, GameOverPace,
+                         ::testing::Values(GameOverPaceRow{70, 140, 700}, GameOverPaceRow{0.75f, 1, 7},
+                                           GameOverPaceRow{0.7f, 1, 7}, GameOverPaceRow{0.25f, 0, 2}));
+
 TEST(GamePlayDeath, HitTestsAfterADeathInThePassSeeTheStartPosition) {
   PlayRig rig({.script = "at 3 press SPACE\n+0.1 release SPACE\nat 100000 quit\n"});
   GameState& s = rig.state();
