@@ -105,6 +105,7 @@ int launcher_main(const std::vector<std::string>& words) {
   }
   if (parsed.options.version) {
     std::fputs(version_text().c_str(), stdout);
+    std::printf("pictures and levels: %s\n", data_directory().c_str());
     return 0;
   }
   try {

@@ -64,6 +64,7 @@ ParsedOptions parse_options(const std::vector<std::string>& words) {
     } else if (word == "--aspect") {
       // Alone it asks for the 4:3 picture of a monitor of its time.
       options.aspect = WindowSettings::Aspect::FOUR_BY_THREE;
+      if (!attached && i + 1 < words.size() && aspect_of_name(words[i + 1])) attached = words[++i];
       if (attached) {
         options.aspect = aspect_of_name(*attached);
         if (!options.aspect) {

@@ -59,6 +59,7 @@ TEST(Options, TheLaterOfTwoContraryOptionsWins) {
       {"--window --fullscreen", true, std::nullopt, std::nullopt},
       {"--square-pixels --aspect", std::nullopt, Aspect::FOUR_BY_THREE, std::nullopt},
       {"--aspect=square", std::nullopt, Aspect::SQUARE_PIXELS, std::nullopt},
+      {"--aspect 5x6", std::nullopt, Aspect::INTEGER_5X6, std::nullopt},
       {"--aspect=5x6 --scale=0", std::nullopt, Aspect::INTEGER_5X6, 0},
       {"--scale 2 --scale 16", std::nullopt, std::nullopt, 16},
   };
