@@ -71,7 +71,8 @@ void show_level_intro(Game& g) {
   s.print_text("Lives remaining:", Ending::NONE);
   s.print_number(st.lives, Ending::NEWLINE);
 
-  const double fade_delay = st.speed * 10.0;
+  // Each step counts to speed x 10, a product of single-precision reals.
+  const float fade_delay = st.speed * 10.0f;
   for (int level = 1; level <= INTRO_FADE_STEPS; ++level) {
     set_intro_colours(s, level);
     counting_delay(s, fade_delay);

@@ -70,6 +70,12 @@ TEST_F(GameCoreMainPass, DelayIsSpeedTimesOneHundredUnits) {
   double start = rig.now();
   run_pass(rig.game());
   EXPECT_NEAR(rig.now() - start, 7000 * DELAY_UNIT_SECONDS, 1e-4);
+  // The count is a single-precision product: 0.29 x 100 is 29 (28.9999992
+  // in double, one loop fewer).
+  rig.state().speed = 0.29f;
+  start = rig.now();
+  for (int pass = 0; pass < 10; ++pass) run_pass(rig.game());
+  EXPECT_NEAR(rig.now() - start, 10 * 29 * DELAY_UNIT_SECONDS, 0.5 * DELAY_UNIT_SECONDS);
   for (float speed : {0.0f, -10.0f}) {
     rig.state().speed = speed;
     start = rig.now();

@@ -105,7 +105,7 @@ TEST(IntroCodes, UseEveryLetterButZOverManyIntros) {
 
 struct FadeCase {
   float speed;
-  double fade_seconds;  // 41 steps of speed x 10 delay units
+  double fade_seconds;  // 41 steps of speed x 10 delay units, counted in single precision
 };
 
 class IntroFade : public ::testing::TestWithParam<FadeCase> {};
@@ -123,7 +123,7 @@ TEST_P(IntroFade, IsPacedBySpeedAndIgnoresKeysTypedBeforeThePrompt) {
 
   const auto prompt = rig.prints_of("Press a key...");
   ASSERT_EQ(prompt.size(), 1u);
-  EXPECT_NEAR(prompt[0].time, c.fade_seconds, 0.002);
+  EXPECT_NEAR(prompt[0].time, c.fade_seconds, 1e-6);
   EXPECT_GE(rig.backend().now(), 2.0) << "the intro ended on the key typed before the prompt";
   EXPECT_NEAR(rig.backend().now(), 2.0 + c.fade_seconds, 0.03);
   EXPECT_TRUE(rig.services().machine().key_queue.empty());
@@ -132,6 +132,7 @@ TEST_P(IntroFade, IsPacedBySpeedAndIgnoresKeysTypedBeforeThePrompt) {
 INSTANTIATE_TEST_SUITE_P(Speeds, IntroFade,
                          ::testing::Values(FadeCase{70, 41 * 700 * DELAY_UNIT_SECONDS},
                                            FadeCase{200, 41 * 2000 * DELAY_UNIT_SECONDS},
+                                           FadeCase{0.7f, 41 * 7 * DELAY_UNIT_SECONDS},  // 6.9999999 in double
                                            FadeCase{0, 0}, FadeCase{-10, 0}));
 
 }  // namespace
