@@ -36,10 +36,14 @@ void write_saved_games(Game& g, float slot, const std::string& name) {
     float record_slot = 0, record_level = 0, record_health = 0;
     std::string record_name;
     s.read_items(1, record_slot, record_name, record_level, record_health);
-    if (record_slot == slot)
+    if (record_slot == slot) {
       s.write_line(2, save_record_line(record_slot, name, g.state.level_number, g.state.health));
-    else
+    } else {
+      // A name read without quotes may hold a double quote, which would end
+      // the quoted field early and shift every record after it.
+      std::replace(record_name.begin(), record_name.end(), '"', '\'');
       s.write_line(2, save_record_line(record_slot, record_name, record_level, record_health));
+    }
   }
   s.sync_file(2);
   s.close_all_files();
