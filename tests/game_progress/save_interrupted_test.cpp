@@ -104,6 +104,10 @@ Watch watch_child(const std::filesystem::path& directory, const std::string& scr
   }
 
   Watch watch;
+  // The child's first rounds can be slow (a new process, a busy disk); the
+  // moments are taken once it is under way, or they would all find the file
+  // as it was written before the child started.
+  for (int waited = 0; rounds->load() == 0 && waited < 10000; ++waited) ::usleep(1000);
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> pause_microseconds(0, 400);
   bool child_ended = false;
