@@ -6,11 +6,12 @@
 #include "logo/logo.hpp"
 #include "logo/logo_random.hpp"
 #include "tests/logo/logo_timeline.hpp"
+#include "tests/support/headless_run.hpp"
 
 namespace vortan::logo {
 namespace {
 
-using program_testing::HeadlessRun;
+using test_support::HeadlessRun;
 using testing::end_of;
 using testing::middle_of;
 

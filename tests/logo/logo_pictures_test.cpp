@@ -4,14 +4,15 @@
 
 #include "logo/logo.hpp"
 #include "tests/logo/logo_timeline.hpp"
+#include "tests/support/headless_run.hpp"
 
 namespace vortan::logo {
 namespace {
 
-using program_testing::at;
-using program_testing::compare_screen;
-using program_testing::HeadlessRun;
-using program_testing::Screen;
+using test_support::at;
+using test_support::compare_screen;
+using test_support::HeadlessRun;
+using test_support::Screen;
 using testing::at_refresh;
 using testing::ReferenceRandom;
 
@@ -30,8 +31,8 @@ void put_column(Screen& screen, int x, std::uint8_t colour) {
 // over whatever of the two printed words the wipes of (0,0)-(70,6) left.
 Screen first_burst() {
   Screen screen{};
-  program_testing::put_font_text(screen, "Mol-Dravo", 0, 0, 72, 8, 6);
-  program_testing::put_font_text(screen, "Software", 0, 0, 64, 8, 6);
+  test_support::put_font_text(screen, "Mol-Dravo", 0, 0, 72, 8, 6);
+  test_support::put_font_text(screen, "Software", 0, 0, 64, 8, 6);
   for (int y = 0; y <= 6; ++y)
     for (int x = 0; x <= 70; ++x) at(screen, x, y) = 0;
   ReferenceRandom random;
@@ -155,7 +156,7 @@ TEST_F(LogoPictures, FinalPictureHoldsTheNameAndTheWord) {
 TEST(LogoStatic, SameOnRunsStartedAtOtherTimes) {
   for (double clock : {0.0, 45296.78}) {
     HeadlessRun run(at_refresh(3, "snapshot burst") + at_refresh(300, "snapshot sweep") + "at 5 quit\n",
-                    "", clock);
+                    {.clock = clock});
     ASSERT_EQ(run.run(run_logo), 0);
     expect_screen(run.snapshot("burst"), first_burst(), "burst, clock " + std::to_string(clock));
     Screen sweep{};

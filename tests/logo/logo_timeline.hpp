@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "tests/logo/program_rig.hpp"
+#include "tests/support/reference_random.hpp"
+#include "tests/support/snapshots.hpp"
 
 namespace vortan::logo::testing {
 
@@ -32,20 +33,13 @@ inline std::string at_refresh(int refresh, const std::string& event) {
 }
 
 // The generator as the rules give it, for expected pictures.
-struct ReferenceRandom {
-  unsigned long long x = 327680;
-  float next() {
-    x = (x * 16598013ULL + 12820163ULL) % 16777216ULL;
-    return static_cast<float>(x) / 16777216.0f;
-  }
-  int below(int n) { return static_cast<int>(next() * static_cast<float>(n)); }
-};
+using test_support::ReferenceRandom;
 
 // The 80 speckle dots as a 71 x 7 grid placed at (left, top).
-void put_speckle(program_testing::Screen& screen, int left, int top);
+void put_speckle(test_support::Screen& screen, int left, int top);
 // "Mol-Dravo" where the sweep leaves it: x 120..190, y 96..102.
-void put_name(program_testing::Screen& screen);
+void put_name(test_support::Screen& screen);
 // "Software" where it unfolds: x 124..186, y 109..115.
-void put_word(program_testing::Screen& screen);
+void put_word(test_support::Screen& screen);
 
 }  // namespace vortan::logo::testing

@@ -23,12 +23,13 @@ inline constexpr const char* SCRIPT_FILE = "script.txt";
 inline constexpr const char* TONE_LOG_FILE = "tones.log";
 inline constexpr const char* PRINT_LOG_FILE = "prints.log";
 
+// Every member has a default: {.clock = 0.0}, {.arguments = "VT1RUN"}.
 struct HeadlessSetup {
-  std::string arguments;                  // the command line the program reads
-  double clock = 36000;                   // time of day at the start, in seconds
-  std::filesystem::path data_directory;   // where files missing from the folder are read; empty: nowhere
-  bool tone_log = true;                   // write tones.log in the folder
-  bool print_log = true;                  // write prints.log in the folder
+  std::string arguments{};                 // the command line the program reads
+  double clock = 36000;                    // time of day at the start, in seconds
+  std::filesystem::path data_directory{};  // where files missing from the folder are read; empty: nowhere
+  bool tone_log = true;                    // write tones.log in the folder
+  bool print_log = true;                   // write prints.log in the folder
   std::string folder_prefix = "vortan-test";
 };
 

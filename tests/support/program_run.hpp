@@ -10,13 +10,15 @@
 
 namespace vortan::test_support {
 
+// Every member has a default, so that a run names only what it sets:
+// {.script = "at 1 quit\n", .print_log = "prints.log"}.
 struct ProgramRun {
-  std::vector<std::string> arguments;   // each one word of the command line
-  std::string script;                   // the input script, written to script.txt
-  std::string print_log;                // VORTAN_PRINT_LOG, a name in the folder; empty: none
-  std::string tone_log;                 // VORTAN_TONE_LOG, likewise
-  std::optional<double> clock;          // VORTAN_CLOCK; none: the program's own default
-  std::filesystem::path data_directory; // VORTAN_DATA; empty: the program's own default
+  std::vector<std::string> arguments{};    // each one word of the command line
+  std::string script{};                    // the input script, written to script.txt
+  std::string print_log{};                 // VORTAN_PRINT_LOG, a name in the folder; empty: none
+  std::string tone_log{};                  // VORTAN_TONE_LOG, likewise
+  std::optional<double> clock{};           // VORTAN_CLOCK; none: the program's own default
+  std::filesystem::path data_directory{};  // VORTAN_DATA; empty: the program's own default
 };
 
 // Runs `executable` in `folder` as `run` says and returns its exit status

@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "tests/logo/program_rig.hpp"
+#include "tests/support/headless_run.hpp"
 #include "title/draw_strokes.hpp"
 
 namespace vortan::title {
 namespace {
 
-using program_testing::HeadlessRun;
+using test_support::HeadlessRun;
 
 struct Segment {
   int x1, y1, x2, y2;

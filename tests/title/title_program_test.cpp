@@ -1,7 +1,9 @@
 // The built v1intro program, run headless.
 #include <gtest/gtest.h>
 
-#include "tests/logo/program_rig.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/headless_run.hpp"
+#include "tests/support/program_run.hpp"
 #include "tests/title/title_timeline.hpp"
 #include "title/draw_strokes.hpp"
 #include "title/title.hpp"
@@ -10,17 +12,18 @@
 namespace vortan::title {
 namespace {
 
-using program_testing::TemporaryFolder;
+using test_support::TemporaryFolder;
 
 TEST(TitleV1introProgram, HoldsTheFinalFrameAndExitsWithZero) {
   TemporaryFolder folder;
   const std::string script = testing::at_tick(30, "snapshot final") + "at 60 quit\n";
-  EXPECT_EQ(program_testing::run_executable(V1INTRO_PROGRAM, std::string(TITLE_START_TOKEN), folder.path(), script),
+  EXPECT_EQ(test_support::run_executable(V1INTRO_PROGRAM, folder.path(),
+                                         {.arguments = {std::string(TITLE_START_TOKEN)}, .script = script}),
             0);
-  const IndexedPicture picture = program_testing::read_indexed_png(folder.path() / "final.png");
+  const IndexedPicture picture = test_support::read_snapshot(folder.path() / "final.png");
 
   // The word-coloured pixels are those of the last frame alone.
-  program_testing::HeadlessRun reference("at 60 quit\n");
+  test_support::HeadlessRun reference("at 60 quit\n");
   reference.services().enter_graphics_screen();
   PenState pen;
   draw_strokes(reference.services(), pen, frame_strokes(2, 15, 10, 70));
@@ -35,10 +38,10 @@ TEST(TitleV1introProgram, HoldsTheFinalFrameAndExitsWithZero) {
 
 TEST(TitleV1introProgram, WithoutTheTokenAsksForTheLauncher) {
   TemporaryFolder folder;
-  EXPECT_EQ(program_testing::run_executable(V1INTRO_PROGRAM, "", folder.path(), "at 60 quit\n",
-                                            "VORTAN_PRINT_LOG=prints.txt"),
+  EXPECT_EQ(test_support::run_executable(V1INTRO_PROGRAM, folder.path(),
+                                         {.script = "at 60 quit\n", .print_log = "prints.txt"}),
             0);
-  const std::string prints = program_testing::read_text_file(folder.path() / "prints.txt");
+  const std::string prints = test_support::read_file(folder.path() / "prints.txt");
   EXPECT_NE(prints.find("T 1 1 7 Run VORTAN.BAT"), std::string::npos) << prints;
 }
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "tests/logo/program_rig.hpp"
+#include "tests/support/headless_run.hpp"
 #include "tests/title/title_timeline.hpp"
 #include "title/draw_strokes.hpp"
 #include "title/title.hpp"
@@ -13,10 +13,10 @@
 namespace vortan::title {
 namespace {
 
-using program_testing::at;
-using program_testing::compare_screen;
-using program_testing::HeadlessRun;
-using program_testing::Screen;
+using test_support::at;
+using test_support::compare_screen;
+using test_support::HeadlessRun;
+using test_support::Screen;
 using testing::at_tick;
 using testing::tick_end;
 
@@ -43,7 +43,7 @@ void put_cells(Screen& screen, std::string_view text, int row, int column, std::
   const int x = 8 * (column - 1), y = 8 * (row - 1);
   for (int dy = 0; dy < 8; ++dy)
     for (int dx = 0; dx < 8 * static_cast<int>(text.size()); ++dx) at(screen, x + dx, y + dy) = 0;
-  program_testing::put_font_text(screen, std::string(text), x, y, 8 * static_cast<int>(text.size()), 8, colour);
+  test_support::put_font_text(screen, std::string(text), x, y, 8 * static_cast<int>(text.size()), 8, colour);
 }
 
 void expect_screen(const IndexedPicture& picture, const Screen& expected, const std::string& moment) {
@@ -64,7 +64,7 @@ void PrintTo(const TokenCase& c, std::ostream* out) { *out << c.name; }
 class TitleToken : public ::testing::TestWithParam<TokenCase> {};
 
 TEST_P(TitleToken, DecidesWhetherTheSequenceRuns) {
-  HeadlessRun run("at 0.5 quit\n", GetParam().arguments);
+  HeadlessRun run("at 0.5 quit\n", {.arguments = GetParam().arguments});
   EXPECT_EQ(run.run(run_title), 0);
   const Machine& machine = run.machine();
   if (GetParam().runs) {
@@ -97,7 +97,7 @@ class TitleRun : public ::testing::Test {
     script += at_tick(testing::CREDIT_HOLD_END - 5, "snapshot credit");
     script += at_tick(testing::CLOSING_HOLD_END - 10, "snapshot closing");
     script += "at 60 quit\n";
-    run_ = new HeadlessRun(script, std::string(TITLE_START_TOKEN));
+    run_ = new HeadlessRun(script, {.arguments = std::string(TITLE_START_TOKEN)});
     status_ = run_->run(run_title);
   }
   static void TearDownTestSuite() {
@@ -160,7 +160,7 @@ TEST_P(TitleKey, EndsTheProgramAtTheNextCheck) {
   const KeyCase& c = GetParam();
   HeadlessRun run(at_tick(c.press_tick, std::string("press ") + c.key) + "+0.01 release " + c.key +
                       "\nat 60 quit\n",
-                  std::string(TITLE_START_TOKEN));
+                  {.arguments = std::string(TITLE_START_TOKEN)});
   EXPECT_EQ(run.run(run_title), 0);
   EXPECT_NEAR(run.now(), tick_end(c.end_tick), 0.001);
   const Machine& machine = run.machine();
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST(TitleQuit, ClosedWindowEndsOnAClearedScreen) {
-  HeadlessRun run("at 5 quit\n", std::string(TITLE_START_TOKEN));
+  HeadlessRun run("at 5 quit\n", {.arguments = std::string(TITLE_START_TOKEN)});
   EXPECT_EQ(run.run(run_title), 0);
   EXPECT_LT(run.now(), 5.1);
   EXPECT_TRUE(all_black(run.machine()));

@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cctype>
 
-#include "tests/logo/program_rig.hpp"
+#include "tests/support/headless_run.hpp"
 #include "title/draw_strokes.hpp"
 #include "title/title_word.hpp"
 
 namespace vortan::title {
 namespace {
 
-using program_testing::HeadlessRun;
+using test_support::HeadlessRun;
 
 struct Box {
   int left = SCREEN_WIDTH, top = SCREEN_HEIGHT, right = -1, bottom = -1;
