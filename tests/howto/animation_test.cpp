@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "headless_run.hpp"
 #include "howto/viewer.hpp"
+#include "tests/support/headless_run.hpp"
 
 namespace vortan::howto {
 namespace {
 
-using testing::HeadlessRun;
-using testing::PrintRecord;
+using test_support::HeadlessRun;
+using test_support::PrintLine;
 
 // The clock moves in ticks and shows hundredths, so a step comes on the first
 // tick at least its interval after the last one.
@@ -26,12 +26,12 @@ struct Step {
 class HowtoAnimation : public ::testing::TestWithParam<double> {
  protected:
   void SetUp() override {
-    HeadlessRun run("at 9 press SPACE\n", GetParam());
+    HeadlessRun run("at 9 press SPACE\n", {.clock = GetParam()});
     Viewer viewer = start_instructions(run.services());
     view_instructions(viewer);
     prints_ = run.prints();
   }
-  std::vector<PrintRecord> prints_;
+  std::vector<PrintLine> prints_;
 };
 
 TEST_P(HowtoAnimation, BannerPulsesWithTheWhiteHeld) {
@@ -76,7 +76,7 @@ TEST_P(HowtoAnimation, HighlightRunsAlongTheLettersEveryHalfSecond) {
     ASSERT_LE(i + 24, prints_.size());
     int highlighted = 0;
     for (std::size_t k = 1; k <= 24; ++k) {
-      const PrintRecord& print = prints_[i + k - 1];
+      const PrintLine& print = prints_[i + k - 1];
       EXPECT_EQ(print.row, 8);
       EXPECT_EQ(print.column, 27 + static_cast<int>(k));
       EXPECT_EQ(print.text, k <= 23 ? std::string(1, SPACED_TITLE[k - 1]) : std::string());

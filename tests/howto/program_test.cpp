@@ -2,29 +2,22 @@
 // screen compared through snapshots with the rows the rules give.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "headless_run.hpp"
 #include "howto/instruction_text.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/input_script.hpp"
+#include "tests/support/program_run.hpp"
+#include "tests/support/temporary_folder.hpp"
 
 namespace vortan::howto {
 namespace {
 
-using testing::key_presses;
-using testing::TemporaryFolder;
-
-std::vector<std::string> read_lines(const std::filesystem::path& path) {
-  std::ifstream file(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(file, line);) lines.push_back(line);
-  return lines;
-}
+using test_support::key_presses;
+using test_support::read_lines;
+using test_support::TemporaryFolder;
 
 std::string trimmed(std::string_view text) {
   const auto end = text.find_last_not_of(' ');
@@ -43,16 +36,13 @@ std::vector<std::string> expected_screen(bool animated, int top) {
 
 TEST(HowtoProgram, RunsHeadlessAndShowsTheRulesScreens) {
   TemporaryFolder folder;
-  std::ofstream(folder.path() / "script.txt")
-      << "at 0.1 snapshot start\n"
-      << "at 2 snapshot banner\n"
-      << key_presses("DOWN", 60, 2.1) << "at 4 snapshot bottom\n"
-      << "at 4.2 press SPACE\n";
-  const std::string command = "cd '" + folder.path().string() + "' && VORTAN_HEADLESS=script.txt '" +
-                              HOWTO_PROGRAM + "' > out.txt 2>&1";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string script = "at 0.1 snapshot start\n"
+                             "at 2 snapshot banner\n" +
+                             key_presses("DOWN", 60, 2.1) + "at 4 snapshot bottom\n" +
+                             "at 4.2 press SPACE\n";
+  const int status = test_support::run_executable(HOWTO_PROGRAM, folder.path(), {.script = script});
+  ASSERT_NE(status, -1) << "the program did not exit";
+  EXPECT_EQ(status, 0);
 
   EXPECT_EQ(read_lines(folder.path() / "start.txt"), expected_screen(false, 1));
   EXPECT_EQ(read_lines(folder.path() / "banner.txt"), expected_screen(true, 1));

@@ -7,24 +7,28 @@
 #include <string>
 #include <vector>
 
-#include "headless_run.hpp"
 #include "howto/howto.hpp"
 #include "howto/viewer.hpp"
+#include "tests/howto/text_rows.hpp"
+#include "tests/support/headless_run.hpp"
+#include "tests/support/input_script.hpp"
 
 namespace vortan::howto {
 namespace {
 
+using test_support::HeadlessRun;
+using test_support::key_presses;
+using test_support::PrintLine;
 using testing::full_row;
-using testing::HeadlessRun;
-using testing::key_presses;
-using testing::PrintRecord;
+using testing::row_is_blank;
+using testing::row_text;
 
 // Rows 9 to 25 show lines top .. top + 16, every cell in its line's colour.
 void expect_window(const HeadlessRun& run, int top) {
   for (int k = 0; k < 17; ++k) {
     const int row = 9 + k, number = top + k;
     SCOPED_TRACE("row " + std::to_string(row) + ", line " + std::to_string(number));
-    EXPECT_EQ(run.row_text(row), full_row(number));
+    EXPECT_EQ(row_text(run.machine(), row), full_row(number));
     const int colour = INSTRUCTION_LINES.at(static_cast<std::size_t>(number - 1)).colour;
     for (int column = 1; column <= 80; ++column) {
       ASSERT_EQ(run.machine().cell(row, column).foreground, colour) << "column " << column;
@@ -34,9 +38,9 @@ void expect_window(const HeadlessRun& run, int top) {
 }
 
 // How often the window was drawn: each drawing starts with a print at row 9.
-int window_draws(const std::vector<PrintRecord>& prints) {
+int window_draws(const std::vector<PrintLine>& prints) {
   int draws = 0;
-  for (const PrintRecord& print : prints) draws += print.screen == 'T' && print.row == 9 && print.column == 1;
+  for (const PrintLine& print : prints) draws += print.screen == 'T' && print.row == 9 && print.column == 1;
   return draws;
 }
 
@@ -46,9 +50,9 @@ TEST(HowtoViewer, FirstWindowShowsLinesOneToSeventeenBeforeAnyAnimation) {
   view_instructions(viewer);
   EXPECT_EQ(viewer.state.top_line, 1);
   // The banner first shows after 0.2 s and the title after 0.5 s.
-  for (int row = 1; row <= 8; ++row) EXPECT_TRUE(run.row_is_blank(row)) << "row " << row;
-  EXPECT_EQ(run.row_text(9), "PRESS SPACE TO EXIT" + std::string(61, ' '));
-  EXPECT_EQ(run.row_text(10), "          Instructions to Vortan" + std::string(48, ' '));
+  for (int row = 1; row <= 8; ++row) EXPECT_TRUE(row_is_blank(run.machine(), row)) << "row " << row;
+  EXPECT_EQ(row_text(run.machine(), 9), "PRESS SPACE TO EXIT" + std::string(61, ' '));
+  EXPECT_EQ(row_text(run.machine(), 10), "          Instructions to Vortan" + std::string(48, ' '));
   EXPECT_EQ(run.machine().cell(9, 1).foreground, 15);
   EXPECT_EQ(run.machine().cell(10, 11).foreground, 10);
   expect_window(run, 1);
@@ -61,7 +65,7 @@ TEST(HowtoViewer, SpaceEndsTheViewerAtOnceDuringTheAnimation) {
   view_instructions(viewer);
   EXPECT_GE(run.now(), 3.0);
   EXPECT_LT(run.now(), 3.001);
-  for (const PrintRecord& print : run.prints()) EXPECT_LT(print.time, 3.0);
+  for (const PrintLine& print : run.prints()) EXPECT_LT(print.time, 3.0);
 }
 
 TEST(HowtoViewer, OtherKeysAreReadAndIgnored) {
@@ -131,12 +135,12 @@ TEST(HowtoViewer, WindowWritesWholeRowsUpToTheLastCellWithoutScrolling) {
   draw_window(viewer);
   for (int k = 0; k < 17; ++k) {
     const WindowLine& line = viewer.lines[static_cast<std::size_t>(53 + k)];
-    EXPECT_EQ(run.row_text(9 + k), line.text) << "row " << 9 + k;
+    EXPECT_EQ(row_text(run.machine(), 9 + k), line.text) << "row " << 9 + k;
     EXPECT_EQ(run.machine().cell(9 + k, 80).foreground, line.colour);
   }
   // Nothing moved up: the marker is still in row 1 and rows 2 to 8 are empty.
-  EXPECT_EQ(run.row_text(1).substr(0, 7), "marker ");
-  for (int row = 2; row <= 8; ++row) EXPECT_TRUE(run.row_is_blank(row)) << "row " << row;
+  EXPECT_EQ(row_text(run.machine(), 1).substr(0, 7), "marker ");
+  for (int row = 2; row <= 8; ++row) EXPECT_TRUE(row_is_blank(run.machine(), row)) << "row " << row;
 }
 
 // The endings: the space bar, or the window closed (the script's quit).
@@ -147,14 +151,14 @@ TEST_P(HowtoEnding, LeavesTheScreenClearedInGreyOnBlack) {
   EXPECT_EQ(run_howto(run.services()), 0);
   // The banner had been drawn before the end cleared it.
   bool banner_drawn = false;
-  for (const PrintRecord& print : run.prints()) banner_drawn = banner_drawn || (print.row == 1 && print.colour == 8);
+  for (const PrintLine& print : run.prints()) banner_drawn = banner_drawn || (print.row == 1 && print.colour == 8);
   EXPECT_TRUE(banner_drawn);
   EXPECT_EQ(run.machine().mode, ScreenMode::TEXT);
   EXPECT_EQ(run.machine().text_foreground, 7);
   EXPECT_EQ(run.machine().text_background, 0);
   EXPECT_EQ(run.machine().cursor_row, 1);
   EXPECT_EQ(run.machine().cursor_column, 1);
-  for (int row = 1; row <= 25; ++row) EXPECT_TRUE(run.row_is_blank(row)) << "row " << row;
+  for (int row = 1; row <= 25; ++row) EXPECT_TRUE(row_is_blank(run.machine(), row)) << "row " << row;
 }
 
 INSTANTIATE_TEST_SUITE_P(HowtoEndings, HowtoEnding, ::testing::Values("at 0.7 press SPACE\n", "at 0.7 quit\n"));
