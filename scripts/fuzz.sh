@@ -22,6 +22,7 @@ all_targets=(read_items sprites level saved_game start_files progress_file scrip
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 jobs="${VORTAN_JOBS:-2}"
+scripts/install-deps.sh --fuzz
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVORTAN_FUZZ=ON -DVORTAN_SANITIZE=ON -DVORTAN_BUILD_TESTS=OFF -DVORTAN_BUILD_BENCHMARKS=OFF >/dev/null

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need, when
-# they are missing. Uses sudo when not run as root.
+# they are missing. Uses sudo when not run as root. With --fuzz, also clang and
+# its sanitizer and libFuzzer libraries (for scripts/fuzz.sh).
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev
-          libgmock-dev libbenchmark-dev xvfb xdotool)
+          libgmock-dev libbenchmark-dev xvfb xdotool strace)
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
