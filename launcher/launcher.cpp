@@ -17,22 +17,6 @@ namespace {
 
 void say(const std::string& text) { std::fprintf(stderr, "vortan: %s\n", text.c_str()); }
 
-// The shipped pictures and levels: VORTAN_DATA when set, else share/vortan
-// beside the folder of this executable (wherever the installation was put),
-// else the services' default.
-std::filesystem::path data_directory() {
-  const char* data = std::getenv("VORTAN_DATA");
-  if (data == nullptr || *data == '\0') {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-      const std::filesystem::path beside = executable.parent_path().parent_path() / "share" / "vortan";
-      if (std::filesystem::is_directory(beside / "GFX", error)) return beside;
-    }
-  }
-  return default_data_directory();
-}
-
 Settings load_settings(const Environment& environment, const LauncherOptions& options) {
   const std::filesystem::path path = settings_path(environment);
   write_default_settings_file(path);
@@ -74,7 +58,7 @@ int run(const LauncherOptions& options) {
 
   FilePlaces places;
   places.working_directory = directory;
-  places.data_directory = data_directory();
+  places.data_directory = default_data_directory();
   int status = run_session(*backend, places, session);
   if (replay != nullptr) {
     const ReplayStatus& result = replay->status();
@@ -105,7 +89,7 @@ int launcher_main(const std::vector<std::string>& words) {
   }
   if (parsed.options.version) {
     std::fputs(version_text().c_str(), stdout);
-    std::printf("pictures and levels: %s\n", data_directory().c_str());
+    std::printf("pictures and levels: %s\n", default_data_directory().c_str());
     return 0;
   }
   try {

@@ -81,8 +81,9 @@ struct FilePlaces {
 };
 
 // The data folder the programs use when none is given: VORTAN_DATA if set,
-// else the installation's share/vortan when it exists, else the source tree's
-// data/ (for programs run from a build).
+// else share/vortan beside the folder of the running program (an installation
+// wherever it was put), else the configured installation's share/vortan when
+// it exists, else the source tree's data/ (for programs run from a build).
 std::filesystem::path default_data_directory();
 
 class Services {
