@@ -3,30 +3,25 @@
 // sprites and the level loader.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game/game.hpp"
-#include "vortan/backend.hpp"
-#include "vortan/services.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/headless_run.hpp"
+#include "tests/support/logs.hpp"
+#include "tests/support/snapshots.hpp"
 
 namespace vortan::game::testing {
 
-struct ToneLine {
-  double time = 0;
-  double frequency = 0;
-  double ticks = 0;
-};
-
-struct PrintLine {
-  double time = 0;
-  char screen = 'G';
-  int row = 0, column = 0, colour = 0;
-  std::string text;
-};
+using test_support::PrintLine;
+using test_support::read_file;
+using test_support::read_snapshot;
+using test_support::Snapshot;
+using test_support::ToneLine;
+using test_support::write_crlf_file;
 
 struct RigOptions {
   // The default script only ends the run long after any test.
@@ -38,32 +33,16 @@ struct RigOptions {
 
 std::filesystem::path fixtures_directory();
 std::filesystem::path shipped_data_directory();
-std::filesystem::path make_temporary_directory(const std::string& prefix);
-// Writes a text file, turning each "\n" into the CR LF line end of the game's files.
-void write_text_file(const std::filesystem::path& path, const std::string& text);
-std::string read_file_bytes(const std::filesystem::path& path);
-
-// An 8-bit indexed snapshot of the headless backend, read back as its
-// colour indexes (empty when the file is missing or of another kind).
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> indexes;
-  int at(int x, int y) const { return indexes[static_cast<std::size_t>(y * width + x)]; }
-};
-Picture read_indexed_png(const std::filesystem::path& path);
 
 class CoreRig {
  public:
   explicit CoreRig(RigOptions options = {});
-  ~CoreRig();
-  CoreRig(const CoreRig&) = delete;
-  CoreRig& operator=(const CoreRig&) = delete;
 
   Game& game() { return *game_; }
   GameState& state() { return game_->state; }
-  Services& services() { return *services_; }
-  Machine& machine() { return services_->machine(); }
-  const std::filesystem::path& directory() const { return directory_; }
+  Services& services() { return run_.services(); }
+  Machine& machine() { return run_.machine(); }
+  const std::filesystem::path& directory() const { return run_.folder(); }
 
   // Copies fixtures/levels/<fixture> to levels/level<number> of the working
   // directory, where load_level finds it before the shipped levels.
@@ -73,18 +52,16 @@ class CoreRig {
   // The graphics screen with the shipped pictures loaded, as before a level.
   void enter_game_screen();
 
-  int pixel(int x, int y) const { return services_->read_pixel(x, y); }
+  int pixel(int x, int y) const { return run_.services().read_pixel(x, y); }
   // Pixels other than colour 0 in the box (x1, y1)-(x2, y2).
   int count_lit(int x1, int y1, int x2, int y2) const;
-  std::vector<ToneLine> tones() const;
-  std::vector<PrintLine> prints() const;
-  double now() { return backend_->now(); }
+  std::vector<ToneLine> tones() const { return run_.tones(); }
+  std::vector<PrintLine> prints() const { return run_.prints(); }
+  double now() { return run_.now(); }
 
  private:
-  std::filesystem::path directory_;
-  std::unique_ptr<Backend> backend_;
-  std::unique_ptr<Services> services_;
-  std::unique_ptr<Game> game_;
+  test_support::HeadlessRun run_;
+  std::unique_ptr<Game> game_;  // goes before the services it plays on
 };
 
 }  // namespace vortan::game::testing

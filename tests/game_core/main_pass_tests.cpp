@@ -146,7 +146,7 @@ TEST_F(GameCoreMainPass, QuitWritesTheSpeedAndEndsTheProgram) {
     } catch (const ProgramEnd& end) {
       EXPECT_EQ(end.status, 0);
     }
-    EXPECT_EQ(read_file_bytes(rig.directory() / "speed.dat"), "-10 \r\n") << key;
+    EXPECT_EQ(read_file(rig.directory() / "speed.dat"), "-10 \r\n") << key;
     std::filesystem::remove(rig.directory() / "speed.dat");
   }
 }
@@ -198,7 +198,7 @@ TEST_F(GameCoreMainPassSave, FunctionKeyTwoSavesTheGame) {
   rig.write_file("GFX/SM.gfx", slots);
   rig.state().level_number = 12;
   pass_with_key(std::string("\0<", 2));
-  const std::string saved = read_file_bytes(rig.directory() / "GFX" / "SM.gfx");
+  const std::string saved = read_file(rig.directory() / "GFX" / "SM.gfx");
   EXPECT_NE(saved.find("3,\"TESTER  \",12,100"), std::string::npos) << saved;
 }
 

@@ -1,14 +1,14 @@
 // End to end: the built vortan1 and its second build run through headless
 // scripts in a scratch directory, as the launcher would start them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <vector>
 
 #include "core_rig.hpp"
 #include "game/assets/sprite_table.hpp"
+#include "tests/support/program_run.hpp"
+#include "tests/support/temporary_folder.hpp"
 
 namespace vortan::game::testing {
 namespace {
@@ -17,12 +17,6 @@ namespace {
 // file, and the program's output beside them.
 class GameCoreProgramRun : public ::testing::Test {
  protected:
-  GameCoreProgramRun() : directory(make_temporary_directory("vortan-e2e")) {}
-  ~GameCoreProgramRun() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
-  }
-
   void level(const std::string& fixture, int number) {
     std::filesystem::create_directories(directory / "levels");
     std::filesystem::copy_file(fixtures_directory() / "levels" / fixture,
@@ -31,18 +25,17 @@ class GameCoreProgramRun : public ::testing::Test {
 
   // Runs the program with the script; returns its exit status.
   int run(const std::string& program, const std::string& arguments, const std::string& script) {
-    std::ofstream(directory / "run.script") << script;
-    const std::string command = "cd '" + directory.string() +
-                                "' && VORTAN_HEADLESS=run.script VORTAN_PRINT_LOG=prints.log "
-                                "VORTAN_DATA='" + shipped_data_directory().string() + "' '" +
-                                program + "' " + arguments + " >stdout.txt 2>stderr.txt";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return test_support::run_executable(program, directory,
+                                        {.arguments = {arguments},
+                                         .script = script,
+                                         .print_log = "prints.log",
+                                         .data_directory = shipped_data_directory()});
   }
 
-  std::string file(const std::string& name) const { return read_file_bytes(directory / name); }
+  std::string file(const std::string& name) const { return read_file(directory / name); }
 
-  std::filesystem::path directory;
+  test_support::TemporaryFolder folder{"vortan-e2e"};
+  const std::filesystem::path directory = folder.path();
 };
 
 constexpr const char* TOKEN = "/V7R4TN1GO";
@@ -57,12 +50,12 @@ constexpr const char* PLAY_SCRIPT =
 
 TEST_F(GameCoreProgramRun, StartsOnTheLevelOfTheStartFileAndQuitSavesTheSpeed) {
   level("every_kind.lvl", 1);
-  write_text_file(directory / "LW.CHK", "1\n");
-  write_text_file(directory / "speed.dat", " 70 \n");
+  write_crlf_file(directory / "LW.CHK", "1\n");
+  write_crlf_file(directory / "speed.dat", " 70 \n");
   ASSERT_EQ(run(VORTAN1_PROGRAM, TOKEN, PLAY_SCRIPT), 0) << file("stderr.txt");
   EXPECT_EQ(file("speed.dat"), " 60 \r\n");
 
-  const Picture screen = read_indexed_png(directory / "level.png");
+  const Snapshot screen = read_snapshot(directory / "level.png");
   ASSERT_EQ(screen.width, 320);
   ASSERT_EQ(screen.height, 200);
   for (int x = 0; x < 320; ++x) ASSERT_EQ(screen.at(x, 10), COLOUR_BORDER) << x;
@@ -93,7 +86,7 @@ TEST_F(GameCoreProgramRun, SecondBuildPlaysLevelTwentyFiveWithoutStartFiles) {
   ASSERT_EQ(run(VORTAN1_PREVIEW_PROGRAM, TOKEN, PLAY_SCRIPT), 0) << file("stderr.txt");
   EXPECT_EQ(file("speed.dat"), " 60 \r\n");
   EXPECT_NE(file("prints.log").find(" Level 0\n"), std::string::npos);
-  const Picture screen = read_indexed_png(directory / "level.png");
+  const Snapshot screen = read_snapshot(directory / "level.png");
   ASSERT_EQ(screen.width, 320);
   EXPECT_EQ(screen.at(80, 40), COLOUR_WALL);
 }
@@ -109,8 +102,8 @@ TEST_F(GameCoreProgramRun, WithoutTheTokenItSaysSoAndWritesNothing) {
 // Closing the window ends the game the ordinary way, which keeps the speed.
 TEST_F(GameCoreProgramRun, ClosingTheWindowSavesTheSpeed) {
   level("empty.lvl", 1);
-  write_text_file(directory / "LW.CHK", "1\n");
-  write_text_file(directory / "speed.dat", " 70 \n");
+  write_crlf_file(directory / "LW.CHK", "1\n");
+  write_crlf_file(directory / "speed.dat", " 70 \n");
   ASSERT_EQ(run(VORTAN1_PROGRAM, TOKEN,
                 "at 1 press SPACE\n+0.1 release SPACE\nat 2.5 type .\nat 3 quit\n"),
             0)
@@ -122,8 +115,8 @@ TEST_F(GameCoreProgramRun, ClosingTheWindowSavesTheSpeed) {
 // message naming the file and the record.
 TEST_F(GameCoreProgramRun, RefusedLevelEndsWithStatusOneAndSaysWhere) {
   level("refused/too_many_cards.lvl", 1);
-  write_text_file(directory / "LW.CHK", "1\n");
-  write_text_file(directory / "speed.dat", " 70 \n");
+  write_crlf_file(directory / "LW.CHK", "1\n");
+  write_crlf_file(directory / "speed.dat", " 70 \n");
   EXPECT_EQ(run(VORTAN1_PROGRAM, TOKEN, "at 1 press SPACE\n+0.1 release SPACE\nat 5 quit\n"), 1);
   const std::string errors = file("stderr.txt");
   EXPECT_NE(errors.find("The level has more than 6 access cards"), std::string::npos) << errors;

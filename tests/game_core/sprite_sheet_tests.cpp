@@ -8,6 +8,7 @@
 
 #include "core_rig.hpp"
 #include "game/assets/sprite_table.hpp"
+#include "tests/support/temporary_folder.hpp"
 #include "vortan/text.hpp"
 
 namespace vortan::game::testing {
@@ -22,18 +23,10 @@ constexpr int LABEL_COLOUR = 15;
 int cell_x(std::size_t index) { return static_cast<int>(index % COLUMNS) * CELL; }
 int cell_y(std::size_t index) { return static_cast<int>(index / COLUMNS) * CELL; }
 
-// The backend writes snapshots into the process's current directory.
-struct InDirectory {
-  explicit InDirectory(const std::filesystem::path& path) : before(std::filesystem::current_path()) {
-    std::filesystem::current_path(path);
-  }
-  ~InDirectory() { std::filesystem::current_path(before); }
-  std::filesystem::path before;
-};
-
 TEST(GameCoreSpriteSheet, SnapshotShowsEveryPictureEnlarged) {
   CoreRig rig({.script = "at 1 snapshot sprites\nat 100000 quit\n"});
-  const InDirectory here(rig.directory());
+  // The backend writes snapshots into the process's current directory.
+  const test_support::CurrentDirectory here(rig.directory());
   rig.enter_game_screen();
   Services& s = rig.services();
   for (std::size_t index = 0; index < SPRITE_TABLE.size(); ++index) {
@@ -54,7 +47,7 @@ TEST(GameCoreSpriteSheet, SnapshotShowsEveryPictureEnlarged) {
   }
   s.wait_seconds(1.5);
 
-  const Picture sheet = read_indexed_png(rig.directory() / "sprites.png");
+  const Snapshot sheet = read_snapshot(rig.directory() / "sprites.png");
   ASSERT_EQ(sheet.width, SCREEN_WIDTH);
   ASSERT_EQ(sheet.height, SCREEN_HEIGHT);
   for (std::size_t index = 0; index < SPRITE_TABLE.size(); ++index) {
@@ -70,7 +63,7 @@ TEST(GameCoreSpriteSheet, SnapshotShowsEveryPictureEnlarged) {
   }
   if (const char* keep = std::getenv("VORTAN_DOC_PICTURES")) {
     std::filesystem::copy_file(rig.directory() / "sprites.png",
-                               std::filesystem::absolute(here.before / keep) / "sprites.png",
+                               std::filesystem::absolute(here.previous() / keep) / "sprites.png",
                                std::filesystem::copy_options::overwrite_existing);
   }
 }

@@ -47,6 +47,7 @@ class HeadlessRun {
   HeadlessRun& operator=(const HeadlessRun&) = delete;
 
   Services& services() { return *services_; }
+  const Services& services() const { return *services_; }
   Machine& machine() { return services_->machine(); }
   const Machine& machine() const { return services_->machine(); }
   Backend& backend() { return *backend_; }
