@@ -1,10 +1,5 @@
 #include "play_rig.hpp"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-
 namespace vortan::game::testing {
 
 namespace {
@@ -24,19 +19,6 @@ constexpr PictureSize SIZES[] = {
     {Sprite::PASS, 6, 6},  {Sprite::DIE, 8, 8},
 };
 static_assert(std::size(SIZES) == SPRITE_COUNT);
-
-std::filesystem::path make_temporary_directory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vortan-play-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
-
-std::vector<std::string> read_lines(const std::filesystem::path& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 }  // namespace
 
@@ -104,32 +86,13 @@ void add_quad(PlayRig& rig, int q, const std::vector<std::pair<int, int>>& route
   rig.services().draw_image(quad.x, quad.y, s.sprite(Sprite::QUAD), DrawMode::XOR);
 }
 
-PlayRig::PlayRig(RigOptions options) : directory_(make_temporary_directory()) {
-  const std::filesystem::path script = directory_ / "input.script";
-  std::ofstream(script) << options.script;
-  setenv("VORTAN_TONE_LOG", (directory_ / "tones.log").c_str(), 1);
-  setenv("VORTAN_PRINT_LOG", (directory_ / "prints.log").c_str(), 1);
-  setenv("VORTAN_CLOCK", std::to_string(options.clock).c_str(), 1);
-  backend_ = make_headless_backend(script.string());
-  unsetenv("VORTAN_TONE_LOG");
-  unsetenv("VORTAN_PRINT_LOG");
-  unsetenv("VORTAN_CLOCK");
-  FilePlaces places;
-  places.working_directory = directory_;
-  places.data_directory = VORTAN_FIXTURES_DIR;
-  services_ = std::make_unique<Services>(*backend_, "", places);
-  game_ = std::make_unique<Game>(Game{*services_});
-  services_->enter_graphics_screen();
+PlayRig::PlayRig(RigOptions options)
+    : run_(options.script,
+           {.clock = options.clock, .data_directory = VORTAN_FIXTURES_DIR, .folder_prefix = "vortan-play"}),
+      game_(std::make_unique<Game>(Game{run_.services()})) {
+  services().enter_graphics_screen();
   fill_test_sprites(game_->state);
   game_->state.sound_on = options.sound_on ? 1 : 0;
-}
-
-PlayRig::~PlayRig() {
-  game_.reset();
-  services_.reset();
-  backend_.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
 }
 
 int PlayRig::count_colour(int x1, int y1, int x2, int y2, int colour) const {
@@ -140,41 +103,12 @@ int PlayRig::count_colour(int x1, int y1, int x2, int y2, int colour) const {
   return count;
 }
 
-std::vector<ToneLine> PlayRig::tones() const {
-  std::vector<ToneLine> tones;
-  for (const std::string& line : read_lines(directory_ / "tones.log")) {
-    std::istringstream in(line);
-    ToneLine tone;
-    if (in >> tone.time >> tone.frequency >> tone.ticks) tones.push_back(tone);
-  }
-  return tones;
-}
-
-std::vector<PrintLine> PlayRig::prints() const {
-  std::vector<PrintLine> prints;
-  for (const std::string& line : read_lines(directory_ / "prints.log")) {
-    std::istringstream in(line);
-    PrintLine print;
-    if (!(in >> print.time >> print.screen >> print.row >> print.column >> print.colour)) continue;
-    std::getline(in, print.text);
-    if (!print.text.empty() && print.text[0] == ' ') print.text.erase(0, 1);
-    prints.push_back(print);
-  }
-  return prints;
-}
-
 void PlayRig::place_player(float x, float y, float dir) {
   GameState& s = state();
   s.player_x = x;
   s.player_y = y;
   s.player_dir = dir;
-  services_->draw_image(x, y, s.sprite(Sprite::RT1), DrawMode::COPY);
-}
-
-std::vector<std::string> printed_texts(const std::vector<PrintLine>& lines) {
-  std::vector<std::string> texts;
-  for (const PrintLine& line : lines) texts.push_back(line.text);
-  return texts;
+  services().draw_image(x, y, s.sprite(Sprite::RT1), DrawMode::COPY);
 }
 
 }  // namespace vortan::game::testing

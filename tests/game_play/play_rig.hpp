@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "game/game.hpp"
-#include "vortan/backend.hpp"
-#include "vortan/services.hpp"
+#include "tests/support/headless_run.hpp"
+#include "tests/support/logs.hpp"
 
 namespace vortan::game::testing {
 
@@ -21,18 +21,9 @@ namespace vortan::game::testing {
 int sprite_colour(Sprite s);
 void fill_test_sprites(GameState& state);
 
-struct ToneLine {
-  double time = 0;
-  double frequency = 0;
-  double ticks = 0;
-};
-
-struct PrintLine {
-  double time = 0;
-  char screen = 'G';
-  int row = 0, column = 0, colour = 0;
-  std::string text;
-};
+using test_support::PrintLine;
+using test_support::printed_texts;
+using test_support::ToneLine;
 
 struct RigOptions {
   // The input script. The default only ends the run long after any test, so
@@ -45,31 +36,26 @@ struct RigOptions {
 class PlayRig {
  public:
   explicit PlayRig(RigOptions options = {});
-  ~PlayRig();
-  PlayRig(const PlayRig&) = delete;
-  PlayRig& operator=(const PlayRig&) = delete;
 
   Game& game() { return *game_; }
   GameState& state() { return game_->state; }
-  Services& services() { return *services_; }
-  const std::filesystem::path& directory() const { return directory_; }
+  Services& services() { return run_.services(); }
+  const std::filesystem::path& directory() const { return run_.folder(); }
 
-  int pixel(int x, int y) const { return services_->read_pixel(x, y); }
+  int pixel(int x, int y) const { return run_.services().read_pixel(x, y); }
   // Pixels of `colour` inside the box (x1, y1)-(x2, y2).
   int count_colour(int x1, int y1, int x2, int y2, int colour) const;
-  std::vector<ToneLine> tones() const;
-  std::vector<PrintLine> prints() const;
+  std::vector<ToneLine> tones() const { return run_.tones(); }
+  std::vector<PrintLine> prints() const { return run_.prints(); }
   // Seconds on the program's timeline.
-  double now() { return backend_->now(); }
+  double now() { return run_.now(); }
 
   // Places the player image (as a free step would leave it).
   void place_player(float x, float y, float dir);
 
  private:
-  std::filesystem::path directory_;
-  std::unique_ptr<Backend> backend_;
-  std::unique_ptr<Services> services_;
-  std::unique_ptr<Game> game_;
+  test_support::HeadlessRun run_;
+  std::unique_ptr<Game> game_;  // goes before the services it plays on
 };
 
 // A laser cannon as a level record gives it: starting at (x, y), its track
@@ -88,8 +74,5 @@ void add_cannon(PlayRig& rig, int i, const CannonSpec& spec);
 // becomes q.
 void add_quad(PlayRig& rig, int q, const std::vector<std::pair<int, int>>& route, int move_dir,
               int moving = 1);
-
-// The texts of the print log, in order.
-std::vector<std::string> printed_texts(const std::vector<PrintLine>& lines);
 
 }  // namespace vortan::game::testing
