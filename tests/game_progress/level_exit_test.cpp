@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"KeysBeforePromptDrained", "ABCD", "ABCD", "XY", true}),
     [](const auto& info) { return info.param.name; });
 
-std::vector<ToneRecord> tones_from(const std::vector<ToneRecord>& tones, std::size_t first) {
+std::vector<ToneLine> tones_from(const std::vector<ToneLine>& tones, std::size_t first) {
   return {tones.begin() + static_cast<std::ptrdiff_t>(std::min(first, tones.size())), tones.end()};
 }
 
@@ -115,7 +115,7 @@ TEST_P(WrongAnswerHits, HitUntilTheLastHitKillsOnce) {
   }
   // Each hit sounds 500 Hz for half a tick; the death's flash follows.
   int hits = 0;
-  for (const ToneRecord& tone : tones_from(tones, 15)) {
+  for (const ToneLine& tone : tones_from(tones, 15)) {
     if (tone.frequency != 500 || tone.ticks != 0.5) break;
     ++hits;
   }
@@ -145,7 +145,7 @@ TEST(RightAnswer, PlaysTheExitTonesAndTheJingle) {
   stand_at_exit(rig);
   level_exit(rig.game());
 
-  std::vector<ToneRecord> expected;
+  std::vector<ToneLine> expected;
   for (double f : {250, 700, 300, 100, 500}) expected.push_back({0, f, 1});
   expected.push_back({0, 0, 5});
   for (double f = 100; f <= 4000; f += 500) expected.push_back({0, f, 0.5});
@@ -162,9 +162,9 @@ TEST(RightAnswer, PlaysTheExitTonesAndTheJingle) {
     EXPECT_DOUBLE_EQ(tones[i].ticks, expected[i].ticks);
   }
   // The scale starts only after the rest of five ticks.
-  EXPECT_NEAR(tones[6].start - tones[5].start, 5 * CLOCK_TICK, 1e-6);
+  EXPECT_NEAR(tones[6].time - tones[5].time, 5 * CLOCK_TICK, 1e-6);
   EXPECT_EQ(tones.back().frequency, 1000);
-  EXPECT_LT(tones.back().start, rig.prints_of("Level 6").at(0).time);
+  EXPECT_LT(tones.back().time, rig.prints_of("Level 6").at(0).time);
 }
 
 // The cyan box of the closing frame as it stands during a wait, or nothing.

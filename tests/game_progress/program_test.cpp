@@ -1,26 +1,19 @@
 // The built game on the headless machine: from "LW.CHK" through a level exit
 // into the next level, through a saved game, and the cheat typed in play.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/core/main_loop.hpp"
 #include "progress_rig.hpp"
+#include "tests/support/program_run.hpp"
 
 namespace vortan::game::testing {
 namespace {
 
-struct LoggedPrint {
-  double time = 0;
-  int row = 0, column = 0, colour = 0;
-  std::string text;
-};
+using test_support::PrintLine;
 
 class GameRun {
  public:
@@ -41,40 +34,15 @@ class GameRun {
 
   // Runs the game with the start token and the script; the exit status.
   int run(const std::string& script) {
-    put("script.txt", script);
-    std::filesystem::remove(directory_.path() / "prints.log");
-    const pid_t child = ::fork();
-    if (child == 0) {
-      if (::chdir(directory_.path().c_str()) != 0) ::_exit(126);
-      ::setenv("VORTAN_HEADLESS", "script.txt", 1);
-      ::setenv("VORTAN_PRINT_LOG", "prints.log", 1);
-      ::setenv("VORTAN_CLOCK", "45000.5", 1);
-      ::setenv("VORTAN_DATA", VORTAN_SOURCE_DATADIR, 1);
-      ::unsetenv("VORTAN_TONE_LOG");
-      const std::string token(START_TOKEN);
-      ::execl(VORTAN1_PROGRAM, VORTAN1_PROGRAM, token.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return test_support::run_executable(VORTAN1_PROGRAM, directory_.path(),
+                                        {.arguments = {std::string(START_TOKEN)},
+                                         .script = script,
+                                         .print_log = "prints.log",
+                                         .clock = 45000.5,
+                                         .data_directory = VORTAN_SOURCE_DATADIR});
   }
 
-  std::vector<LoggedPrint> prints() const {
-    std::vector<LoggedPrint> result;
-    std::istringstream lines(get("prints.log"));
-    std::string line;
-    while (std::getline(lines, line)) {
-      std::istringstream fields(line);
-      LoggedPrint p;
-      char screen = 0;
-      fields >> p.time >> screen >> p.row >> p.column >> p.colour;
-      fields.get();  // the blank before the text
-      std::getline(fields, p.text);
-      result.push_back(p);
-    }
-    return result;
-  }
+  std::vector<PrintLine> prints() const { return test_support::read_print_log(directory_.path() / "prints.log"); }
 
   // The text printed right after the first print of `text`.
   std::string printed_after(const std::string& text) const {
@@ -84,24 +52,20 @@ class GameRun {
     return "(not printed: " + text + ")";
   }
 
-  bool printed(const std::string& text) const {
-    for (const LoggedPrint& p : prints())
-      if (p.text == text) return true;
-    return false;
-  }
+  bool printed(const std::string& text) const { return test_support::was_printed(prints(), text); }
 
   // The level code the intro shows: the clock, and so the code, is the same
   // in every run.
   std::string learn_code() {
     EXPECT_EQ(run("at 1 quit\n"), 0);
-    for (const LoggedPrint& p : prints())
+    for (const PrintLine& p : prints())
       if (p.text.rfind("Level code:", 0) == 0) return p.text.substr(11);
     ADD_FAILURE() << "no intro";
     return "";
   }
 
  private:
-  TemporaryDirectory directory_;
+  TemporaryFolder directory_{"vortan-progress-run"};
 };
 
 TEST(Program, FromTheStartFileThroughTheLevelExitIntoTheNextLevel) {

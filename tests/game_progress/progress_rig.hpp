@@ -9,24 +9,25 @@
 #include <vector>
 
 #include "game/game.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/logs.hpp"
+#include "tests/support/reference_random.hpp"
+#include "tests/support/temporary_folder.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/machine.hpp"
 #include "vortan/services.hpp"
 
 namespace vortan::game::testing {
 
-struct ToneRecord {
-  double start = 0;
-  double frequency = 0;
-  double ticks = 0;
-};
+using test_support::read_file;
+using test_support::ReferenceRandom;
+using test_support::TemporaryFolder;
+using test_support::ToneLine;
+using test_support::write_file;
 
-struct PrintRecord {
-  double time = 0;
-  char screen = 'G';
-  int row = 0, column = 0, colour = 0;
-  std::string text;
-  Rgb6 entry1, entry4;  // palette entries 1 and 4 when it was printed
+// A print as the print log has it, and the palette when it was printed.
+struct PrintRecord : test_support::PrintLine {
+  Rgb6 entry1, entry4;  // palette entries 1 and 4
 };
 
 // Delegates to the headless backend and records its diagnostics.
@@ -34,7 +35,7 @@ class RecordingBackend : public Backend {
  public:
   explicit RecordingBackend(std::unique_ptr<Backend> inner) : inner_(std::move(inner)) {}
 
-  std::vector<ToneRecord> tones;
+  std::vector<ToneLine> tones;
   std::vector<PrintRecord> prints;
   std::vector<double> beeps;
   // Called before every wait of the program, with the machine as it is then.
@@ -59,21 +60,6 @@ class RecordingBackend : public Backend {
   std::unique_ptr<Backend> inner_;
   Machine* machine_ = nullptr;
 };
-
-class TemporaryDirectory {
- public:
-  TemporaryDirectory();
-  ~TemporaryDirectory();
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-void write_file(const std::filesystem::path& path, const std::string& bytes);
-std::string read_file(const std::filesystem::path& path);
 
 // An empty level: only the top border, the player at (100, 100) facing right.
 std::string empty_level_text();
@@ -104,19 +90,10 @@ class ProgressRig {
   bool printed(const std::string& text) const { return !prints_of(text).empty(); }
 
  private:
-  TemporaryDirectory directory_;
+  TemporaryFolder directory_{"vortan-progress"};
   std::unique_ptr<RecordingBackend> backend_;
   std::unique_ptr<Services> services_;
   std::unique_ptr<Game> game_;
-};
-
-// The pseudo-random generator as the machine defines it, for expected codes.
-class ReferenceRandom {
- public:
-  float next();
-
- private:
-  std::uint32_t state_ = 327680;
 };
 
 }  // namespace vortan::game::testing

@@ -17,6 +17,7 @@
 #include "game/progress/endings.hpp"
 #include "game/progress/saves.hpp"
 #include "progress_rig.hpp"
+#include "tests/support/headless_run.hpp"
 
 namespace vortan::game::testing {
 namespace {
@@ -85,11 +86,10 @@ Watch watch_child(const std::filesystem::path& directory, const std::string& scr
   auto* rounds = static_cast<std::atomic<long>*>(
       ::mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   new (rounds) std::atomic<long>(0);
-  write_file(directory / "script.txt", script);
   const pid_t child = ::fork();
   if (child == 0) {
     try {
-      auto backend = make_headless_backend((directory / "script.txt").string());
+      auto backend = test_support::make_script_backend(directory, script, {.tone_log = false, .print_log = false});
       Services services(*backend, "", FilePlaces{directory, {}});
       Game game{services, Build::MAIN, {}};
       game.state.sound_on = 0;
@@ -138,7 +138,7 @@ Watch watch_child(const std::filesystem::path& directory, const std::string& scr
 }
 
 TEST(SaveInterrupted, SavedGamesFileIsWholeAtEveryMoment) {
-  TemporaryDirectory directory;
+  TemporaryFolder directory;
   std::string empty;
   for (int slot = 0; slot < 10; ++slot) empty += std::to_string(slot) + ",\"*Nothing\",0,0\r\n";
   const std::filesystem::path saved = directory.path() / "GFX" / "SM.gfx";
@@ -160,7 +160,7 @@ TEST(SaveInterrupted, SavedGamesFileIsWholeAtEveryMoment) {
 }
 
 TEST(SaveInterrupted, ProgressFileIsWholeAtEveryMoment) {
-  TemporaryDirectory directory;
+  TemporaryFolder directory;
   const std::filesystem::path progress = directory.path() / "game.dat";
   write_file(progress, "0000\r\n");
   const Watch watch = watch_child(
