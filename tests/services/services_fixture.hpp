@@ -3,53 +3,42 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tests/services/fake_backend.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/temporary_folder.hpp"
 #include "vortan/services.hpp"
 
 namespace vortan::testing {
 
 class ServicesTest : public ::testing::Test {
  protected:
-  ServicesTest()
-      : root_(make_root()), services_(backend_, "", FilePlaces{root_ / "work", root_ / "data"}) {}
-  ~ServicesTest() override {
-    std::error_code error;
-    std::filesystem::remove_all(root_, error);
-  }
+  ServicesTest() : services_(backend_, "", FilePlaces{work(), data()}) {}
 
   std::filesystem::path work() const { return root_ / "work"; }
   std::filesystem::path data() const { return root_ / "data"; }
 
   // Writes `contents` byte for byte to `path`, making its folders.
   static void write_file(const std::filesystem::path& path, const std::string& contents) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << contents;
+    test_support::write_file(path, contents);
   }
-  static std::string read_file(const std::filesystem::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(stream), {});
-  }
+  static std::string read_file(const std::filesystem::path& path) { return test_support::read_file(path); }
 
   Machine& machine() { return services_.machine(); }
 
   FakeBackend backend_;
-  std::filesystem::path root_;
+  test_support::TemporaryFolder folder_{"vortan-services"};
+  std::filesystem::path root_ = with_places(folder_);
   Services services_;
 
  private:
-  static std::filesystem::path make_root() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vortan-services-XXXXXX").string();
-    const char* made = ::mkdtemp(pattern.data());
-    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-    std::filesystem::path root = made;
-    std::filesystem::create_directories(root / "work");
-    std::filesystem::create_directories(root / "data");
-    return root;
+  // The folder with its two places made, before the services are.
+  static std::filesystem::path with_places(const test_support::TemporaryFolder& folder) {
+    std::filesystem::create_directories(folder / "work");
+    std::filesystem::create_directories(folder / "data");
+    return folder.path();
   }
 };
 
