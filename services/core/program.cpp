@@ -2,6 +2,8 @@
 // a failed service call.
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "vortan/program.hpp"
 #include "vortan/replay.hpp"
@@ -25,6 +27,29 @@ void show_failure(Services& services, const ServiceError& error) {
   }
 }
 
+// The text with its control characters (a NUL, an escape sequence from a
+// damaged file's name) written as \xNN, so the whole report reaches the
+// terminal and nothing in it acts on the terminal.
+std::string printable(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      shown += escape;
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+void report(std::string_view program_name, const ServiceError& error) {
+  std::fprintf(stderr, "%.*s: %s: %s\n", static_cast<int>(program_name.size()), program_name.data(),
+               printable(error.text()).c_str(), printable(error.detail()).c_str());
+}
+
 }  // namespace
 
 int run_program(Services& services, const ProgramBody& body, std::string_view program_name) {
@@ -36,8 +61,7 @@ int run_program(Services& services, const ProgramBody& body, std::string_view pr
   } catch (const QuitRequested&) {
     return 0;
   } catch (const ServiceError& error) {
-    std::fprintf(stderr, "%.*s: %s: %s\n", static_cast<int>(program_name.size()), program_name.data(),
-                 error.text().c_str(), error.detail().c_str());
+    report(program_name, error);
     show_failure(services, error);
     return 1;
   }
@@ -62,7 +86,7 @@ int program_main(int argc, char** argv, const std::string& title, const ProgramB
     settings.title = title;
     backend = with_recording_from_environment(make_backend(settings));
   } catch (const ServiceError& error) {
-    std::fprintf(stderr, "%s: %s: %s\n", name.c_str(), error.text().c_str(), error.detail().c_str());
+    report(name, error);
     return 1;
   }
   FilePlaces places;

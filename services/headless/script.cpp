@@ -50,6 +50,10 @@ bool same_word(std::string_view word, std::string_view lower_case_keyword) {
   return true;
 }
 
+// The latest time a line may have: what "at" allows (up to 10^9 seconds and
+// a fraction).
+constexpr Nanoseconds LATEST_TIME = (1'000'000'000 + 1) * NANOSECONDS_PER_SECOND;
+
 // Seconds written as digits with an optional decimal fraction ("2", "0.5",
 // ".25"), converted exactly to nanoseconds.
 Nanoseconds parse_seconds(std::string_view word) {
@@ -184,6 +188,9 @@ Script parse_script(std::string_view text, std::string_view source_name) {
         if (time < previous_time) throw LineError{"the time is earlier than the line before"};
       } else if (when.size() > 1 && when[0] == '+') {
         time = previous_time + parse_seconds(when.substr(1));
+        // Every line's time stays within what an "at" line may say, so the
+        // sum of many "+T" lines cannot overflow.
+        if (time > LATEST_TIME) throw LineError{"a time is too large"};
       } else {
         throw LineError{"a line starts with \"at T\" or \"+T\""};
       }

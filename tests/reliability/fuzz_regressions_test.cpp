@@ -7,6 +7,7 @@
 #include "game/assets/sprites.hpp"
 #include "game/game.hpp"
 #include "game/progress/saves.hpp"
+#include "headless/script.hpp"
 
 namespace vortan::fuzz {
 namespace {
@@ -86,6 +87,24 @@ INSTANTIATE_TEST_SUITE_P(
         SpriteListCase{"PictureMissing", "LUP,10,7\r\nDN1,7,7\r\n", "File not found",
                        "GFX\\DN1.GFX (GFX\\GFXLIST.LST entry 2, line 2)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each "+T" line adds to the time of the line before; ten lines of nearly
+// 10^9 seconds overflowed the 64-bit count of nanoseconds.
+TEST(FuzzRegressions, ManyLateScriptLinesAreRefusedBeforeTheirTimeOverflows) {
+  std::string script;
+  for (int line = 0; line < 10; ++line) script += "+999999999 press A\n";
+  try {
+    headless::parse_script(script, "late.script");
+    FAIL() << "the script was accepted";
+  } catch (const ServiceError& error) {
+    EXPECT_EQ(error.text(), "Bad input script");
+    EXPECT_NE(error.detail().find("late.script line 2"), std::string::npos) << error.detail();
+    EXPECT_NE(error.detail().find("a time is too large"), std::string::npos) << error.detail();
+  }
+  // Up to the latest time an "at" line may have, the sum is taken.
+  const headless::Script taken = headless::parse_script("+999999999 press A\n+1 quit\n", "late.script");
+  EXPECT_EQ(taken.events.back().time, 1'000'000'000 * headless::NANOSECONDS_PER_SECOND);
+}
 
 }  // namespace
 }  // namespace vortan::fuzz
