@@ -1,0 +1,135 @@
+#include "measure/diagnostics_backend.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "services/sdl/sdl_backend.hpp"
+#include "vortan/services.hpp"
+
+namespace vortan::measure {
+namespace {
+
+// How far the delay units may fall behind before their pacing forgets the
+// lost time; the services' own rule, repeated here only to recognise it.
+constexpr double DELAY_SLACK_SECONDS = 0.02;
+constexpr double DELAY_UNITS_PER_SPEED = 100;
+
+}  // namespace
+
+DiagnosticsBackend::DiagnosticsBackend(std::unique_ptr<Backend> window) : window_(std::move(window)) {}
+
+void DiagnosticsBackend::attach(Machine& machine) {
+  machine_ = &machine;
+  window_->attach(machine);
+}
+
+double DiagnosticsBackend::refresh_rate() { return sdl::sdl_statistics(*window_).refresh_rate; }
+
+void DiagnosticsBackend::note_press(double time) {
+  std::lock_guard<std::mutex> lock(presses_lock_);
+  LatencyRecord record;
+  record.press = time;
+  presses_.push_back(record);
+}
+
+std::vector<LatencyRecord> DiagnosticsBackend::latencies() const {
+  std::lock_guard<std::mutex> lock(presses_lock_);
+  return presses_;
+}
+
+void DiagnosticsBackend::before_call() {
+  if (player_ == nullptr || machine_ == nullptr) return;
+  std::lock_guard<std::mutex> lock(presses_lock_);
+  if (baseline_taken_ == 0) return;
+  LatencyRecord& press = presses_[baseline_taken_ - 1];
+  if (press.effect >= 0) return;
+  // The program ran since the last call returned: did the player move or turn?
+  if (player_->player_x != baseline_x_ || player_->player_y != baseline_y_ ||
+      player_->player_dir != baseline_dir_) {
+    press.effect = window_->now();
+    press.effect_version = machine_->screen_version;
+  }
+}
+
+void DiagnosticsBackend::after_call() {
+  const sdl::SdlStatistics statistics = sdl::sdl_statistics(*window_);
+  if (statistics.presents > presents_seen_) {
+    presents_.push_back({statistics.last_present_time, statistics.last_presented_version,
+                         statistics.presents - presents_seen_, statistics.present_seconds - present_seconds_seen_});
+    presents_seen_ = statistics.presents;
+    present_seconds_seen_ = statistics.present_seconds;
+  }
+  if (player_ == nullptr) return;
+  std::lock_guard<std::mutex> lock(presses_lock_);
+  for (std::size_t i = 0; i < baseline_taken_; ++i) {
+    LatencyRecord& press = presses_[i];
+    if (press.effect >= 0 && press.shown < 0 && statistics.last_presented_version >= press.effect_version &&
+        statistics.presents > 0) {
+      press.shown = statistics.last_present_time;
+    }
+  }
+  // A press queued before this call returned may have been delivered by it;
+  // the game has not run since, so the player is still where it was.
+  if (presses_.size() > baseline_taken_) {
+    baseline_taken_ = presses_.size();
+    baseline_x_ = player_->player_x;
+    baseline_y_ = player_->player_y;
+    baseline_dir_ = player_->player_dir;
+  }
+}
+
+void DiagnosticsBackend::wait_until(double deadline) {
+  before_call();
+  WaitRecord record;
+  record.deadline = deadline;
+  record.entry = window_->now();
+  if (machine_ != nullptr && deadline == machine_->delay_deadline) {
+    // The services set the delay deadline just before they wait for it:
+    // from the last deadline, or from now less the slack when far behind.
+    const double base = std::max(last_delay_deadline_, record.entry - DELAY_SLACK_SECONDS);
+    record.delay = true;
+    record.slack_reset = record.entry - DELAY_SLACK_SECONDS > last_delay_deadline_ && last_delay_deadline_ > 0;
+    record.units = (deadline - base) / DELAY_UNIT_SECONDS;
+    last_delay_deadline_ = deadline;
+    if (player_ != nullptr && std::abs(record.units - player_->speed * DELAY_UNITS_PER_SPEED) < 0.5) {
+      if (passes_.fetch_add(1) == 0) first_pass_time_.store(record.entry);
+    }
+  }
+  const std::uint64_t presents_before = presents_seen_;
+  window_->wait_until(deadline);
+  record.exit = window_->now();
+  after_call();
+  record.presented = presents_seen_ != presents_before;
+  waits_.push_back(record);
+}
+
+void DiagnosticsBackend::wait_for_input() {
+  before_call();
+  WaitRecord record;
+  record.deadline = -1;
+  record.entry = window_->now();
+  window_->wait_for_input();
+  record.exit = window_->now();
+  waits_.push_back(record);
+  after_call();
+}
+
+void DiagnosticsBackend::poll() {
+  before_call();
+  window_->poll();
+  after_call();
+}
+
+void DiagnosticsBackend::start_tone(double start, double frequency, double seconds) {
+  tones_.push_back({window_->now(), start, frequency, seconds});
+  window_->start_tone(start, frequency, seconds);
+}
+
+void DiagnosticsBackend::log_print(char screen, int row, int column, int colour, std::string_view text) {
+  const double time = window_->now();
+  prints_.push_back({time, machine_ != nullptr ? machine_->screen_version : 0, std::string(text)});
+  if (text == "Press a key..." && prompt_time_.load() < 0) prompt_time_.store(time);
+  window_->log_print(screen, row, column, colour, text);
+}
+
+}  // namespace vortan::measure

@@ -1,0 +1,352 @@
+// vortan-diagnostics: the game program (or the instructions program) in its
+// window, in a diagnostics mode that reports its own times. A scenario plays
+// the part of the player from a second thread, through the window system's
+// event queue, and the program reports what it measured, one figure a line.
+//
+//   vortan-diagnostics intro-idle [--seconds S]    CPU at "Press a key..."
+//   vortan-diagnostics play [--seconds S] [--tones] [--level N]
+//                          CPU, pacing of the passes, presents, tones
+//   vortan-diagnostics latency [--presses N] [--seed N]
+//                          arrow key event to the first present showing it
+//   vortan-diagnostics startup    one start: to the first present of the
+//                          level intro and to the first pass (process start
+//                          from VORTAN_DIAGNOSTICS_SPAWN, the realtime
+//                          clock in seconds when the caller started it)
+//   vortan-diagnostics howto-idle [--seconds S]    CPU of HOWTO left alone
+//
+// Every scenario takes --scale K (window scale, default 1) and --speed V
+// (default 70). The game runs in a new temporary folder holding the files
+// the launcher's first run makes, "LW.CHK" with the level and "speed.dat".
+// The video and audio drivers are SDL's choice (SDL_VIDEODRIVER,
+// SDL_AUDIODRIVER).
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "game/core/main_loop.hpp"
+#include "howto/howto.hpp"
+#include "launcher/player_files.hpp"
+#include "measure/diagnostics_backend.hpp"
+#include "measure/input_driver.hpp"
+#include "measure/report.hpp"
+#include "vortan/program.hpp"
+#include "vortan/text.hpp"
+
+namespace {
+
+using namespace vortan;
+using namespace vortan::measure;
+namespace fs = std::filesystem;
+
+struct Options {
+  std::string scenario;
+  double seconds = 20;
+  int level = 1;
+  int scale = 1;
+  double speed = 70;
+  int presses = 100;
+  unsigned seed = 1;
+  bool tones = false;
+};
+
+[[noreturn]] void usage(const std::string& problem) {
+  std::fprintf(stderr,
+               "vortan-diagnostics: %s\n"
+               "usage: vortan-diagnostics intro-idle|play|latency|startup|howto-idle [--seconds S] [--level N]\n"
+               "       [--scale K] [--speed V] [--presses N] [--seed N] [--tones]\n",
+               problem.c_str());
+  std::exit(2);
+}
+
+Options parse_options(int argc, char** argv) {
+  if (argc < 2) usage("no scenario");
+  Options o;
+  o.scenario = argv[1];
+  for (int i = 2; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--tones") {
+      o.tones = true;
+      continue;
+    }
+    if (i + 1 >= argc) usage(option + " needs a value");
+    const std::string value = argv[++i];
+    try {
+      if (option == "--seconds") o.seconds = std::stod(value);
+      else if (option == "--level") o.level = std::stoi(value);
+      else if (option == "--scale") o.scale = std::stoi(value);
+      else if (option == "--speed") o.speed = std::stod(value);
+      else if (option == "--presses") o.presses = std::stoi(value);
+      else if (option == "--seed") o.seed = static_cast<unsigned>(std::stoul(value));
+      else usage("unknown option " + option);
+    } catch (const std::logic_error&) {
+      usage("not a number: " + value);
+    }
+  }
+  return o;
+}
+
+double realtime_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The player's folder as the launcher's first run leaves it, starting at
+// `level` with `speed`.
+fs::path prepare_player_folder(const Options& o) {
+  std::string pattern = (fs::temp_directory_path() / "vortan-diagnostics-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+  const fs::path folder = pattern;
+  launcher::prepare_player_directory(folder);
+  std::ofstream(folder / "LW.CHK", std::ios::binary) << number_text(o.level) << " \r\n";
+  std::ofstream(folder / "speed.dat", std::ios::binary) << printed_number(o.speed) << "\r\n";
+  return folder;
+}
+
+// What the scenario reports once the program has ended.
+using Report = std::function<void(DiagnosticsBackend&)>;
+
+enum class Program { GAME, HOWTO };
+
+int run_measured(const Options& o, Program program, const InputDriver::Script& script, const Report& report) {
+  const double main_entry = realtime_seconds();
+  WindowSettings settings;
+  settings.title = program == Program::GAME ? "Vortan" : "HOWTO";
+  settings.scale = o.scale;
+  auto diagnostics = std::make_unique<DiagnosticsBackend>(make_sdl_backend(settings));
+  DiagnosticsBackend& d = *diagnostics;
+  const double timeline_zero = realtime_seconds() - d.now();
+  const fs::path folder = prepare_player_folder(o);
+  FilePlaces places;
+  places.working_directory = folder;
+  places.data_directory = default_data_directory();
+  int status = 0;
+  {
+    Services services(d, program == Program::GAME ? std::string(game::START_TOKEN) : std::string(), places);
+    game::Game g{services, game::Build::MAIN};
+    if (program == Program::GAME) d.watch_player(&g.state);
+    InputDriver driver(d, script);
+    status = run_program(
+        services,
+        [&](Services& s) {
+          if (program == Program::HOWTO) {
+            howto::show_instructions(s);
+            return;
+          }
+          // As play_game, on a game whose state the diagnostics can see.
+          try {
+            game::main_program(g);
+          } catch (const QuitRequested&) {
+            game::quit_game(g);
+          }
+        },
+        "vortan-diagnostics");
+    driver.finish();
+  }
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  if (const char* spawn = std::getenv("VORTAN_DIAGNOSTICS_SPAWN")) {
+    const double started = std::strtod(spawn, nullptr);
+    print_figure("startup_to_main", (main_entry - started) * 1000, "ms");
+    print_figure("startup_timeline_zero", (timeline_zero - started) * 1000, "ms");
+  }
+  report(d);
+  print_figure("exit_status", status, "");
+  return status;
+}
+
+// Leaves the level intro as a player would, once its prompt shows, and
+// waits for the first pass.
+bool enter_play(InputDriver& driver) {
+  DiagnosticsBackend& d = driver.backend();
+  if (!driver.wait_for([&] { return d.prompt_time() >= 0; }, 30)) return false;
+  driver.sleep_for(0.2);
+  driver.key_down("Space", " ");
+  driver.sleep_for(0.05);
+  driver.key_up("Space");
+  return driver.wait_for([&] { return d.passes() > 0; }, 30);
+}
+
+void type_key(InputDriver& driver, const char* key, const char* text) {
+  driver.key_down(key, text);
+  driver.sleep_for(0.05);
+  driver.key_up(key);
+}
+
+// A time span of the run with the process's CPU readings at its ends.
+struct Span {
+  CpuMark from, to;
+  bool complete = false;
+  void report() const {
+    print_figure("span_complete", complete ? 1 : 0, "");
+    print_figure("span_seconds", to.time - from.time, "s");
+    print_figure("cpu_seconds", to.cpu_seconds - from.cpu_seconds, "s");
+    print_figure("cpu_percent", cpu_percent(from, to), "%");
+  }
+};
+
+int intro_idle(const Options& o) {
+  Span span;
+  auto script = [&](InputDriver& driver) {
+    DiagnosticsBackend& d = driver.backend();
+    if (!driver.wait_for([&] { return d.prompt_time() >= 0; }, 30)) return;
+    driver.sleep_for(0.5);
+    span.from = driver.mark();
+    span.complete = driver.sleep_for(o.seconds);
+    span.to = driver.mark();
+    driver.close_window();
+  };
+  return run_measured(o, Program::GAME, script, [&](DiagnosticsBackend& d) {
+    span.report();
+    report_presents(d, span.from.time, span.to.time, d.refresh_rate());
+  });
+}
+
+// Plays for o.seconds: the player shuffles right and left; with --tones
+// the sound is switched off and on again every five seconds ("Sound On"
+// plays two tones of one tick).
+int play(const Options& o) {
+  Span span;
+  auto script = [&](InputDriver& driver) {
+    if (!enter_play(driver)) return;
+    driver.sleep_for(0.5);
+    span.from = driver.mark();
+    const double end = span.from.time + o.seconds;
+    double next_tones = span.from.time + 2;
+    bool right = true;
+    while (!driver.ended() && driver.now() < end) {
+      const char* arrow = right ? "Right" : "Left";
+      driver.key_down(arrow);
+      driver.sleep_for(0.3);
+      driver.key_up(arrow);
+      driver.sleep_for(0.2);
+      right = !right;
+      if (o.tones && driver.now() >= next_tones) {
+        type_key(driver, "S", "s");
+        driver.sleep_for(0.6);
+        type_key(driver, "S", "s");
+        next_tones += 5;
+      }
+    }
+    span.complete = !driver.ended();
+    span.to = driver.mark();
+    driver.close_window();
+  };
+  return run_measured(o, Program::GAME, script, [&](DiagnosticsBackend& d) {
+    span.report();
+    report_pacing(d, span.from.time, span.to.time, o.speed * 100);
+    report_presents(d, span.from.time, span.to.time, d.refresh_rate());
+    report_tones(d, span.from.time, span.to.time);
+  });
+}
+
+// Arrow presses at random moments: right and left in turn, held 80 to
+// 150 ms, 150 to 400 ms apart, so the player shuffles about its start.
+int latency(const Options& o) {
+  auto script = [&](InputDriver& driver) {
+    if (!enter_play(driver)) return;
+    driver.sleep_for(0.5);
+    std::mt19937 random(o.seed);
+    std::uniform_real_distribution<double> gap(0.15, 0.4), hold(0.08, 0.15);
+    for (int i = 0; i < o.presses && !driver.ended(); ++i) {
+      driver.sleep_for(gap(random));
+      const char* arrow = i % 2 == 0 ? "Right" : "Left";
+      driver.key_down_timed(arrow);
+      driver.sleep_for(hold(random));
+      driver.key_up(arrow);
+    }
+    driver.sleep_for(0.2);
+    driver.close_window();
+  };
+  return run_measured(o, Program::GAME, script, [&](DiagnosticsBackend& d) {
+    report_latency(d, d.refresh_rate(), o.speed * 100 * DELAY_UNIT_SECONDS);
+  });
+}
+
+// One start: the level intro is left as soon as its prompt shows; the run
+// ends after the first pass.
+int startup(const Options& o) {
+  auto script = [&](InputDriver& driver) {
+    DiagnosticsBackend& d = driver.backend();
+    if (!driver.wait_for([&] { return d.prompt_time() >= 0; }, 30)) return;
+    driver.key_down("Space", " ");
+    driver.key_up("Space");
+    if (!driver.wait_for([&] { return d.passes() > 0; }, 30)) return;
+    driver.close_window();
+  };
+  return run_measured(o, Program::GAME, script, [&](DiagnosticsBackend& d) {
+    // The intro begins with its title; its first frame is the first present
+    // of a screen version from then on.
+    std::uint64_t intro_version = 0;
+    double intro_print = -1;
+    for (const PrintRecord& p : d.prints()) {
+      if (p.text.rfind("Level ", 0) == 0 || p.text.rfind("Practice level ", 0) == 0 ||
+          p.text == "The Unbeatable Level") {
+        intro_version = p.version;
+        intro_print = p.time;
+        break;
+      }
+    }
+    double intro_present = -1;
+    for (const PresentRecord& p : d.presents()) {
+      if (intro_print >= 0 && p.version >= intro_version) {
+        intro_present = p.time;
+        break;
+      }
+    }
+    const double first_pass = d.first_pass_time();
+    double waiting = 0, waiting_for_key = 0;
+    for (const WaitRecord& w : d.waits()) {
+      if (first_pass < 0 || w.entry >= first_pass) break;
+      waiting += w.exit - w.entry;
+      if (w.deadline < 0) waiting_for_key += w.exit - w.entry;
+    }
+    print_figure("timeline_intro_title", intro_print * 1000, "ms");
+    print_figure("timeline_intro_first_present", intro_present * 1000, "ms");
+    print_figure("timeline_prompt", d.prompt_time() * 1000, "ms");
+    print_figure("timeline_first_pass", first_pass * 1000, "ms");
+    print_figure("timeline_waiting_before_first_pass", waiting * 1000, "ms");
+    print_figure("timeline_waiting_for_key", waiting_for_key * 1000, "ms");
+    print_figure("timeline_first_pass_outside_waits", (first_pass - waiting) * 1000, "ms");
+  });
+}
+
+int howto_idle(const Options& o) {
+  Span span;
+  auto script = [&](InputDriver& driver) {
+    if (!driver.sleep_for(1.0)) return;
+    span.from = driver.mark();
+    span.complete = driver.sleep_for(o.seconds);
+    span.to = driver.mark();
+    driver.close_window();
+  };
+  return run_measured(o, Program::HOWTO, script, [&](DiagnosticsBackend& d) {
+    span.report();
+    report_presents(d, span.from.time, span.to.time, d.refresh_rate());
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options o = parse_options(argc, argv);
+  try {
+    if (o.scenario == "intro-idle") return intro_idle(o);
+    if (o.scenario == "play") return play(o);
+    if (o.scenario == "latency") return latency(o);
+    if (o.scenario == "startup") return startup(o);
+    if (o.scenario == "howto-idle") return howto_idle(o);
+  } catch (const ServiceError& error) {
+    std::fprintf(stderr, "vortan-diagnostics: %s\n", error.what());
+    return 1;
+  }
+  usage("unknown scenario " + o.scenario);
+}

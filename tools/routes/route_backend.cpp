@@ -1,0 +1,165 @@
+#include "routes/route_backend.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "vortan/services.hpp"
+
+namespace vortan::routes {
+
+namespace {
+
+// The headless backend's timing, which the routes must match exactly.
+constexpr Nanoseconds POLL_STEP = 10'000;
+constexpr Nanoseconds REPEAT_DELAY = 500'000'000;
+constexpr Nanoseconds REPEAT_INTERVAL = 91'743'119;
+constexpr Nanoseconds TYPE_INTERVAL = 20'000'000;
+constexpr Nanoseconds TYPE_HOLD = 10'000'000;
+constexpr Nanoseconds NEVER = std::numeric_limits<Nanoseconds>::max();
+
+Nanoseconds to_nanoseconds(double seconds) {
+  if (!(seconds > 0)) return 0;
+  return std::llround(seconds * 1e9);
+}
+
+std::string seconds_text(Nanoseconds t) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%lld.%09lld", static_cast<long long>(t / 1'000'000'000),
+                static_cast<long long>(t % 1'000'000'000));
+  return text;
+}
+
+const keys::PcKey& key_named(std::string_view name) {
+  const keys::PcKey* key = keys::key_by_name(name);
+  if (key == nullptr) throw ServiceError("Illegal function call", "no key named " + std::string(name));
+  return *key;
+}
+
+}  // namespace
+
+RouteBackend::RouteBackend(double start_time_of_day, Driver driver)
+    : start_time_of_day_(start_time_of_day), driver_(std::move(driver)) {}
+
+double RouteBackend::now() { return static_cast<double>(clock_) / 1e9; }
+
+void RouteBackend::add(Event event, std::string line) {
+  // Later than everything sent before, so the list stays in time order.
+  if (!events_.empty()) event.time = std::max(event.time, events_.back().time);
+  lines_.push_back("at " + seconds_text(event.time) + " " + line);
+  events_.push_back(std::move(event));
+}
+
+void RouteBackend::press(std::string_view name, double delay) {
+  const keys::PcKey& key = key_named(name);
+  add({clock_ + to_nanoseconds(delay), true, &key, keys::key_text(key, false)}, "press " + std::string(key.name));
+}
+
+void RouteBackend::release(std::string_view name, double delay) {
+  const keys::PcKey& key = key_named(name);
+  add({clock_ + to_nanoseconds(delay), false, &key, {}}, "release " + std::string(key.name));
+}
+
+void RouteBackend::type(std::string_view text, double delay) {
+  Nanoseconds at = clock_ + to_nanoseconds(delay);
+  if (!events_.empty()) at = std::max(at, events_.back().time);
+  lines_.push_back("at " + seconds_text(at) + " type " + std::string(text) + "{ENTER}");
+  std::string keys_text(text);
+  keys_text += '\r';
+  for (char c : keys_text) {
+    const keys::PcKey* key = c == '\r' ? &key_named("ENTER") : keys::key_for_character(c)->key;
+    events_.push_back({at, true, key, std::string(1, c)});
+    events_.push_back({at + TYPE_HOLD, false, key, {}});
+    at += TYPE_INTERVAL;
+  }
+  std::stable_sort(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
+                   [](const Event& a, const Event& b) { return a.time < b.time; });
+}
+
+void RouteBackend::hold_arrow(const std::string& arrow) {
+  if (arrow == held_arrow_) return;
+  // Released first: releasing after a press would leave its break code in
+  // the controller.
+  if (!held_arrow_.empty()) release(held_arrow_);
+  if (!arrow.empty()) press(arrow);
+  held_arrow_ = arrow;
+}
+
+std::string RouteBackend::script() const {
+  std::string text;
+  for (const std::string& line : lines_) text += line + "\n";
+  return text;
+}
+
+Nanoseconds RouteBackend::next_event_time() const {
+  Nanoseconds next = next_ < events_.size() ? events_[next_].time : NEVER;
+  for (const Held& h : held_) next = std::min(next, h.next_repeat);
+  return next;
+}
+
+bool RouteBackend::apply(const Event& e) {
+  std::erase_if(held_, [&](const Held& h) { return h.key == e.key; });
+  if (e.press) {
+    machine_->key_down(e.key->make_code, e.text);
+    held_.push_back({e.key, e.text, e.time + REPEAT_DELAY});
+  } else {
+    machine_->key_up(e.key->make_code);
+  }
+  return true;
+}
+
+bool RouteBackend::run_events(Nanoseconds limit, bool until_key) {
+  while (!machine_->quit_requested) {
+    const Nanoseconds script_time = next_ < events_.size() ? events_[next_].time : NEVER;
+    Nanoseconds repeat_time = NEVER;
+    for (const Held& h : held_) repeat_time = std::min(repeat_time, h.next_repeat);
+    const Nanoseconds time = std::min(script_time, repeat_time);
+    if (time > limit) break;
+    clock_ = std::max(clock_, time);
+    if (script_time <= repeat_time) {
+      apply(events_[next_++]);
+    } else {
+      auto h = std::min_element(held_.begin(), held_.end(),
+                                [](const Held& a, const Held& b) { return a.next_repeat < b.next_repeat; });
+      machine_->key_down(h->key->make_code, h->text);
+      h->next_repeat += REPEAT_INTERVAL;
+    }
+    if (until_key) return true;
+  }
+  if (!machine_->quit_requested) clock_ = std::max(clock_, limit);
+  return false;
+}
+
+void RouteBackend::wait_until(double deadline) {
+  polls_since_wait_ = 0;
+  run_events(std::max(clock_, to_nanoseconds(deadline)), false);
+}
+
+void RouteBackend::wait_for_input() {
+  polls_since_wait_ = 0;
+  if (run_events(clock_, true)) return;
+  if (driver_.on_wait_for_input && !ending_) driver_.on_wait_for_input(*this);
+  while (!machine_->quit_requested) {
+    const Nanoseconds next = next_event_time();
+    if (next == NEVER || ending_) {
+      // Nothing more will come: the run ends here, as a script's does.
+      machine_->quit_requested = true;
+      return;
+    }
+    if (run_events(next, true)) return;
+  }
+}
+
+void RouteBackend::poll() {
+  clock_ += POLL_STEP;
+  ++polls_since_wait_;
+  if (driver_.on_poll && !ending_) driver_.on_poll(*this);
+  run_events(clock_, false);
+}
+
+void RouteBackend::log_print(char, int, int, int, std::string_view text) {
+  if (driver_.on_print) driver_.on_print(*this, text);
+}
+
+}  // namespace vortan::routes

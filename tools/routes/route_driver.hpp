@@ -1,0 +1,70 @@
+// Plays a level as a player would, from inside the running game: it follows
+// the plan from card to terminal to exit, looks a few passes ahead (on a copy
+// of the game) to step out of the way of shots, answers the key waits and
+// types the level code at the exit. Its key presses become the route.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "levelcheck/quiet_backend.hpp"
+#include "routes/route_backend.hpp"
+#include "routes/route_plan.hpp"
+
+namespace vortan::routes {
+
+struct RouteStats {
+  long passes = 0;          // main-loop passes played
+  int damage = 0;           // health lost, in points
+  int hits = 0;             // times health was lost
+  int deaths = 0;
+  int things_done = 0;      // cards taken and terminals used
+  bool finished = false;    // the code was accepted
+  std::string failure;      // why the driver gave up
+};
+
+struct DriverSettings {
+  int lookahead_passes = 48;  // how far ahead a step is tried on a copy
+  long pass_limit = 60000;    // gives up after this many passes
+  bool verbose = false;       // a line on standard error every 200 passes
+};
+
+class RouteDriver {
+ public:
+  RouteDriver(game::Game& g, DriverSettings settings);
+  Driver callbacks();
+  const RouteStats& stats() const { return stats_; }
+
+ private:
+  void on_poll(RouteBackend& b);
+  void on_wait_for_input(RouteBackend& b);
+  void on_print(RouteBackend& b, std::string_view text);
+  void play_pass(RouteBackend& b);
+  bool replan();
+  int follow_direction(const game::GameState& st) const;
+  int at_action(const game::GameState& st) const;
+  // Health lost over the next passes if `first` is held for `hold` passes
+  // and the plan followed after it, a death counting for more than a whole
+  // life; `distance_left` is how far from the plan's step it ends.
+  int trial(int first, int hold, int* distance_left);
+
+  game::Game& g_;
+  DriverSettings settings_;
+  RouteStats stats_;
+  bool playing_ = false;
+  bool release_next_poll_ = false;
+  std::string key_of_state_;
+  std::optional<PlanStep> plan_;
+  std::vector<int> distance_;  // steps to the plan step's places
+  int last_x_ = -1, last_y_ = -1;
+  float last_health_ = 100, last_lives_ = 0;
+  long passes_without_progress_ = 0;
+  int best_distance_ = 1 << 30;
+  // The copy a step is tried on.
+  levels::QuietBackend trial_backend_;
+  Services trial_services_;
+  game::Game trial_game_;
+};
+
+}  // namespace vortan::routes
