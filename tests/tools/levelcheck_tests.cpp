@@ -76,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenLevel{"quad_crosses_cannon", 9, "crosses the path of quad cannon 1"},
         BrokenLevel{"xor_makes_wall_colour", 9, "XOR makes colour 32, which blocks the player like a wall"},
         BrokenLevel{"card_over_terminal", 9, "XOR makes colour 5, which starts a terminal"},
-        BrokenLevel{"card_over_start", 11, "card 1 and the player share the pixel"}));
+        BrokenLevel{"card_over_start", 11, "card 1 and the player share the pixel"},
+        BrokenLevel{"card_in_a_corner", 8, "the card cannot be taken"}));
 
 TEST(LevelcheckTest, AMissingFileIsAProblem) {
   const LevelReport report = check_level_file(FIXTURES / "no_such_level", DATA);

@@ -77,6 +77,7 @@ LevelReport check_level_file(const std::filesystem::path& path, const std::files
   check_cannon_tracks(level, problems);
   check_quad_routes(level, problems);
   check_terminals(level, problems);
+  check_cards(level, problems);
   check_fields(level, problems);
   check_overlaps(level, problems);
   check_hazard_paths(level, scratch, problems);

@@ -183,6 +183,47 @@ void check_terminals(const LoadedLevel& level, Problems& problems) {
   }
 }
 
+void check_cards(const LoadedLevel& level, Problems& problems) {
+  const game::GameState& st = level.game.state;
+  const Machine& screen = level.game.services.machine();
+  auto blocking = [&](int x, int y) {
+    const int c = screen.pixel(x, y);
+    return c == game::COLOUR_WALL || c == game::COLOUR_GUARD_BOX || c == game::COLOUR_TERMINAL || c == game::COLOUR_EXIT;
+  };
+  for (int k = 1; k <= game::MAX_CARDS; ++k) {
+    const auto kk = static_cast<std::size_t>(k);
+    if (st.card_x[kk] == 0 && st.card_y[kk] == 0) continue;
+    const int cx = round_to_int(st.card_x[kk]), cy = round_to_int(st.card_y[kk]);
+    // The player takes the card when its top-left lies one to five pixels
+    // right of and below the card's: one such place must be free.
+    std::string blocked_by;
+    bool takeable = false;
+    for (int y = cy + 1; y <= cy + 5 && !takeable; ++y) {
+      for (int x = cx + 1; x <= cx + 5 && !takeable; ++x) {
+        if (x < 0 || x > 312 || y < 11 || y > 191) continue;
+        bool free = true;
+        for (int dy = 0; dy < 8 && free; ++dy) {
+          for (int dx = 0; dx < 8 && free; ++dx) {
+            if (blocking(x + dx, y + dy)) {
+              free = false;
+              if (blocked_by.empty()) {
+                blocked_by = " (colour " + std::to_string(screen.pixel(x + dx, y + dy)) + " at (" +
+                             std::to_string(x + dx) + ", " + std::to_string(y + dy) + "))";
+              }
+            }
+          }
+        }
+        takeable = free;
+      }
+    }
+    if (!takeable) {
+      problems.add_for([](float kind) { return kind == KIND_CARD; }, k,
+                       "the card cannot be taken: the player's top-left must come one to five pixels right of and "
+                       "below the card's, and every such place is blocked" + blocked_by);
+    }
+  }
+}
+
 void check_fields(const LoadedLevel& level, Problems& problems) {
   const game::GameState& st = level.game.state;
   for (int f = 1; f <= st.force_field_count; ++f) {

@@ -24,6 +24,9 @@ void check_cannon_tracks(const LoadedLevel& level, Problems& problems);
 void check_quad_routes(const LoadedLevel& level, Problems& problems);
 // Cards the terminals need, and the objects they switch.
 void check_terminals(const LoadedLevel& level, Problems& problems);
+// Cards the player cannot take: no free place for the player's top-left
+// strictly inside the card's square.
+void check_cards(const LoadedLevel& level, Problems& problems);
 // Fields that start neither on nor off.
 void check_fields(const LoadedLevel& level, Problems& problems);
 // Objects that share pixels, and images with colours that mean something.
