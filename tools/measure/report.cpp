@@ -73,7 +73,8 @@ void report_pacing(const DiagnosticsBackend& backend, double from, double to, do
   for (std::size_t i = 0; i < waits.size(); ++i) {
     const WaitRecord& w = waits[i];
     const bool pass = w.delay && std::abs(w.units - pass_units) < 0.5;
-    if (!inside(w.entry, from, to)) continue;
+    // A wait that ends after the span may have been cut short by the close.
+    if (!inside(w.entry, from, to) || w.exit > to) continue;
     if (!pass) {
       grid_broken = grid_broken || grid_start >= 0;
       continue;
