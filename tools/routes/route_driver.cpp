@@ -1,5 +1,6 @@
 #include "routes/route_driver.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -95,6 +96,9 @@ bool RouteDriver::replan() {
   distance_ = WalkMap(view).distances_to(goals);
   best_distance_ = 1 << 30;
   passes_without_progress_ = 0;
+  step_started_ = stats_.passes;
+  const int x = static_cast<int>(g_.state.player_x), y = static_cast<int>(g_.state.player_y);
+  step_distance_ = (x >= MIN_X && x <= MAX_X && y >= MIN_Y && y <= MAX_Y) ? distance_[WalkMap::at(x, y)] : 0;
   return true;
 }
 
@@ -217,7 +221,11 @@ void RouteDriver::play_pass(RouteBackend& b) {
       for (int c : candidates) {
         if (c != follow) patterns.push_back({c, 6});
       }
-      const double weight = 0.15 + 0.003 * static_cast<double>(passes_without_progress_);
+      // Passes spent on this step beyond the walk itself: waiting, and
+      // stepping aside and back.
+      const int here = distance_[WalkMap::at(x, y)];
+      const long wasted = (stats_.passes - step_started_) - (step_distance_ - (here == UNREACHED ? step_distance_ : here));
+      const double weight = 0.15 + 0.003 * static_cast<double>(std::max(0L, wasted));
       double best_score = 1e18;
       for (const Pattern& p : patterns) {
         int left = 0;

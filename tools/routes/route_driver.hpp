@@ -61,6 +61,8 @@ class RouteDriver {
   float last_health_ = 100, last_lives_ = 0;
   long passes_without_progress_ = 0;
   int best_distance_ = 1 << 30;
+  long step_started_ = 0;  // the pass the plan step was set
+  int step_distance_ = 0;  // and how far its places were then
   // The copy a step is tried on.
   levels::QuietBackend trial_backend_;
   Services trial_services_;
