@@ -16,14 +16,6 @@ constexpr int NO_ARROW = game::SCAN_UP | 0x80;  // a released key's code: no mov
 // A death weighs as much as the health of a whole life and more.
 constexpr int DEATH_WEIGHT = 150;
 
-std::string state_key(const game::GameState& st) {
-  std::string key;
-  for (int k = 1; k <= game::MAX_CARDS; ++k) key += st.card_held[static_cast<std::size_t>(k)] == 1 ? '1' : '0';
-  for (int f = 1; f <= st.force_field_count; ++f) key += std::to_string(st.force_fields[static_cast<std::size_t>(f)].on);
-  for (int i = 1; i <= st.cannon_count; ++i) key += st.cannons[static_cast<std::size_t>(i)].moving != 0 ? '1' : '0';
-  for (int q = 1; q <= st.quad_count; ++q) key += st.quad_cannons[static_cast<std::size_t>(q)].moving != 0 ? '1' : '0';
-  return key;
-}
 
 }  // namespace
 
@@ -88,7 +80,7 @@ void RouteDriver::on_poll(RouteBackend& b) {
 
 bool RouteDriver::replan() {
   plan_ = plan_next_step(g_);
-  key_of_state_ = state_key(g_.state);
+  key_of_state_ = switch_state(g_.state);
   if (!plan_) return false;
   std::vector<Place> goals;
   for (const Action& a : plan_->places) goals.push_back(a.from);
@@ -181,7 +173,7 @@ void RouteDriver::play_pass(RouteBackend& b) {
   const int x = static_cast<int>(st.player_x), y = static_cast<int>(st.player_y);
   const bool moved_back = std::abs(x - last_x_) + std::abs(y - last_y_) > 1;  // respawned
   last_x_ = x, last_y_ = y;
-  if (!plan_ || moved_back || state_key(st) != key_of_state_) {
+  if (!plan_ || moved_back || switch_state(st) != key_of_state_) {
     if (!replan()) {
       stats_.failure = "no way to the exit from (" + std::to_string(x) + ", " + std::to_string(y) + ")";
       b.quit_now();

@@ -6,11 +6,7 @@
 
 namespace vortan::routes {
 
-namespace {
-
-// What a plan can change: the cards held and lying, fields, and which
-// hazards stand (a standing one is boxed and blocks).
-std::string state_key(const game::GameState& st) {
+std::string switch_state(const game::GameState& st) {
   std::string key;
   for (int k = 1; k <= game::MAX_CARDS; ++k) key += st.card_held[static_cast<std::size_t>(k)] == 1 ? '1' : '0';
   for (int f = 1; f <= st.force_field_count; ++f) key += st.force_fields[static_cast<std::size_t>(f)].on == 1 ? '1' : '0';
@@ -18,6 +14,8 @@ std::string state_key(const game::GameState& st) {
   for (int q = 1; q <= st.quad_count; ++q) key += st.quad_cannons[static_cast<std::size_t>(q)].moving != 0 ? '1' : '0';
   return key;
 }
+
+namespace {
 
 // What doing the action does to the tables (as pick_up_cards and
 // switch_links do, without drawing).
@@ -99,7 +97,7 @@ std::optional<PlanStep> plan_next_step(const game::Game& g) {
       }
       return plan;
     }
-    const std::string key = state_key(here.state);
+    const std::string key = switch_state(here.state);
     auto found = maps.find(key);
     if (found == maps.end()) {
       game::Game view{g.services, g.build, here.state};
@@ -125,7 +123,7 @@ std::optional<PlanStep> plan_next_step(const game::Game& g) {
       // Walking into a terminal does not move the player; leaving a card's
       // square does, by one step, which the search need not count.
       const int cost = node.cost + d + 1;
-      const std::string next_key = state_key(next.state) + "@" + std::to_string(id.first) + ":" + std::to_string(id.second);
+      const std::string next_key = switch_state(next.state) + "@" + std::to_string(id.first) + ":" + std::to_string(id.second);
       auto b = best.find(next_key);
       if (b != best.end() && b->second <= cost) continue;
       best[next_key] = cost;

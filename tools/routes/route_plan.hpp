@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "routes/walk_map.hpp"
@@ -17,6 +18,10 @@ struct PlanStep {
   std::vector<Action> places;
   int steps_in_plan = 0;  // how many things the whole plan does
 };
+
+// What a plan can change, as a text: the cards held, the fields that are on
+// and the hazards that travel (a standing one is boxed and blocks).
+std::string switch_state(const game::GameState& st);
 
 // The first step of the cheapest plan from the game as it stands that ends
 // at the exit, or nothing when no plan is found.
