@@ -12,9 +12,19 @@ namespace {
 // The loudest a full-volume square wave gets: square waves sound much louder
 // than their peak suggests.
 constexpr double FULL_VOLUME_AMPLITUDE = 0.5;
-// If the audio clock and the timeline drift apart by more than this (a
-// stalled device, a pause), the sound jumps back onto the timeline.
-constexpr double RESYNC_SECONDS = 0.03;
+// At each callback the stream takes this share of its error against the
+// timeline out in a small jump. The speaker's wave runs on through a jump, so
+// the pitch never changes: only the tones' edges move, by a fraction of a
+// millisecond. Callbacks that come a little early or late barely move it.
+constexpr double FOLLOW_SHARE = 0.1;
+// A device that takes samples a little faster or slower than its rate leaves
+// the same error at every callback; this share of the error builds up into a
+// steady correction that takes it out, up to a tenth of a buffer each time.
+constexpr double STEADY_SHARE = 0.01;
+constexpr double LARGEST_STEADY_BUFFERS = 0.1;
+// One callback this far off (a stall, a pause, a driver off the clock) puts
+// the stream straight back onto the timeline.
+constexpr double RESYNC_SECONDS = 0.05;
 
 // Locks the device against the callback for the life of the guard.
 class DeviceLock {
@@ -45,11 +55,12 @@ SdlAudio::SdlAudio(std::function<double()> timeline, int volume_percent) : timel
   wanted.freq = 48000;
   wanted.format = AUDIO_F32SYS;
   wanted.channels = 1;
-  wanted.samples = 512;
+  wanted.samples = BUFFER_SAMPLES;
   wanted.callback = &SdlAudio::callback;
   wanted.userdata = this;
   SDL_AudioSpec obtained{};
-  // The device may differ in rate; SDL converts the format and channels.
+  // The device may differ in rate; SDL converts the format and channels and
+  // keeps the buffer at the size asked for.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device_ == 0) {
     std::fprintf(stderr, "vortan: no sound: %s\n", SDL_GetError());
@@ -58,9 +69,11 @@ SdlAudio::SdlAudio(std::function<double()> timeline, int volume_percent) : timel
     return;
   }
   sample_rate_ = obtained.freq;
-  // Two buffers behind: a tone that starts between two callbacks is still
-  // rendered whole.
-  delay_ = 2.0 * obtained.samples / sample_rate_;
+  timing_.sample_rate = sample_rate_;
+  timing_.buffer_samples = obtained.samples;
+  // More than one buffer behind: a tone that starts while a buffer is being
+  // played is still rendered whole in the next.
+  timing_.schedule_delay = SCHEDULE_BUFFERS * obtained.samples / sample_rate_;
   synth_ = std::make_unique<ToneSynth>(sample_rate_, amplitude);
   SDL_PauseAudioDevice(device_, 0);
 }
@@ -75,6 +88,11 @@ SdlAudio::~SdlAudio() {
 void SdlAudio::add(const ToneSegment& segment) {
   if (device_ == 0) return;
   DeviceLock lock(device_);
+  const double late = synth_->horizon() - segment.start;
+  if (late > 0 && segment.end > segment.start) {
+    ++timing_.late_tones;
+    timing_.latest_start = std::max(timing_.latest_start, late);
+  }
   synth_->add(segment);
 }
 
@@ -88,6 +106,11 @@ void SdlAudio::set_paused(bool paused) {
   if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 
+SoundTiming SdlAudio::timing() const {
+  DeviceLock lock(device_);
+  return timing_;
+}
+
 void SdlAudio::callback(void* self, unsigned char* stream, int length) {
   static_cast<SdlAudio*>(self)->fill(reinterpret_cast<float*>(stream),
                                      length / static_cast<int>(sizeof(float)));
@@ -95,11 +118,34 @@ void SdlAudio::callback(void* self, unsigned char* stream, int length) {
 
 void SdlAudio::fill(float* samples, int count) {
   // Runs on the audio thread with the device locked.
-  const double due = timeline_() - delay_;
-  if (!rendering_ || std::fabs(next_sample_time_ - due) > RESYNC_SECONDS) next_sample_time_ = due;
-  rendering_ = true;
+  const double now = timeline_();
+  const double due = now - timing_.schedule_delay;
+  if (!rendering_) {
+    next_sample_time_ = due;
+    rendering_ = true;
+  } else {
+    timing_.longest_gap = std::max(timing_.longest_gap, now - last_callback_);
+    const double error = due - next_sample_time_;  // above 0: the stream runs too far behind
+    if (std::fabs(error) > RESYNC_SECONDS) {
+      next_sample_time_ = due;
+      ++timing_.resyncs;
+    } else {
+      const double largest = LARGEST_STEADY_BUFFERS * timing_.buffer_seconds();
+      steady_correction_ = std::clamp(steady_correction_ + STEADY_SHARE * error, -largest, largest);
+      next_sample_time_ += FOLLOW_SHARE * error + steady_correction_;
+    }
+  }
+  last_callback_ = now;
+
+  const double lag = now - next_sample_time_;
+  timing_.lag_min = timing_.callbacks == 0 ? lag : std::min(timing_.lag_min, lag);
+  timing_.lag_max = timing_.callbacks == 0 ? lag : std::max(timing_.lag_max, lag);
+  timing_.lag_total += lag;
+  ++timing_.callbacks;
+
   synth_->render(samples, count, next_sample_time_);
   next_sample_time_ += count / sample_rate_;
+
   float loudest = peak_.load(std::memory_order_relaxed);
   for (int i = 0; i < count; ++i) loudest = std::max(loudest, std::fabs(samples[i]));
   peak_.store(loudest, std::memory_order_relaxed);

@@ -1,11 +1,14 @@
 // The PC speaker through an SDL audio device. Tones are kept on the
-// program's timeline: the callback renders the stretch of the timeline that
-// is due, a fixed delay behind the program, so a tone started "now" is heard
-// from its start. Without a device everything is accepted and nothing heard;
-// the program's timing does not depend on the device at all.
+// program's timeline: each callback renders the stretch of the timeline that
+// lies a fixed delay behind the program, so a tone started "now" is heard from
+// its start and tones keep their spacing. The delay is one and a half audio
+// buffers, enough for the callback to come a little late or early. Without a
+// device everything is accepted and nothing heard; the program's timing does
+// not depend on the device at all.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -13,8 +16,36 @@
 
 namespace vortan::sdl {
 
+// How the sound stream follows the timeline, measured at every callback.
+struct SoundTiming {
+  double sample_rate = 0;
+  int buffer_samples = 0;        // samples a callback fills
+  double schedule_delay = 0;     // how far behind the timeline the stream is meant to run
+  std::uint64_t callbacks = 0;
+  // Timeline time at a callback less the timeline time of the first sample
+  // it renders: how far behind the program the stream really ran.
+  double lag_min = 0;
+  double lag_max = 0;
+  double lag_total = 0;
+  double longest_gap = 0;        // timeline seconds between two callbacks
+  std::uint64_t resyncs = 0;     // jumps back onto the timeline (stalls, drivers off the clock)
+  std::uint64_t late_tones = 0;  // tones whose start had already been rendered
+  double latest_start = 0;       // the most such a tone started late
+
+  double buffer_seconds() const { return sample_rate > 0 ? buffer_samples / sample_rate : 0; }
+  double lag_mean() const { return callbacks > 0 ? lag_total / static_cast<double>(callbacks) : 0; }
+  // From play_tone to the device: the delay behind the timeline plus the
+  // buffer being played while the next one is filled.
+  double latency() const { return schedule_delay + buffer_seconds(); }
+};
+
 class SdlAudio {
  public:
+  // Samples a callback fills: 256 at 48 kHz is 5.3 ms, so a tone reaches the
+  // device about 13 ms after it is played.
+  static constexpr int BUFFER_SAMPLES = 256;
+  static constexpr double SCHEDULE_BUFFERS = 1.5;
+
   // `timeline` reads the program's timeline; it is called from the audio
   // thread. `volume_percent` 0..100.
   SdlAudio(std::function<double()> timeline, int volume_percent);
@@ -29,6 +60,7 @@ class SdlAudio {
   void set_paused(bool paused);
   // The loudest sample the device has been given so far (0 while silent).
   float peak() const { return peak_.load(); }
+  SoundTiming timing() const;
 
  private:
   static void callback(void* self, unsigned char* stream, int length);
@@ -37,10 +69,12 @@ class SdlAudio {
   std::function<double()> timeline_;
   unsigned device_ = 0;
   double sample_rate_ = 48000;
-  double delay_ = 0;              // how far behind the timeline the sound runs
   double next_sample_time_ = 0;  // timeline time of the next sample rendered
   bool rendering_ = false;       // next_sample_time_ is set
+  double steady_correction_ = 0;  // added at every callback: the device's own rate error
+  double last_callback_ = 0;
   std::unique_ptr<ToneSynth> synth_;
+  SoundTiming timing_;
   std::atomic<float> peak_{0.0f};
 };
 

@@ -1,0 +1,394 @@
+// The speaker as players know it from the real machine: pitches of whole
+// timer divisors, a wave that runs on across tones of one pitch, pitch
+// changes at the timer's edges, no folded-back whine from high tones, no
+// clicks where tones start and stop; and the sound device fed a short,
+// measured delay behind the program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backend_rig.hpp"
+#include "sdl/sdl_audio.hpp"
+#include "sdl/tone_synth.hpp"
+#include "synth_samples.hpp"
+
+namespace vortan::sdl {
+namespace {
+
+using namespace samples;
+constexpr double PI = 3.14159265358979323846;
+
+std::vector<float> render_tones(const std::vector<ToneSegment>& tones, double seconds) {
+  ToneSynth synth(RATE, AMPLITUDE);
+  for (const ToneSegment& tone : tones) synth.add(tone);
+  return render(synth, 0.0, seconds);
+}
+
+// Where the wave crosses zero between `from` and `to` seconds, in seconds,
+// read between samples in a straight line. Rising crossings only, or both.
+std::vector<double> crossings(const std::vector<float>& s, double from, double to, bool rising_only) {
+  std::vector<double> times;
+  for (std::size_t i = std::max<std::size_t>(1, at(from)); i < std::min(s.size(), at(to)); ++i) {
+    const bool rising = s[i - 1] < 0 && s[i] >= 0;
+    const bool falling = s[i - 1] >= 0 && s[i] < 0;
+    if (rising || (falling && !rising_only)) {
+      const double fraction = s[i - 1] / (s[i - 1] - s[i]);
+      times.push_back((static_cast<double>(i) - 1.0 + fraction) / RATE);
+    }
+  }
+  return times;
+}
+
+// Full periods from first to last rising crossing.
+double measured_frequency(const std::vector<float>& s, double from, double to) {
+  const std::vector<double> rising = crossings(s, from, to, true);
+  if (rising.size() < 2) return 0;
+  return static_cast<double>(rising.size() - 1) / (rising.back() - rising.front());
+}
+
+float largest_step(const std::vector<float>& s, std::size_t from, std::size_t to) {
+  float largest = 0;
+  for (std::size_t i = std::max<std::size_t>(from, 1); i < std::min(to, s.size()); ++i) {
+    largest = std::max(largest, std::fabs(s[i] - s[i - 1]));
+  }
+  return largest;
+}
+
+TEST(SpeakerTimer, APitchIsTheTimersClockOverAWholeDivisor) {
+  struct Row {
+    double asked;
+    int divisor;  // 1193182 / asked, rounded
+  };
+  const std::vector<Row> rows{
+      {37, 32248},      // 32248.2: the lowest tone the programs may play
+      {440, 2712},      // 2711.8
+      {800, 1491},      // 1491.5 less a little: the console bell
+      {1000, 1193},     // 1193.2
+      {4000, 298},      // 298.3
+      {15000, 80},      // 79.5
+      {32767, 36},      // 36.4: the highest the programs may play
+      {18.2, 65535},    // 65559.5, more than the timer's 16 bits hold
+      {2000000, 1},     // 0.6 rounds to 1, not to 0
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(speaker_divisor(row.asked), row.divisor) << row.asked;
+    EXPECT_DOUBLE_EQ(sounding_frequency(row.asked), 1193182.0 / row.divisor) << row.asked;
+  }
+  EXPECT_NEAR(sounding_frequency(37), 37.000186, 1e-6);
+  EXPECT_NEAR(sounding_frequency(440), 439.9638, 1e-4);
+  EXPECT_NEAR(sounding_frequency(1000), 1000.1526, 1e-4);
+  EXPECT_NEAR(sounding_frequency(32767), 33143.94, 1e-2);
+  EXPECT_EQ(sounding_frequency(0), 0.0);  // a rest
+}
+
+TEST(SpeakerTimer, TheWaveSoundsTheDivisorsPitchNotTheOneAskedFor) {
+  for (double asked : {137.0, 1000.0, 4000.0, 10000.0}) {
+    std::vector<float> samples = render_tones({{0.0, 1.0, asked}}, 1.0);
+    const double expected = sounding_frequency(asked);
+    const double measured = measured_frequency(samples, 0.1, 0.9);
+    EXPECT_NEAR(measured, expected, expected * 2e-5) << asked;
+  }
+  // 4000 Hz has no whole divisor: the timer sounds 4003.96 Hz.
+  std::vector<float> samples = render_tones({{0.0, 1.0, 4000}}, 1.0);
+  EXPECT_GT(measured_frequency(samples, 0.1, 0.9), 4003.0);
+}
+
+TEST(SpeakerPhase, TonesOfOnePitchRunOnInOneWave) {
+  const std::vector<float> one = render_tones({{0.0, 0.3004, 523}}, 0.35);
+  // Back to back, the join anywhere in a half wave: the same samples.
+  for (double join : {0.1, 0.1 + 0.37 / RATE, 0.10091}) {
+    const std::vector<float> two = render_tones({{0.0, join, 523}, {join, 0.3004, 523}}, 0.35);
+    ASSERT_EQ(two.size(), one.size());
+    for (std::size_t i = 0; i < one.size(); ++i) ASSERT_FLOAT_EQ(two[i], one[i]) << "join " << join << " sample " << i;
+  }
+  // Apart by less than the gate's ramp: the gate dips, but the timer keeps
+  // counting, so every edge stays where the one tone has it.
+  const std::vector<float> gapped = render_tones({{0.0, 0.1, 523}, {0.1005, 0.3004, 523}}, 0.35);
+  const std::vector<double> expected = crossings(one, 0.01, 0.29, false);
+  const std::vector<double> got = crossings(gapped, 0.01, 0.29, false);
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], 0.01 / RATE) << i;
+}
+
+TEST(SpeakerPhase, ANewPitchTakesOverAtTheTimersNextEdge) {
+  struct Row {
+    double from_hz;
+    double to_hz;
+  };
+  const double change = 0.1 + 0.37 / RATE;
+  const double tolerance = 0.5 / RATE;
+  for (const Row& row : std::vector<Row>{{440, 660}, {660, 440}, {1000, 137}, {137, 1000}, {4000, 2000}}) {
+    SCOPED_TRACE(std::to_string(row.from_hz) + " to " + std::to_string(row.to_hz));
+    const std::vector<float> s = render_tones({{0.0, change, row.from_hz}, {change, 0.3, row.to_hz}}, 0.3);
+    const double old_half = 0.5 / sounding_frequency(row.from_hz);
+    const double new_half = 0.5 / sounding_frequency(row.to_hz);
+    const std::vector<double> edges = crossings(s, 0.02, 0.28, false);
+    int old_count = 0;
+    int new_count = 0;
+    for (std::size_t i = 1; i < edges.size(); ++i) {
+      const double half = edges[i] - edges[i - 1];
+      const bool is_old = std::fabs(half - old_half) < tolerance;
+      const bool is_new = std::fabs(half - new_half) < tolerance;
+      // Every half wave is whole: no runt and no stretched one at the change.
+      EXPECT_TRUE(is_old || is_new) << "half wave of " << half * RATE << " samples ending at " << edges[i];
+      // Before the change the old count, from one old half wave after it the new.
+      if (edges[i] < change + tolerance) {
+        EXPECT_TRUE(is_old) << edges[i];
+      }
+      if (edges[i - 1] > change + old_half + tolerance) {
+        EXPECT_TRUE(is_new) << edges[i];
+      }
+      old_count += is_old;
+      new_count += is_new;
+    }
+    EXPECT_GT(old_count, 10);
+    EXPECT_GT(new_count, 10);
+    // No step at the change beyond the wave's own edges.
+    const float steady = std::max(largest_step(s, at(0.05), at(0.09)), largest_step(s, at(0.15), at(0.25)));
+    EXPECT_LE(largest_step(s, at(change - 0.02), at(change + 0.02)), 1.01f * steady);
+  }
+}
+
+// Power spectrum of `count` samples from `first` through a 4-term
+// Blackman-Harris window (side lobes 92 dB down), by a plain DFT.
+std::vector<double> power_spectrum(const std::vector<float>& s, std::size_t first, std::size_t count) {
+  std::vector<double> windowed(count);
+  for (std::size_t n = 0; n < count; ++n) {
+    const double x = 2 * PI * static_cast<double>(n) / static_cast<double>(count);
+    const double window = 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
+    windowed[n] = window * s[first + n];
+  }
+  std::vector<double> cosines(count);
+  std::vector<double> sines(count);
+  for (std::size_t n = 0; n < count; ++n) {
+    cosines[n] = std::cos(2 * PI * static_cast<double>(n) / static_cast<double>(count));
+    sines[n] = std::sin(2 * PI * static_cast<double>(n) / static_cast<double>(count));
+  }
+  std::vector<double> power(count / 2 + 1);
+  for (std::size_t k = 0; k < power.size(); ++k) {
+    double re = 0;
+    double im = 0;
+    for (std::size_t n = 0; n < count; ++n) {
+      const std::size_t turn = (k * n) % count;
+      re += windowed[n] * cosines[turn];
+      im -= windowed[n] * sines[turn];
+    }
+    power[k] = re * re + im * im;
+  }
+  return power;
+}
+
+struct Spectrum {
+  double fundamental_db;  // power at the fundamental
+  double spurious_db;     // the strongest bin that is no harmonic below half the rate, nor DC
+};
+
+Spectrum analyse(const std::vector<float>& s, double fundamental) {
+  constexpr std::size_t COUNT = 4096;
+  const std::vector<double> power = power_spectrum(s, at(0.1), COUNT);
+  const double bin_hz = RATE / COUNT;
+  const auto bin_of = [&](double hz) { return static_cast<long>(std::lround(hz / bin_hz)); };
+  constexpr long NEAR_BINS = 8;  // the window's main lobe is 4 bins either side
+  std::vector<bool> expected(power.size(), false);
+  for (long b = 0; b <= NEAR_BINS; ++b) expected[b] = true;
+  for (double harmonic = fundamental; harmonic < RATE / 2; harmonic += fundamental) {
+    for (long b = bin_of(harmonic) - NEAR_BINS; b <= bin_of(harmonic) + NEAR_BINS; ++b) {
+      if (b >= 0 && b < static_cast<long>(power.size())) expected[b] = true;
+    }
+  }
+  double peak = 0;
+  for (long b = bin_of(fundamental) - 2; b <= bin_of(fundamental) + 2; ++b) peak = std::max(peak, power[b]);
+  double spurious = 1e-30;
+  for (std::size_t b = 0; b < power.size(); ++b) {
+    if (!expected[b]) spurious = std::max(spurious, power[b]);
+  }
+  return {10 * std::log10(peak), 10 * std::log10(spurious)};
+}
+
+TEST(SpeakerEdges, HighTonesDoNotFoldBackIntoWhine) {
+  for (double asked : {15000.0, 10000.0, 5000.0}) {
+    const double f0 = sounding_frequency(asked);
+    const std::vector<float> s = render_tones({{0.0, 0.5, asked}}, 0.5);
+    // The same tone as a plain square, each sample just high or low.
+    std::vector<float> plain(s.size());
+    for (std::size_t n = 0; n < plain.size(); ++n) {
+      const double phase = std::fmod(static_cast<double>(n) * f0 / RATE, 1.0);
+      plain[n] = static_cast<float>(phase < 0.5 ? AMPLITUDE : -AMPLITUDE);
+    }
+    const Spectrum band_limited = analyse(s, f0);
+    const Spectrum naive = analyse(plain, f0);
+    // Folded harmonics of the plain square stand out clearly (at 15 kHz its
+    // third harmonic folds to 3.3 kHz at a third of the height, -10 dB);
+    // band-limited edges keep everything but true harmonics 70 dB down.
+    EXPECT_GT(naive.spurious_db - naive.fundamental_db, -30.0) << asked;
+    EXPECT_LT(band_limited.spurious_db - band_limited.fundamental_db, -70.0) << asked;
+    EXPECT_NEAR(band_limited.fundamental_db, naive.fundamental_db, 1.0) << asked;
+  }
+}
+
+TEST(SpeakerEdges, TonesStartAndStopWithoutAClick) {
+  const double start = 0.05 + 0.3 / RATE;
+  const double end = 0.15 + 0.7 / RATE;
+  const double ramp = ToneSynth::RAMP_SECONDS;
+  // The gate may open along any shape that takes the ramp's time: it rises
+  // no faster than 1.5 times the straight line (a smooth S at its steepest).
+  const auto gate = [](double x) { return std::clamp(1.5 * x, 0.0, 1.0); };
+  const std::size_t window = at(ramp) / 8;  // the first and last quarter millisecond of sound
+  for (double asked : {100.0, 440.0, 1000.0, 4000.0}) {
+    SCOPED_TRACE(asked);
+    const std::vector<float> s = render_tones({{start, end, asked}}, 0.25);
+    std::size_t first = 0;
+    while (first < s.size() && s[first] == 0.0f) ++first;
+    std::size_t last = s.size() - 1;
+    while (last > 0 && s[last] == 0.0f) --last;
+    ASSERT_LT(first, last);
+    EXPECT_GE(first, at(start) - 1);
+    EXPECT_LE(static_cast<double>(last) / RATE, end + ramp + 1.0 / RATE);
+    // The sound grows and dies no faster than the gate's ramp (the wave's
+    // height includes the ripple of its edges and the tilt of its centring)...
+    for (std::size_t i = first; i <= last; ++i) {
+      const double t = static_cast<double>(i) / RATE;
+      const double envelope = std::min(gate((t - start) / ramp + 1.0 / (ramp * RATE)), gate(1.0 - (t - end) / ramp));
+      ASSERT_LE(std::fabs(s[i]), 1.5 * AMPLITUDE * envelope + 1e-6) << "sample " << i;
+    }
+    // ...so the first and last samples of sound move in small steps, where a
+    // plain square jumps by its whole height.
+    EXPECT_LT(largest_step(s, first - 1, first + window), 0.1 * AMPLITUDE);
+    EXPECT_LT(largest_step(s, last - window, last + 2), 0.1 * AMPLITUDE);
+  }
+  // A tone stopped halfway (a tone of duration 0) dies the same way.
+  ToneSynth synth(RATE, AMPLITUDE);
+  synth.add({0.0, 1.0, 700});
+  synth.stop_at(0.1234);
+  const std::vector<float> s = render(synth, 0.0, 0.2);
+  std::size_t last = s.size() - 1;
+  while (last > 0 && s[last] == 0.0f) --last;
+  EXPECT_LE(static_cast<double>(last) / RATE, 0.1234 + ramp + 1.0 / RATE);
+  EXPECT_GT(static_cast<double>(last) / RATE, 0.1234);
+  EXPECT_LT(largest_step(s, last - window, last + 2), 0.1 * AMPLITUDE);
+}
+
+// ---- The sound device ------------------------------------------------------
+
+double steady_seconds() {
+  static const auto origin = std::chrono::steady_clock::now();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin).count();
+}
+
+// Sets an environment variable for the life of the guard.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (had_) {
+      setenv(name_, old_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+void report(const char* driver, const SoundTiming& t) {
+  std::printf(
+      "[ sound    ] %s: %d samples at %.0f Hz (%.2f ms), %.2f ms behind the timeline, latency %.2f ms;"
+      " %llu callbacks, lag %.2f / %.2f / %.2f ms (min / mean / max), longest gap %.2f ms,"
+      " %llu resyncs, %llu late tones (latest %.2f ms)\n",
+      driver, t.buffer_samples, t.sample_rate, t.buffer_seconds() * 1e3, t.schedule_delay * 1e3,
+      t.latency() * 1e3, static_cast<unsigned long long>(t.callbacks), t.lag_min * 1e3, t.lag_mean() * 1e3,
+      t.lag_max * 1e3, t.longest_gap * 1e3, static_cast<unsigned long long>(t.resyncs),
+      static_cast<unsigned long long>(t.late_tones), t.latest_start * 1e3);
+  ::testing::Test::RecordProperty("latency_ms", std::to_string(t.latency() * 1e3));
+  ::testing::Test::RecordProperty("lag_mean_ms", std::to_string(t.lag_mean() * 1e3));
+  ::testing::Test::RecordProperty("lag_max_ms", std::to_string(t.lag_max * 1e3));
+}
+
+TEST(SpeakerDevice, TheStreamCarriesTheTimersPitchAShortDelayBehindTheProgram) {
+  testing::ScratchDirectory directory;
+  const std::string file = (directory.path() / "speaker.raw").string();
+  SoundTiming timing;
+  {
+    // SDL's disk driver writes the stream to a file as it plays it, at the
+    // pace of a real device.
+    ScopedVariable driver("SDL_AUDIODRIVER", "disk");
+    ScopedVariable output("SDL_DISKAUDIOFILE", file);
+    SdlAudio audio(steady_seconds, 100);
+    ASSERT_TRUE(audio.open());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const double asked_at = steady_seconds();
+    audio.add({asked_at, asked_at + 0.3, 10000});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    timing = audio.timing();
+  }
+  report("disk", timing);
+
+  // What the audio buffer size gives: under 20 ms from play to device.
+  EXPECT_EQ(timing.sample_rate, 48000);
+  EXPECT_EQ(timing.buffer_samples, SdlAudio::BUFFER_SAMPLES);
+  EXPECT_LT(timing.latency(), 0.020);
+  EXPECT_GT(timing.callbacks, 10u);
+  EXPECT_LE(timing.lag_min, timing.lag_mean());
+  EXPECT_LE(timing.lag_mean(), timing.lag_max);
+
+  std::ifstream in(file, std::ios::binary);
+  std::vector<float> stream;
+  for (float sample; in.read(reinterpret_cast<char*>(&sample), sizeof sample);) stream.push_back(sample);
+  std::size_t first = 0;
+  while (first < stream.size() && std::fabs(stream[first]) < 0.01f) ++first;
+  std::size_t last = stream.size();
+  while (last > first && std::fabs(stream[last - 1]) < 0.01f) --last;
+  ASSERT_LT(first + at(0.2), last) << stream.size() << " samples written";
+  // The whole tone, once: its length on the timeline, give or take a jump
+  // back onto the timeline should the machine stall meanwhile.
+  EXPECT_NEAR(static_cast<double>(last - first) / RATE, 0.3, 0.06);
+  // 10000 Hz has no whole divisor: the timer's 10026.7 Hz, exactly, however
+  // the stream follows the timeline.
+  const double from = static_cast<double>(first) / RATE + 0.05;
+  const double measured = measured_frequency(stream, from, from + 0.2);
+  EXPECT_NEAR(measured, sounding_frequency(10000), sounding_frequency(10000) * 2e-5);
+}
+
+TEST(SpeakerDevice, ASweepPlayedToneByToneReachesTheDeviceAndItsTimingIsMeasured) {
+  ScopedVariable driver("SDL_AUDIODRIVER", "dummy");
+  SdlAudio audio(steady_seconds, 40);
+  ASSERT_TRUE(audio.open());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // A sweep as the game plays one: each tone asked for when the one before
+  // ends, 0.1 clock ticks each, for a second.
+  double start = steady_seconds();
+  const double length = 0.1 / 18.2;
+  for (int i = 0; i < 180; ++i) {
+    const double wake = start;
+    while (steady_seconds() < wake) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    audio.add({start, start + length, 500.0 + 20 * (i % 20)});
+    start += length;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const SoundTiming timing = audio.timing();
+  report("dummy", timing);
+  EXPECT_GT(timing.callbacks, 50u);
+  EXPECT_LT(timing.latency(), 0.020);
+  EXPECT_GT(audio.peak(), 0.0f);
+}
+
+}  // namespace
+}  // namespace vortan::sdl
