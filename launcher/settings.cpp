@@ -177,8 +177,7 @@ WindowSettings window_settings(const Settings& settings) {
   window.sound = settings.sound;
   window.volume_percent = settings.volume_percent;
   window.pause_on_focus_loss = settings.pause_on_focus_loss;
-  // mute_on_focus_loss has no field in the window's settings yet; it is kept
-  // in the file so the player's choice is there when it does.
+  window.mute_on_focus_loss = settings.mute_on_focus_loss;
   return window;
 }
 

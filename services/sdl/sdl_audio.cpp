@@ -102,6 +102,8 @@ void SdlAudio::stop_at(double time) {
   synth_->stop_at(time);
 }
 
+void SdlAudio::set_muted(bool muted) { muted_.store(muted, std::memory_order_relaxed); }
+
 void SdlAudio::set_paused(bool paused) {
   if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
@@ -145,6 +147,16 @@ void SdlAudio::fill(float* samples, int count) {
 
   synth_->render(samples, count, next_sample_time_);
   next_sample_time_ += count / sample_rate_;
+
+  // Muting fades the stream out (and back in) over a few milliseconds, so
+  // the cut makes no click; the tones go on underneath on the timeline.
+  const float target = muted_.load(std::memory_order_relaxed) ? 0.0f : 1.0f;
+  const float step = static_cast<float>(1.0 / (MUTE_FADE_SECONDS * sample_rate_));
+  for (int i = 0; i < count; ++i) {
+    if (mute_gain_ < target) mute_gain_ = std::min(target, mute_gain_ + step);
+    if (mute_gain_ > target) mute_gain_ = std::max(target, mute_gain_ - step);
+    samples[i] *= mute_gain_;
+  }
 
   float loudest = peak_.load(std::memory_order_relaxed);
   for (int i = 0; i < count; ++i) loudest = std::max(loudest, std::fabs(samples[i]));

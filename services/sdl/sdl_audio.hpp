@@ -58,6 +58,8 @@ class SdlAudio {
   void stop_at(double time);
   // Silences the device while the program is paused.
   void set_paused(bool paused);
+  // Silences the sound while the program goes on (the window lost focus).
+  void set_muted(bool muted);
   // The loudest sample the device has been given so far (0 while silent).
   float peak() const { return peak_.load(); }
   SoundTiming timing() const;
@@ -76,6 +78,9 @@ class SdlAudio {
   std::unique_ptr<ToneSynth> synth_;
   SoundTiming timing_;
   std::atomic<float> peak_{0.0f};
+  std::atomic<bool> muted_{false};
+  float mute_gain_ = 1.0f;  // audio thread only
+  static constexpr double MUTE_FADE_SECONDS = 0.005;
 };
 
 }  // namespace vortan::sdl

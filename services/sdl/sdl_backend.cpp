@@ -280,9 +280,11 @@ class SdlBackend final : public Backend {
       case SDL_WINDOWEVENT_FOCUS_LOST:
         release_held_keys();
         if (settings_.pause_on_focus_loss) paused_ = true;
+        if (settings_.mute_on_focus_loss && audio_) audio_->set_muted(true);
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
         paused_ = false;
+        if (audio_) audio_->set_muted(false);
         break;
       case SDL_WINDOWEVENT_MOVED:
       case SDL_WINDOWEVENT_DISPLAY_CHANGED:

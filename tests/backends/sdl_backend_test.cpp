@@ -245,6 +245,27 @@ TEST(SdlBackendFocus, WithPauseOnFocusLossTheProgramsTimeStandsStillWhileAway) {
   EXPECT_LT(backend->now() - start, 0.25);  // the 0.3 s away did not count
 }
 
+TEST(SdlBackendFocus, WithMuteOnFocusLossTheGameGoesOnSilentUntilTheFocusComesBack) {
+  ASSERT_TRUE(DUMMY_DRIVERS);
+  WindowSettings settings;
+  settings.mute_on_focus_loss = true;
+  std::unique_ptr<Backend> backend = make_sdl_backend(settings);
+  if (!sdl_statistics(*backend).sound_open) GTEST_SKIP() << "no sound device";
+  ScratchDirectory directory;
+  Services services(*backend, "", FilePlaces{directory.path(), {}});
+  push_focus_event(*backend, false);
+  backend->wait_until(backend->now() + 0.02);
+  const double start = backend->now();
+  services.play_tone(440, 4);
+  backend->wait_until(start + 0.15);
+  EXPECT_LT(sdl_statistics(*backend).sound_peak, 0.01f) << "heard while out of focus";
+  EXPECT_GE(backend->now() - start, 0.15) << "time went on";
+  push_focus_event(*backend, true);
+  services.play_tone(440, 4);
+  backend->wait_until(backend->now() + 0.15);
+  EXPECT_GT(sdl_statistics(*backend).sound_peak, 0.05f) << "silent after the focus came back";
+}
+
 TEST(SdlBackendSound, WithoutSoundTonesKeepTheirTiming) {
   ASSERT_TRUE(DUMMY_DRIVERS);
   WindowSettings settings;

@@ -65,6 +65,7 @@ struct WindowSettings {
   bool sound = true;
   int volume_percent = 40;
   bool pause_on_focus_loss = false;
+  bool mute_on_focus_loss = false;  // the game goes on, silent
 };
 
 // The backend a program runs on: headless when VORTAN_HEADLESS names an input
