@@ -39,6 +39,11 @@ while [ $# -gt 0 ]; do
 done
 command -v strace >/dev/null || { echo "strace is needed (scripts/install-deps.sh installs it)" >&2; exit 2; }
 
+# In a build with the sanitizers, the leak check at the end of a run cannot
+# stop the threads of a process that strace already traces; the rest of the
+# suite looks for leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 work="$(mktemp -d "${TMPDIR:-/tmp}/vortan-save-faults-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 

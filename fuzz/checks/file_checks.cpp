@@ -40,10 +40,12 @@ std::vector<Record> read_records(Services& s) {
   return records;
 }
 
+// A number survives a save as its written form reads: whole numbers exactly,
+// others to the seven digits of their text form.
 bool same_number(float written, float read_back) {
   // Not-a-number and the infinities have no digits to write.
   if (!std::isfinite(written)) return true;
-  return written == read_back;
+  return read_back == static_cast<float>(text_value(trim_leading_blanks(number_text(written))));
 }
 
 }  // namespace

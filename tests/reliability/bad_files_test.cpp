@@ -234,6 +234,19 @@ TEST_P(BadFiles, StopWithTheirErrorOrPlayOnAndKeepThePlayersFiles) {
 INSTANTIATE_TEST_SUITE_P(Table, BadFiles, ::testing::ValuesIn(ROWS),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A start level far out of range makes a title wider than the screen, and the
+// game stops at the intro with "Illegal function call: set_cursor(10, -3)",
+// which names neither the file nor its value. Waits for the start files to
+// refuse a level that is none of the game's, naming "LW.CHK".
+TEST(BadStartLevel, DISABLED_OutOfRangeIsRefusedNamingTheFile) {
+  ProgramRun run;
+  run.write_player_files();
+  write_bytes(run.player() / "LW.CHK", "1e30\r\n");
+  const Outcome outcome = run.run_game(START_SCRIPT);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.errors.find("LW.CHK"), std::string::npos) << outcome.errors;
+}
+
 // ---- The input script of a headless run ----
 struct BadScript {
   const char* name;
