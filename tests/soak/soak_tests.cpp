@@ -83,6 +83,7 @@ TEST(Soak, RandomKeysOnEveryLevel) {
                     static_cast<unsigned long long>(soak.seed), soak.route_first ? " (route first)" : "",
                     static_cast<unsigned long long>(outcome.passes), outcome.ended_by.c_str(),
                     outcome.failure.empty() ? "" : ", FAILED: ", outcome.failure.c_str());
+        std::fflush(stdout);
       }
       if (!outcome.failure.empty()) {
         ++failures;
