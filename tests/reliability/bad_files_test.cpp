@@ -84,6 +84,9 @@ const BadFile ROWS[] = {
     {"SpriteListSizeNegative", Play::START, Folder::DATA, "GFX/GFXLIST.LST", "LUP,-1,-1\r\n", 1,
      {"Illegal function call", "off the screen", "GFX\\GFXLIST.LST entry 1, line 1"}},
     // The junk name is shown with its control characters escaped.
+    // A size that is not a number is 0: a picture of one pixel.
+    {"SpriteListNonNumbers", Play::START, Folder::DATA, "GFX/GFXLIST.LST",
+     "LUP,ten,seven\r\n" + data_file("GFX/GFXLIST.LST").substr(std::string("LUP,10,7\r\n").size()), 0, {}},
     {"SpriteListJunk", Play::START, Folder::DATA, "GFX/GFXLIST.LST", JUNK + ",1,1\r\n", 1,
      {"Bad file name", "GFX\\\\x01", "\\x00\x80\\x1B[2J", "GFX\\GFXLIST.LST entry 1, line 1"}},
     {"SpriteListHugeAfterItsEntries", Play::START, Folder::DATA, "GFX/GFXLIST.LST",
@@ -97,6 +100,8 @@ const BadFile ROWS[] = {
     // Points off the screen are dropped; an empty picture is an empty image.
     {"PictureEmpty", Play::START, Folder::DATA, "GFX/LUP.GFX", "", 0, {}},
     {"PicturePointsOffTheScreen", Play::START, Folder::DATA, "GFX/LUP.GFX", "400,300,15\r\n-5,-5,15\r\n", 0, {}},
+    {"PictureNonNumbers", Play::START, Folder::DATA, "GFX/LUP.GFX", "one,two,red\r\n", 0, {}},
+    {"PictureJunk", Play::START, Folder::DATA, "GFX/LUP.GFX", JUNK, 1, {"Input past end of file", "GFX\\LUP.GFX line 1"}},
     {"PictureHuge", Play::START, Folder::DATA, "GFX/LUP.GFX", repeated("1,1,4\r\n"), 0, {}},
 
     // ---- A level ----
@@ -174,6 +179,8 @@ const BadFile ROWS[] = {
     {"ProgressEmpty", Play::ENDING, Folder::PLAYER, "game.dat", "", 1, {"Input past end of file", "game.dat line 1"}},
     {"ProgressCutShort", Play::ENDING, Folder::PLAYER, "game.dat", "0\r\n", 0, {}, {{"game.dat", "1\r\n"}}},
     {"ProgressTooLong", Play::ENDING, Folder::PLAYER, "game.dat", "000000\r\n", 0, {}, {{"game.dat", "110000\r\n"}}},
+    // Whatever the text, only flags 1 and 2 are set in it.
+    {"ProgressJunk", Play::ENDING, Folder::PLAYER, "game.dat", JUNK, 0, {}, {{"game.dat", "11" + JUNK.substr(2) + "\r\n"}}},
     {"ProgressHuge", Play::ENDING, Folder::PLAYER, "game.dat", "0000\r\n" + repeated(JUNK), 0, {},
      {{"game.dat", "1100\r\n"}}},
 };
