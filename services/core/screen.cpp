@@ -15,11 +15,13 @@ namespace {
 // would only spend time stepping through pixels that cannot be shown.
 constexpr int COORDINATE_LIMIT = 32767;
 
-int coordinate(double value, const char* operation) {
+[[noreturn, gnu::noinline, gnu::cold]] void overflow(double value, const char* operation) {
+  throw ServiceError("Overflow", detail::describe(operation, value));
+}
+
+inline int coordinate(double value, const char* operation) {
   const int result = round_to_int(value);
-  if (result < -COORDINATE_LIMIT || result > COORDINATE_LIMIT) {
-    throw ServiceError("Overflow", detail::describe(operation, value));
-  }
+  if (result < -COORDINATE_LIMIT || result > COORDINATE_LIMIT) [[unlikely]] overflow(value, operation);
   return result;
 }
 
@@ -37,6 +39,19 @@ void plot(Machine& machine, int x, int y, std::uint8_t colour) {
 }
 
 void line(Machine& machine, int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  // Lines along a row or a column, most of the game's: clipped once.
+  if (y1 == y2) {
+    if (y1 < 0 || y1 >= SCREEN_HEIGHT) return;
+    int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), SCREEN_WIDTH - 1);
+    if (left <= right) std::memset(&machine.pixel(left, y1), colour, static_cast<std::size_t>(right - left + 1));
+    return;
+  }
+  if (x1 == x2) {
+    if (x1 < 0 || x1 >= SCREEN_WIDTH) return;
+    int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), SCREEN_HEIGHT - 1);
+    for (std::uint8_t* p = &machine.pixel(x1, top); top <= bottom; ++top, p += SCREEN_WIDTH) *p = colour;
+    return;
+  }
   const int dx = std::abs(x2 - x1);
   const int dy = -std::abs(y2 - y1);
   const int step_x = x1 < x2 ? 1 : -1;
