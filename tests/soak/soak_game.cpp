@@ -62,9 +62,14 @@ std::pair<std::string, double> soak_script(const SoakGame& game) {
 constexpr double RIGHT_CODE_CHANCE = 0.5;
 
 // Texts whose printing shows that a path of the game was taken.
-constexpr std::array<std::string_view, 12> COUNTED_PRINTS = {
-    "Correct!",      "Incorrect!", "Access granted!", "You are missing CC", "Save number?", "Cheater!!! The code is ",
-    "Level code:",   "Sound On",   "Pauseloop",       "Redo from start",    "Lives:",       "Press a key..."};
+constexpr std::array<std::string_view, 13> COUNTED_PRINTS = {
+    "Correct!",    "Incorrect!",      "Access granted!", "You are missing CC", "Save number?",
+    "Cheater!!! The code is ",        "Level code:",     "Sound On",           "Pauseloop",
+    "Redo from start", "Lives:",      "Press a key...",  "Game Over!!!"};
+// The first lines of the endings that end the program.
+constexpr std::array<std::string_view, 5> ENDING_PRINTS = {
+    "To get the cheat, complete the", "Wow... You beat the Almost unbeatable", "Practice level 2 is available",
+    "Practice level 3 is available", "All practice levels completed"};
 
 struct SoakFailure {
   std::string message;
@@ -82,6 +87,9 @@ class WatchingBackend final : public Backend {
 
   void watch(const game::GameState* state) { state_ = state; }
   std::map<std::string, int>& events() { return events_; }
+  // How the program came to its end, as far as its prints tell: "game
+  // over", "ending", or empty (the quit key).
+  const std::string& end() const { return end_; }
   // Checks the state now; throws SoakFailure when something does not hold.
   void check() {
     if (state_ != nullptr && machine_ != nullptr) {
@@ -122,6 +130,13 @@ class WatchingBackend final : public Backend {
     for (std::string_view counted : COUNTED_PRINTS) {
       if (text.substr(0, counted.size()) == counted) ++events_[std::string(counted)];
     }
+    if (text == "Game Over!!!") end_ = "game over";
+    for (std::string_view ending : ENDING_PRINTS) {
+      if (text == ending) {
+        if (end_ != "ending") ++events_["ending: " + std::string(ending)];
+        end_ = "ending";
+      }
+    }
     if (text == "Code?" && state_ != nullptr && inner_->now() >= codes_from_ && random_.chance(RIGHT_CODE_CHANCE)) {
       pending_code_ = state_->level_code + "\r";
     }
@@ -146,6 +161,7 @@ class WatchingBackend final : public Backend {
   std::uint64_t calls_ = 0;
   std::optional<std::string> pending_code_;
   std::map<std::string, int> events_;
+  std::string end_;
 };
 
 fs::path make_folder(const SoakGame& game) {
@@ -232,7 +248,7 @@ SoakOutcome play_soak_game(const SoakGame& game) {
   } catch (const SoakFailure& failure) {
     outcome.failure = failure.message;
   }
-  if (outcome.ended_by.empty()) outcome.ended_by = "quit";
+  if (outcome.ended_by.empty()) outcome.ended_by = watch.end().empty() ? "quit key" : watch.end();
   if (outcome.failure.empty() && outcome.status != 0) {
     outcome.failure = "the game ended with status " + std::to_string(outcome.status) + ": " + error;
   }

@@ -29,7 +29,9 @@ struct SoakOutcome {
   std::uint64_t passes = 0;
   int status = 0;       // the program's exit status
   std::string failure;  // empty when everything held
-  std::string ended_by;  // "passes", "quit" (Q, an ending or game over), "script"
+  // "passes" (the budget), "script" (the key stream ran out), "quit key",
+  // "game over" or "ending" (of level 31 or a practice level)
+  std::string ended_by;
   // How often the game printed what shows that a path was taken.
   std::map<std::string, int> events;
   std::filesystem::path kept_folder;  // the game's folder, kept after a failure

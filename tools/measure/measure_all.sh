@@ -9,7 +9,8 @@
 # measurements run twice: on SDL's dummy video driver, and under Xvfb with a
 # 1x window (and once more under Xvfb with SDL's software renderer presenting
 # without OpenGL, for comparison). Sound goes to SDL's dummy audio driver.
-# Set DRIFT_SECONDS to add a long pacing run (600 for ten minutes).
+# Set DRIFT_SECONDS to add a long pacing run (600 for ten minutes), and
+# WINDOW_ONLY to leave out the benchmarks.
 set -euo pipefail
 build="$(readlink -f "$1")"
 out="$(readlink -f "${2:-measure-results}")"
@@ -26,6 +27,7 @@ export SDL_AUDIODRIVER=dummy
   echo "load $(cat /proc/loadavg)"
 } > "$out/machine.txt"
 
+if [ -z "${WINDOW_ONLY:-}" ]; then
 echo "== main-loop pass (ns)"
 "$build/bench/bench_main_loop_pass_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   > "$out/pass_ns.txt" 2>&1
@@ -34,29 +36,13 @@ echo "== main-loop pass (instructions)"
 echo "== headless throughput"
 "$build/bench/bench_headless_throughput_bench" --benchmark_filter='all_routes|recorded_replay' \
   --benchmark_repetitions=3 > "$out/throughput.txt" 2>&1
+fi
 
-window_runs() {
-  local name="$1"
-  echo "== window: $name"
-  "$diagnostics" intro-idle --seconds 10 > "$out/$name-intro-idle.txt" 2>&1
-  "$diagnostics" play --seconds 20 > "$out/$name-play.txt" 2>&1
-  "$diagnostics" play --seconds 20 --tones > "$out/$name-play-tones.txt" 2>&1
-  "$diagnostics" howto-idle --seconds 10 > "$out/$name-howto-idle.txt" 2>&1
-  "$diagnostics" latency --presses 200 > "$out/$name-latency.txt" 2>&1
-  "$here/startup.sh" "$build" 10 > "$out/$name-startup.txt" 2>&1
-  "$here/cpu_of_process.sh" 10 "$build/game/vortan1" /V7R4TN1GO > "$out/$name-process-vortan1-intro.txt" 2>&1
-  "$here/cpu_of_process.sh" 10 "$build/howto/howto" > "$out/$name-process-howto.txt" 2>&1
-}
-
-SDL_VIDEODRIVER=dummy window_runs dummy
+SDL_VIDEODRIVER=dummy "$here/window_runs.sh" "$build" "$out" dummy
 # A 400x300 screen: the largest window that fits is the 1x one.
-export -f window_runs
-export build out here diagnostics
-xvfb-run -a -s "-screen 0 400x300x24" bash -c 'window_runs xvfb;
-  KEYS="space Right Left" "$here/cpu_of_process.sh" 20 "$build/game/vortan1" /V7R4TN1GO \
-    > "$out/xvfb-process-vortan1-play.txt" 2>&1'
+xvfb-run -a -s "-screen 0 400x300x24" "$here/window_runs.sh" "$build" "$out" xvfb
 xvfb-run -a -s "-screen 0 400x300x24" env SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
-  bash -c 'window_runs xvfb-software'
+  "$here/window_runs.sh" "$build" "$out" xvfb-software
 if [ -n "${DRIFT_SECONDS:-}" ]; then
   echo "== drift over $DRIFT_SECONDS s"
   SDL_VIDEODRIVER=dummy "$diagnostics" play --seconds "$DRIFT_SECONDS" > "$out/dummy-drift.txt" 2>&1
