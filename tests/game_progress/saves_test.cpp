@@ -238,6 +238,7 @@ TEST(SaveGame, SavedSlotResumesWithItsLevelAndHealthAndThreeLives) {
   resuming.put("LW.CHK", "-1\r\n");
   resuming.put("LG.FLG", "4\r\n");
   resuming.put("speed.dat", " 70 \r\n");
+  resuming.put_levels({12});
   read_start_files(resuming.game());
   init_new_game(resuming.game());
   EXPECT_EQ(resuming.state().level_number, 12);

@@ -29,6 +29,7 @@ TEST_P(StartFiles, SetLevelHealthAndSpeed) {
   const StartCase& c = GetParam();
   ProgressRig rig("", c.build);
   rig.put("GFX/SM.gfx", SAVES);
+  rig.put_levels({5, 7, 17, 32});  // the levels the rows start at; no others exist
   if (c.level_file) rig.put("LW.CHK", *c.level_file);
   if (c.slot_file) rig.put("LG.FLG", *c.slot_file);
   if (c.speed_file) rig.put("speed.dat", *c.speed_file);
@@ -60,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"MissingLevelFile", MAIN, std::nullopt, "4\r\n", " 70 \r\n", 0, 0, 0, NOT_FOUND},
         StartCase{"MissingSlotFile", MAIN, "-1\r\n", std::nullopt, " 70 \r\n", 0, 0, 0, NOT_FOUND},
         StartCase{"MissingSpeedFile", MAIN, "5\r\n", std::nullopt, std::nullopt, 0, 0, 0, NOT_FOUND},
+        StartCase{"LevelWithoutAFile", MAIN, "1e30\r\n", std::nullopt, " 70 \r\n", 0, 0, 0, NOT_FOUND},
+        StartCase{"SavedLevelWithoutAFile", MAIN, "-1\r\n", "2\r\n", " 70 \r\n", 0, 0, 0, NOT_FOUND},
         StartCase{"EmptyLevelFile", MAIN, "", std::nullopt, " 70 \r\n", 0, 0, 0, PAST_END},
         StartCase{"SecondBuildReadsNeither", SECOND, std::nullopt, std::nullopt, std::nullopt, 0, 100, 70, ""},
         StartCase{"SecondBuildNeverResumes", SECOND, "-1\r\n", "4\r\n", " 20 \r\n", 0, 100, 70, ""}),

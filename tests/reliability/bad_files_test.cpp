@@ -241,11 +241,10 @@ TEST_P(BadFiles, StopWithTheirErrorOrPlayOnAndKeepThePlayersFiles) {
 INSTANTIATE_TEST_SUITE_P(Table, BadFiles, ::testing::ValuesIn(ROWS),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A start level far out of range makes a title wider than the screen, and the
-// game stops at the intro with "Illegal function call: set_cursor(10, -3)",
-// which names neither the file nor its value. Waits for the start files to
-// refuse a level that is none of the game's, naming "LW.CHK".
-TEST(BadStartLevel, DISABLED_OutOfRangeIsRefusedNamingTheFile) {
+// A start level far out of range would make a title wider than the screen and
+// stop the game at the intro with a message that names neither the file nor
+// its value; the start files refuse it, naming "LW.CHK".
+TEST(BadStartLevel, OutOfRangeIsRefusedNamingTheFile) {
   ProgramRun run;
   run.write_player_files();
   write_bytes(run.player() / "LW.CHK", "1e30\r\n");
