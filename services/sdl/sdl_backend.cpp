@@ -38,9 +38,13 @@ constexpr double BEEP_SECONDS = 0.25;
 // then sleep the rest precisely, so they land within a fraction of a
 // millisecond without spinning.
 constexpr double COARSE_WAIT_MARGIN = 0.002;
-// A program that has polled for this long without waiting is throttled.
+// A program that has polled for this long without waiting is throttled:
+// each further poll sleeps this long first (less when an event arrives on a
+// driver that can say so). 5 ms keeps a pure polling loop, such as HOWTO's,
+// near 1.5% of a core on the dummy video driver; a millisecond made it wake
+// 800 times a second for about 4%.
 constexpr double POLL_THROTTLE_AFTER = 0.002;
-constexpr double POLL_THROTTLE_SECONDS = 0.001;
+constexpr double POLL_THROTTLE_SECONDS = 0.005;
 // The longest a wait for input sleeps before it looks again.
 constexpr double INPUT_WAIT_SECONDS = 0.1;
 // Where the video driver cannot wake a sleeping wait when an event arrives
