@@ -13,6 +13,9 @@
 //                          from VORTAN_DIAGNOSTICS_SPAWN, the realtime
 //                          clock in seconds when the caller started it)
 //   vortan-diagnostics howto-idle [--seconds S]    CPU of HOWTO left alone
+//   vortan-diagnostics sleep-baseline [--seconds S]   no program: 14 ms sleeps
+//                          against absolute deadlines, the machine's own
+//                          lateness to compare the pacing with
 //
 // Every scenario takes --scale K (window scale, default 1) and --speed V
 // (default 70). The game runs in a new temporary folder holding the files
@@ -30,6 +33,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "game/core/main_loop.hpp"
 #include "howto/howto.hpp"
@@ -60,8 +64,8 @@ struct Options {
 [[noreturn]] void usage(const std::string& problem) {
   std::fprintf(stderr,
                "vortan-diagnostics: %s\n"
-               "usage: vortan-diagnostics intro-idle|play|latency|startup|howto-idle [--seconds S] [--level N]\n"
-               "       [--scale K] [--speed V] [--presses N] [--seed N] [--tones]\n",
+               "usage: vortan-diagnostics intro-idle|play|latency|startup|howto-idle|sleep-baseline\n"
+               "       [--seconds S] [--level N] [--scale K] [--speed V] [--presses N] [--seed N] [--tones]\n",
                problem.c_str());
   std::exit(2);
 }
@@ -319,6 +323,30 @@ int startup(const Options& o) {
   });
 }
 
+// The machine's timer: sleeps to absolute deadlines one pass apart, with no
+// window and no program, as a floor for the pacing's lateness.
+int sleep_baseline(const Options& o) {
+  const double period = o.speed * 100 * DELAY_UNIT_SECONDS;
+  std::vector<double> lateness;
+  timespec deadline{};
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  const auto passes = static_cast<int>(o.seconds / period);
+  for (int i = 0; i < passes; ++i) {
+    deadline.tv_nsec += static_cast<long>(period * 1e9);
+    while (deadline.tv_nsec >= 1000000000L) {
+      deadline.tv_nsec -= 1000000000L;
+      ++deadline.tv_sec;
+    }
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    lateness.push_back(static_cast<double>(now.tv_sec - deadline.tv_sec) +
+                       static_cast<double>(now.tv_nsec - deadline.tv_nsec) * 1e-9);
+  }
+  print_spread("baseline_lateness", spread_of(lateness), 1000, "ms");
+  return 0;
+}
+
 int howto_idle(const Options& o) {
   Span span;
   auto script = [&](InputDriver& driver) {
@@ -344,6 +372,7 @@ int main(int argc, char** argv) {
     if (o.scenario == "latency") return latency(o);
     if (o.scenario == "startup") return startup(o);
     if (o.scenario == "howto-idle") return howto_idle(o);
+    if (o.scenario == "sleep-baseline") return sleep_baseline(o);
   } catch (const ServiceError& error) {
     std::fprintf(stderr, "vortan-diagnostics: %s\n", error.what());
     return 1;

@@ -7,13 +7,15 @@
 # CPU at the level intro's prompt, while playing (with and without tones),
 # and of HOWTO left alone, from the diagnostics and from /proc for the built
 # programs; pacing, presents and tones while playing; key-to-present latency;
-# start-up. With an X server (DISPLAY set) the built game is also played
+# start-up; and the machine's own lateness of plain sleeps, to compare the
+# pacing with. With an X server (DISPLAY set) the built game is also played
 # through xdotool while /proc is read.
 set -euo pipefail
 build="$1" out="$2" name="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 diagnostics="$build/tools/measure/vortan-diagnostics"
 echo "== window: $name"
+"$diagnostics" sleep-baseline --seconds 20 > "$out/$name-sleep-baseline.txt" 2>&1
 "$diagnostics" intro-idle --seconds 10 > "$out/$name-intro-idle.txt" 2>&1
 "$diagnostics" play --seconds 20 > "$out/$name-play.txt" 2>&1
 "$diagnostics" play --seconds 20 --tones > "$out/$name-play-tones.txt" 2>&1
