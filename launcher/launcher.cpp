@@ -15,7 +15,7 @@
 namespace vortan::launcher {
 namespace {
 
-void say(const std::string& text) { std::fprintf(stderr, "vortan: %s\n", text.c_str()); }
+void say(const std::string& text) { std::fprintf(stderr, "vortan: %s\n", printable_text(text).c_str()); }
 
 Settings load_settings(const Environment& environment, const LauncherOptions& options) {
   const std::filesystem::path path = settings_path(environment);

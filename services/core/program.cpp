@@ -27,27 +27,9 @@ void show_failure(Services& services, const ServiceError& error) {
   }
 }
 
-// The text with its control characters (a NUL, an escape sequence from a
-// damaged file's name) written as \xNN, so the whole report reaches the
-// terminal and nothing in it acts on the terminal.
-std::string printable(std::string_view text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      shown += escape;
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
 void report(std::string_view program_name, const ServiceError& error) {
   std::fprintf(stderr, "%.*s: %s: %s\n", static_cast<int>(program_name.size()), program_name.data(),
-               printable(error.text()).c_str(), printable(error.detail()).c_str());
+               printable_text(error.text()).c_str(), printable_text(error.detail()).c_str());
 }
 
 }  // namespace

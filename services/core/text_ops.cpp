@@ -155,4 +155,22 @@ void replace_from(std::string& variable, int position, std::string_view replacem
   variable.replace(start, count, replacement.substr(0, count));
 }
 
+// The text with its control characters (a NUL, an escape sequence from a
+// damaged file's name) written as \xNN, so the whole report reaches the
+// terminal and nothing in it acts on the terminal.
+std::string printable_text(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      shown += escape;
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 }  // namespace vortan

@@ -336,11 +336,10 @@ TEST_P(BadSettingsFiles, AreReportedLineByLineAndKept) {
   EXPECT_EQ(read_bytes(settings), row.settings);
 }
 
-// The launcher says each problem with the line as the file holds it, control
-// characters included, so a damaged settings file can clear the player's
-// terminal or hide the rest of the report. Waits for the launcher's report to
-// escape them as the programs' error reports do.
-TEST(BadSettingsReport, DISABLED_ShowsControlCharactersEscaped) {
+// The launcher says each problem with the line as the file holds it, but with
+// its control characters escaped, as the programs' error reports do: a damaged
+// settings file must not clear the player's terminal or hide the report.
+TEST(BadSettingsReport, ShowsControlCharactersEscaped) {
   ProgramRun run;
   write_bytes(run.home() / ".config" / "vortan" / "vortan.cfg", "scale\x1b[2J = 2\n");
   const Outcome outcome = run.run(VORTAN_PROGRAM, {"--skip-intro"}, "at 0.5 type {END}{ENTER}\n");

@@ -45,4 +45,8 @@ std::string character_text(int code);
 // the first characters of `replacement`, without changing its length.
 void replace_from(std::string& variable, int position, std::string_view replacement);
 
+// The text with its control characters written as \xNN, for reports on a
+// terminal: what a damaged file holds must not act on the terminal.
+std::string printable_text(std::string_view text);
+
 }  // namespace vortan
