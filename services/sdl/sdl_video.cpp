@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "headless/snapshot.hpp"
 #include "vortan/render.hpp"
@@ -14,6 +15,25 @@ constexpr double FALLBACK_REFRESH_HZ = 60.0;
 
 [[noreturn]] void fail(const std::string& what) {
   throw ServiceError("Device unavailable", what + ": " + SDL_GetError());
+}
+
+// OpenGL drawn by the processor (Mesa's llvmpipe or softpipe, as under Xvfb
+// or in a virtual machine without a graphics card). SDL's own software
+// renderer presents a frame for a fraction of that processor time: at a 1x
+// window 0.3 ms instead of 2 to 4 ms, and 2.5 ms instead of 12 ms at 4x.
+bool opengl_drawn_by_processor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr || std::string_view(info.name) != "opengl") {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER, the renderer's name
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const auto* name = get_string != nullptr ? reinterpret_cast<const char*>(get_string(GL_RENDERER_NAME)) : nullptr;
+  if (name == nullptr) return false;
+  const std::string_view text(name);
+  return text.find("llvmpipe") != std::string_view::npos || text.find("softpipe") != std::string_view::npos ||
+         text.find("Software Rasterizer") != std::string_view::npos;
 }
 
 }  // namespace
@@ -35,6 +55,13 @@ SdlVideo::SdlVideo(const WindowSettings& settings) : settings_(settings) {
   // No vsync: presenting must never block a timed wait; the backend paces
   // presents to the refresh rate itself.
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  // A renderer the player chose (SDL_RENDER_DRIVER) is kept as it is.
+  if (renderer_ != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && opengl_drawn_by_processor(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    // Else the software renderer would present its frames through OpenGL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) {
     SDL_DestroyWindow(window_);
