@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer)
 # into build-fuzz/ and runs every target, or the ones named, for SECONDS each
-# (default 60). Prints per target the executions, the crashes (distinct
+# (default 60). Prints per target the executions, the crashes of this run (distinct
 # inputs that crashed, hung, leaked or broke a reader's promise) and where
 # they were kept.
 #
@@ -49,6 +49,9 @@ for t in "${targets[@]}"; do
   [ -d "fuzz/corpus/$t" ] && seeds+=("fuzz/corpus/$t")
   runs=0
   start=$(date +%s)
+  # Crashes of earlier runs stay in the folder; only new ones count.
+  stamp="build-fuzz/logs/$t.start"
+  touch "$stamp"
   # libFuzzer stops at a crash; start it again on the time that is left.
   while :; do
     left=$((seconds - ($(date +%s) - start)))
@@ -66,7 +69,7 @@ for t in "${targets[@]}"; do
     echo "# run ended with status $status" >>"$log"
     [ "$status" -ne 0 ] || break
   done
-  found=$(find "$crashes" -type f | wc -l)
+  found=$(find "$crashes" -type f -newer "$stamp" | wc -l)
   total_crashes=$((total_crashes + found))
   printf '%-14s %12d %8d %8d  %s\n' "$t" "$runs" "$found" "$seconds" "$crashes"
 done
