@@ -127,7 +127,10 @@ int run_measured(const Options& o, Program program, const InputDriver::Script& s
   settings.scale = o.scale;
   auto diagnostics = std::make_unique<DiagnosticsBackend>(make_sdl_backend(settings));
   DiagnosticsBackend& d = *diagnostics;
-  const double timeline_zero = realtime_seconds() - d.now();
+  // The window backend's timeline starts as it begins to open the window
+  // and the sound device; now() is how long that took.
+  const double backend_ready = d.now();
+  const double timeline_zero = realtime_seconds() - backend_ready;
   const fs::path folder = prepare_player_folder(o);
   FilePlaces places;
   places.working_directory = folder;
@@ -161,6 +164,7 @@ int run_measured(const Options& o, Program program, const InputDriver::Script& s
     const double started = std::strtod(spawn, nullptr);
     print_figure("startup_to_main", (main_entry - started) * 1000, "ms");
     print_figure("startup_timeline_zero", (timeline_zero - started) * 1000, "ms");
+    print_figure("startup_window_and_sound_opened", backend_ready * 1000, "ms");
   }
   report(d);
   print_figure("exit_status", status, "");

@@ -29,6 +29,7 @@ def spread(name, xs):
     print(f"{name}_min {min(xs):.2f} ms")
     print(f"{name}_max {max(xs):.2f} ms")
 spread("startup_to_main", main)
+spread("startup_window_and_sound_opened", values["startup_window_and_sound_opened"])
 spread("startup_to_intro_first_present", [z + t for z, t in zip(zero, values["timeline_intro_first_present"])])
 spread("startup_to_first_pass", [z + t for z, t in zip(zero, values["timeline_first_pass"])])
 spread("startup_waiting_before_first_pass", values["timeline_waiting_before_first_pass"])
