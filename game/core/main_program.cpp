@@ -39,7 +39,7 @@ void init_new_game(Game& g) {
   for (int card = 1; card <= 5; ++card) g.state.card_held[card] = 0;
 }
 
-void main_program(Game& g) {
+bool start_game(Game& g) {
   Services& s = g.services;
   GameState& st = g.state;
   // Seeded with the clock as the game keeps it, a single-precision real.
@@ -49,7 +49,7 @@ void main_program(Game& g) {
     // Started without the launcher: say so and touch nothing else.
     s.enter_text_screen();
     s.print_text(WRONG_TOKEN_MESSAGE, Ending::NEWLINE);
-    return;
+    return false;
   }
   st.speed = 70;
   s.enter_graphics_screen();
@@ -63,7 +63,11 @@ void main_program(Game& g) {
   } else {
     load_level(g, st.level_number);
   }
-  main_loop(g);
+  return true;
+}
+
+void main_program(Game& g) {
+  if (start_game(g)) main_loop(g);
 }
 
 void play_game(Services& services, Build build) {

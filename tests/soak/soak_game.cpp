@@ -9,13 +9,10 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "game/assets/level_loader.hpp"
-#include "game/assets/sprites.hpp"
 #include "game/core/game_clock.hpp"
 #include "game/core/main_loop.hpp"
 #include "game/core/main_pass.hpp"
-#include "game/progress/level_intro.hpp"
-#include "game/progress/start_files.hpp"
+#include "game/core/program_entry.hpp"
 #include "launcher/player_files.hpp"
 #include "soak_checks.hpp"
 #include "soak_random.hpp"
@@ -174,25 +171,12 @@ fs::path make_folder(const SoakGame& game) {
   return folder;
 }
 
-// The game's start-up as main_program does it, then the main loop's passes,
+// The game's own start-up, then the main loop's passes,
 // counted, with the state checked after each, until the budget is used.
 void run_counted(game::Game& g, WatchingBackend& watch, const SoakGame& game, SoakOutcome& outcome) {
   Services& s = g.services;
   game::GameState& st = g.state;
-  s.seed_random(s.clock_seconds());
-  st.anim_frame = 0;
-  st.anim_counter = 0;
-  st.health = 100;
-  st.card_row_dirty = 0;
-  st.sound_on = 1;
-  st.lives = 3;
-  st.speed = 70;
-  s.enter_graphics_screen();
-  game::load_sprites(g);
-  game::read_start_files(g);
-  game::init_new_game(g);
-  game::show_level_intro(g);
-  game::load_level(g, st.level_number);
+  if (!game::start_game(g)) throw SoakFailure{"the start token was refused"};
   st.health_regen_time = game::game_clock(s);
   for (;;) {
     game::run_pass(g);
