@@ -42,8 +42,11 @@ constexpr double COARSE_WAIT_MARGIN = 0.002;
 // each further poll sleeps this long first (less when an event arrives on a
 // driver that can say so). 5 ms keeps a pure polling loop, such as HOWTO's,
 // near 1.5% of a core on the dummy video driver; a millisecond made it wake
-// 800 times a second for about 4%.
-constexpr double POLL_THROTTLE_AFTER = 0.002;
+// 800 times a second for about 4%. The game polls five times a pass right
+// after its wait: only a pass already late by 20 ms (its pacing then starts
+// afresh anyway) is ever throttled, not one that the machine held up for a
+// few milliseconds between its keyboard reads.
+constexpr double POLL_THROTTLE_AFTER = 0.02;
 constexpr double POLL_THROTTLE_SECONDS = 0.005;
 // The longest a wait for input sleeps before it looks again.
 constexpr double INPUT_WAIT_SECONDS = 0.1;

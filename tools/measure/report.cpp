@@ -59,7 +59,7 @@ void print_spread(std::string_view name, const Spread& spread, double scale, std
 
 void report_pacing(const DiagnosticsBackend& backend, double from, double to, double pass_units) {
   const std::vector<WaitRecord>& waits = backend.waits();
-  std::vector<double> lateness, periods, lateness_presenting, lateness_not_presenting;
+  std::vector<double> lateness, periods, lateness_presenting, lateness_not_presenting, work;
   std::size_t passes = 0, slack_resets = 0, passes_with_other_waits = 0;
   double first_exit = -1, last_exit = -1;
   // Lateness against the ideal grid of the first pass's deadline plus whole
@@ -91,6 +91,9 @@ void report_pacing(const DiagnosticsBackend& backend, double from, double to, do
     if (i > 0 && waits[i - 1].delay && std::abs(waits[i - 1].units - pass_units) < 0.5 &&
         inside(waits[i - 1].entry, from, to)) {
       periods.push_back(w.exit - waits[i - 1].exit);
+      // From the end of one pass's wait to the start of the next: the pass's
+      // own work, its keyboard reads included.
+      work.push_back(w.entry - waits[i - 1].exit);
     } else if (i > 0) {
       ++passes_with_other_waits;
     }
@@ -110,6 +113,7 @@ void report_pacing(const DiagnosticsBackend& backend, double from, double to, do
   if (period_spread.count > 0) {
     print_figure("pacing_period_mean_error", 100.0 * (period_spread.mean - period) / period, "%");
   }
+  print_spread("pacing_pass_work", spread_of(work), 1000, "ms");
   print_spread("pacing_lateness", spread_of(lateness), 1000, "ms");
   print_spread("pacing_lateness_presenting", spread_of(lateness_presenting), 1000, "ms");
   print_spread("pacing_lateness_not_presenting", spread_of(lateness_not_presenting), 1000, "ms");
