@@ -49,6 +49,8 @@ void line(Machine& machine, int x1, int y1, int x2, int y2, std::uint8_t colour)
   if (x1 == x2) {
     if (x1 < 0 || x1 >= SCREEN_WIDTH) return;
     int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), SCREEN_HEIGHT - 1);
+    // A column wholly above or below the screen has no first pixel to point at.
+    if (top > bottom) return;
     for (std::uint8_t* p = &machine.pixel(x1, top); top <= bottom; ++top, p += SCREEN_WIDTH) *p = colour;
     return;
   }

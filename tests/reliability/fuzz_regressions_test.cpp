@@ -106,5 +106,21 @@ TEST(FuzzRegressions, ManyLateScriptLinesAreRefusedBeforeTheirTimeOverflows) {
   EXPECT_EQ(taken.events.back().time, 1'000'000'000 * headless::NANOSECONDS_PER_SECOND);
 }
 
+// A wall along a column wholly below (or above) the screen took the address
+// of its first pixel off the screen before finding it had none to draw; the
+// sanitizers stop at that. The screen stays as it was.
+TEST(FuzzRegressions, AColumnOffTheScreenDrawsNothing) {
+  FuzzBackend backend;
+  Services s(backend, "");
+  s.enter_graphics_screen();
+  s.draw_line(0, 513, 0, 27681, 32);
+  s.draw_line(319, 200, 319, 250, 32);
+  s.draw_line(5, -40, 5, -3, 32);
+  for (const std::uint8_t pixel : s.machine().pixels) ASSERT_EQ(pixel, 0);
+  s.draw_line(319, 150, 319, 250, 32);
+  EXPECT_EQ(s.read_pixel(319, 199), 32);
+  EXPECT_EQ(s.read_pixel(319, 149), 0);
+}
+
 }  // namespace
 }  // namespace vortan::fuzz
