@@ -51,6 +51,23 @@ TEST_P(RouteTest, BeatsTheLevelWithTheRightCode) {
   EXPECT_NE(printed.find(after_the_level(level), correct), std::string::npos) << printed.substr(correct);
 }
 
+// The code typed at the exit is the last key of a route: keys after it would
+// play on into the next level (the intro's key, arrows held into its start).
+TEST_P(RouteTest, StopsOnceTheLevelIsLeft) {
+  const int level = GetParam();
+  std::ifstream script(ROUTES / ("level" + std::to_string(level) + ".script"));
+  std::string line;
+  bool typed = false;
+  int after = 0;
+  while (std::getline(script, line)) {
+    if (line.starts_with("#")) continue;
+    if (typed && line.find(" quit") == std::string::npos) ++after;
+    if (line.find(" type ") != std::string::npos) typed = true;
+  }
+  EXPECT_TRUE(typed) << "the route never types the code";
+  EXPECT_EQ(after, 0) << "key events after the code";
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, RouteTest, ::testing::Range(1, 35));
 
 }  // namespace

@@ -38,6 +38,8 @@ void RouteDriver::on_print(RouteBackend& b, std::string_view text) {
     release_next_poll_ = true;
     ++stats_.things_done;
   } else if (text == "Code?") {
+    // The level is being left: the code is the last thing sent.
+    answering_code_ = true;
     b.hold_arrow("");
     b.type(g_.state.level_code, 0.05);
   } else if (text == "Correct!") {
@@ -56,6 +58,8 @@ void RouteDriver::on_print(RouteBackend& b, std::string_view text) {
 }
 
 void RouteDriver::on_wait_for_input(RouteBackend& b) {
+  // The code being typed waits for its own keys.
+  if (answering_code_) return;
   // The intro, or the key after a death: a short press of the space bar.
   b.hold_arrow("");
   b.press("SPACE", 0.05);
@@ -64,6 +68,7 @@ void RouteDriver::on_wait_for_input(RouteBackend& b) {
 }
 
 void RouteDriver::on_poll(RouteBackend& b) {
+  if (answering_code_) return;
   if (release_next_poll_) {
     release_next_poll_ = false;
     b.hold_arrow("");

@@ -54,6 +54,7 @@ class RouteDriver {
   RouteStats stats_;
   bool playing_ = false;
   bool release_next_poll_ = false;
+  bool answering_code_ = false;  // the exit asked for the code: nothing more is sent
   std::string key_of_state_;
   std::optional<PlanStep> plan_;
   std::vector<int> distance_;  // steps to the plan step's places
