@@ -5,8 +5,9 @@
 
 namespace vortan::howto {
 
-void show_instructions(Services& services) {
+void show_instructions(Services& services, Leave leave) {
   Viewer viewer = start_instructions(services);
+  viewer.esc_leaves = leave == Leave::SPACE_OR_ESC;
   try {
     view_instructions(viewer);
   } catch (const QuitRequested&) {
@@ -15,6 +16,8 @@ void show_instructions(Services& services) {
   reset_text_screen(services, COLOUR_GREY);
 }
 
-int run_howto(Services& services) { return run_program(services, show_instructions); }
+int run_howto(Services& services, Leave leave) {
+  return run_program(services, [leave](Services& s) { show_instructions(s, leave); });
+}
 
 }  // namespace vortan::howto

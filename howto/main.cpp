@@ -3,5 +3,5 @@
 #include "vortan/program.hpp"
 
 int main(int argc, char** argv) {
-  return vortan::program_main(argc, argv, "HOWTO", vortan::howto::show_instructions);
+  return vortan::program_main(argc, argv, "HOWTO", [](vortan::Services& s) { vortan::howto::show_instructions(s); });
 }

@@ -139,7 +139,7 @@ void view_instructions(Viewer& viewer) {
         ++state.top_line;
         draw_window(viewer);
       }
-    } else if (key == KEY_SPACE) {
+    } else if (key == KEY_SPACE || (viewer.esc_leaves && key == KEY_ESC)) {
       return;
     } else {
       if (seconds_since(services.clock_seconds(), state.banner_last) >= BANNER_STEP_SECONDS) {

@@ -32,6 +32,7 @@ inline constexpr std::array<int, 5> BANNER_RAMP{{COLOUR_BLACK, COLOUR_DARK_GREY,
 inline constexpr std::string_view KEY_UP{"\0H", 2};
 inline constexpr std::string_view KEY_DOWN{"\0P", 2};
 inline constexpr std::string_view KEY_SPACE{" "};
+inline constexpr std::string_view KEY_ESC{"\x1b"};
 
 // An instruction line as the window shows it: exactly LINE_WIDTH characters.
 struct WindowLine {
@@ -54,6 +55,7 @@ struct Viewer {
   Services& services;
   WindowLines lines;
   ViewerState state;
+  bool esc_leaves = false;  // Esc leaves as the space bar does
 };
 
 // The table's lines, each text extended with blanks to LINE_WIDTH characters.
@@ -88,7 +90,7 @@ Viewer start_instructions(Services& services);
 
 // The viewer's loop: shows lines 1 to 17, then polls the keyboard and the
 // clock, scrolling on the arrows and stepping the animations, until the space
-// bar is pressed. Other keys are read and ignored.
+// bar is pressed (or Esc, when `esc_leaves`). Other keys are read and ignored.
 void view_instructions(Viewer& viewer);
 
 }  // namespace vortan::howto

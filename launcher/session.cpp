@@ -58,7 +58,8 @@ int run_session(Backend& backend, const FilePlaces& places, const SessionOptions
         last_machine, &status);
     if (closed || status != 0 || choice.action == MenuAction::QUIT) return status;
     if (choice.action == MenuAction::INSTRUCTIONS) {
-      if (run_one(backend, places, "", howto::run_howto, last_machine)) return 0;
+      const auto instructions = [](Services& s) { return howto::run_howto(s, howto::Leave::SPACE_OR_ESC); };
+      if (run_one(backend, places, "", instructions, last_machine)) return 0;
     } else {
       const auto play = [](Services& s) { return game::run_game(s, game::Build::MAIN); };
       if (run_one(backend, places, std::string(game::START_TOKEN), play, last_machine)) return 0;

@@ -4,7 +4,7 @@
 //   scale = 0                  window scale; 0 picks the largest that fits
 //   fullscreen = no
 //   aspect = 4:3               4:3, square or 5x6
-//   integer_scaling = no       whole multiples of the picture only
+//   integer_scaling = no       every pixel the same whole block of screen pixels
 //   sound = yes
 //   volume = 40                percent
 //   pause_on_focus_loss = no

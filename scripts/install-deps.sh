@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need, when
 # they are missing. Uses sudo when not run as root. With --fuzz, also clang and
-# its sanitizer and libFuzzer libraries (for scripts/fuzz.sh).
+# its sanitizer and libFuzzer libraries (for scripts/fuzz.sh); with --package,
+# the Debian packaging tools (for scripts/package.sh).
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev
           libgmock-dev libbenchmark-dev xvfb xdotool strace)
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)
+fi
+if [ "${1:-}" = "--package" ]; then
+  packages+=(debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils)
 fi
 missing=()
 for p in "${packages[@]}"; do

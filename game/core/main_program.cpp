@@ -1,5 +1,6 @@
 // Start-up of the game program: token check, defaults, pictures, start
 // files, the first level, then the main loop.
+#include <cstdio>
 #include <string>
 
 #include "game/assets/level_loader.hpp"
@@ -28,6 +29,14 @@ void set_start_defaults(GameState& st) {
   st.lives = 3;
 }
 
+// The window closes as soon as the refusal is shown: it goes where the
+// program was started too, with the command that does start the game.
+void tell_where_started(Build build) {
+  const char* command = build == Build::MAIN ? "vortan" : "vortan1-preview /V7R4TN1GO";
+  std::fprintf(stderr, "%.*s\nThis program is started for you: play with the command %s\n",
+               static_cast<int>(WRONG_TOKEN_MESSAGE.size()), WRONG_TOKEN_MESSAGE.data(), command);
+}
+
 }  // namespace
 
 bool start_token_accepted(std::string_view command_line) {
@@ -49,6 +58,7 @@ bool start_game(Game& g) {
     // Started without the launcher: say so and touch nothing else.
     s.enter_text_screen();
     s.print_text(WRONG_TOKEN_MESSAGE, Ending::NEWLINE);
+    tell_where_started(g.build);
     return false;
   }
   st.speed = 70;

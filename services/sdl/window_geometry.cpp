@@ -24,6 +24,18 @@ Rectangle centred(int output_width, int output_height, int width, int height) {
   return {(output_width - width) / 2, (output_height - height) / 2, width, height};
 }
 
+// Whole blocks of `across` x `down` screen pixels for every picture pixel:
+// the tallest block that fits, with the width nearest to the pixel shape
+// `height_ratio` (down / across). 0 x 0 when not even a 1 x 1 block fits.
+Size whole_block(int output_width, int output_height, int picture_width, int picture_height, double height_ratio) {
+  const int most_across = output_width / picture_width;
+  for (int down = output_height / picture_height; down >= 1 && most_across >= 1; --down) {
+    const int across = std::max(1, static_cast<int>(std::lround(down / height_ratio)));
+    if (across <= most_across) return {across, down};
+  }
+  return {};
+}
+
 }  // namespace
 
 Rectangle picture_rectangle(int output_width, int output_height, int picture_width, int picture_height,
@@ -44,8 +56,15 @@ Rectangle picture_rectangle(int output_width, int output_height, int picture_wid
   }
   const double base_width = picture_width;
   const double base_height = picture_height * pixel_height_ratio(settings.aspect);
-  double scale = std::min(output_width / base_width, output_height / base_height);
-  if (settings.integer_scaling && scale >= 1.0) scale = std::floor(scale);
+  if (settings.integer_scaling) {
+    const Size block = whole_block(output_width, output_height, picture_width, picture_height,
+                                   pixel_height_ratio(settings.aspect));
+    if (block.width > 0) {
+      return centred(output_width, output_height, picture_width * block.width, picture_height * block.height);
+    }
+    // Smaller than one screen pixel a pixel: shrink with the pixel shape.
+  }
+  const double scale = std::min(output_width / base_width, output_height / base_height);
   const int width = std::clamp(static_cast<int>(std::lround(base_width * scale)), 1, output_width);
   const int height = std::clamp(static_cast<int>(std::lround(base_height * scale)), 1, output_height);
   return centred(output_width, output_height, width, height);

@@ -4,8 +4,10 @@
 //   SQUARE_PIXELS  pixels as square as the output's
 //   INTEGER_5X6    every pixel a whole w x h block with h = round(1.2 w)
 //                  (5 x 6 at w = 5), so all pixels are exactly alike
-// integer_scaling makes the scale a whole multiple of the base picture
-// (320 x 240 for 4:3) whenever at least one whole multiple fits.
+// integer_scaling makes every picture pixel the same whole block of screen
+// pixels: the tallest block that fits, as wide as comes nearest to the pixel
+// shape (3 x 4 at 1280 x 960 for 4:3, 5 x 6 from 1600 x 1200 on), whenever at
+// least a 1 x 1 block fits.
 #pragma once
 
 #include "vortan/backend.hpp"

@@ -97,6 +97,9 @@ TEST_F(GameCoreProgramRun, WithoutTheTokenItSaysSoAndWritesNothing) {
       << file("prints.log");
   EXPECT_FALSE(std::filesystem::exists(directory / "speed.dat"));
   EXPECT_FALSE(std::filesystem::exists(directory / "level.png"));
+  // Where it was started from, the refusal and the command that plays.
+  EXPECT_EQ(file("stderr.txt"),
+            "Plese run VORTAN.BAT\nThis program is started for you: play with the command vortan\n");
 }
 
 // Closing the window ends the game the ordinary way, which keeps the speed.

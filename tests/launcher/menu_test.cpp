@@ -2,6 +2,7 @@
 // cursor; and what a choice writes for the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -118,6 +119,18 @@ TEST(MenuChoice, NewGameStartsAtLevelOneAndEscapeGoesToQuit) {
   const auto prints = menu_prints(home, "at 0.3 type {ESC}\n+0.3 type {HOME}{ENTER}\n+2 quit\n");
   EXPECT_EQ(home.get("LW.CHK"), " 1 \r\n");
   ASSERT_NE(last_print(prints, "Level 1"), nullptr) << "the game's intro did not start";
+}
+
+TEST(MenuChoice, EscapeLeavesTheInstructionsAsTheFooterSays) {
+  PlayerHome home;
+  // End and Up reach Instructions; Esc there brings the menu back, where Home
+  // and Enter start a new game.
+  const auto prints = menu_prints(home, "at 0.3 type {END}{UP}{ENTER}\n+1 type {ESC}\n+1 type {HOME}{ENTER}\n+2 quit\n");
+  const bool shown = std::any_of(prints.begin(), prints.end(), [](const Print& print) {
+    return print.text.find("Instructions to Vortan") != std::string::npos;
+  });
+  ASSERT_TRUE(shown) << "the instructions did not start";
+  EXPECT_EQ(home.get("LW.CHK"), " 1 \r\n");
 }
 
 TEST(MenuChoice, EscapeOnQuitEndsTheSession) {

@@ -2,6 +2,12 @@
 // skipped, the defaults written once, the command line on top.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "launcher/settings.hpp"
 #include "launcher_rig.hpp"
 
@@ -98,6 +104,49 @@ TEST(Settings, EveryValueSurvivesTheWrittenForm) {
   const ParsedSettings parsed = parse_settings(settings_file_text(changed), "written");
   EXPECT_TRUE(parsed.problems.empty());
   EXPECT_EQ(parsed.settings, changed);
+}
+
+// The generated file: every setting under a comment of its own, no comment
+// that promises less than the window does, and every value, changed in the
+// file, reaching the window's settings.
+TEST(Settings, EveryLineOfTheGeneratedFileReachesTheWindow) {
+  const std::string text = settings_file_text(Settings{});
+  EXPECT_EQ(text.find("yet"), std::string::npos) << text;
+  const std::vector<std::pair<std::string, std::string>> changes = {
+      {"scale", "3"},    {"fullscreen", "yes"}, {"aspect", "square"},
+      {"integer_scaling", "yes"}, {"sound", "no"}, {"volume", "7"},
+      {"pause_on_focus_loss", "yes"}, {"mute_on_focus_loss", "yes"}};
+  const WindowSettings defaults = window_settings(Settings{});
+  std::size_t settings_seen = 0;
+  std::istringstream lines(text);
+  bool comment_above = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("#", 0) == 0) {
+      comment_above = true;
+      continue;
+    }
+    const std::size_t equals = line.find(" = ");
+    if (equals == std::string::npos) continue;
+    const std::string key = line.substr(0, equals);
+    ++settings_seen;
+    // volume shares sound's comment, mute_on_focus_loss pause_on_focus_loss's.
+    EXPECT_TRUE(comment_above || key == "volume" || key == "mute_on_focus_loss") << key << " has no comment";
+    comment_above = false;
+    const auto change = std::find_if(changes.begin(), changes.end(), [&](const auto& c) { return c.first == key; });
+    ASSERT_NE(change, changes.end()) << "a setting the test does not know: " << key;
+    std::string changed_text = text;
+    changed_text.replace(changed_text.find(line), line.size(), key + " = " + change->second);
+    const ParsedSettings parsed = parse_settings(changed_text, "changed");
+    EXPECT_TRUE(parsed.problems.empty()) << key;
+    const WindowSettings window = window_settings(parsed.settings);
+    const bool differs = window.scale != defaults.scale || window.fullscreen != defaults.fullscreen ||
+                         window.aspect != defaults.aspect || window.integer_scaling != defaults.integer_scaling ||
+                         window.sound != defaults.sound || window.volume_percent != defaults.volume_percent ||
+                         window.pause_on_focus_loss != defaults.pause_on_focus_loss ||
+                         window.mute_on_focus_loss != defaults.mute_on_focus_loss;
+    EXPECT_TRUE(differs) << key << " = " << change->second << " does not reach the window";
+  }
+  EXPECT_EQ(settings_seen, changes.size());
 }
 
 TEST(Settings, CommandLineOverridesTheFileAndMapsOntoTheWindow) {
