@@ -43,7 +43,10 @@ void line(Machine& machine, int x1, int y1, int x2, int y2, std::uint8_t colour)
   if (y1 == y2) {
     if (y1 < 0 || y1 >= SCREEN_HEIGHT) return;
     int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), SCREEN_WIDTH - 1);
-    if (left <= right) std::memset(&machine.pixel(left, y1), colour, static_cast<std::size_t>(right - left + 1));
+    if (left <= right) {
+      std::memset(&machine.pixel(left, y1), colour, static_cast<std::size_t>(right - left + 1));
+      machine.screen_changes.mark(left, y1, right, y1);
+    }
     return;
   }
   if (x1 == x2) {
@@ -51,6 +54,7 @@ void line(Machine& machine, int x1, int y1, int x2, int y2, std::uint8_t colour)
     int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), SCREEN_HEIGHT - 1);
     // A column wholly above or below the screen has no first pixel to point at.
     if (top > bottom) return;
+    machine.screen_changes.mark(x1, top, x1, bottom);
     for (std::uint8_t* p = &machine.pixel(x1, top); top <= bottom; ++top, p += SCREEN_WIDTH) *p = colour;
     return;
   }
@@ -59,6 +63,7 @@ void line(Machine& machine, int x1, int y1, int x2, int y2, std::uint8_t colour)
   const int step_x = x1 < x2 ? 1 : -1;
   const int step_y = y1 < y2 ? 1 : -1;
   int error = dx + dy;
+  machine.screen_changes.mark(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
   for (;;) {
     plot(machine, x1, y1, colour);
     if (x1 == x2 && y1 == y2) break;
@@ -81,6 +86,7 @@ void fill(Machine& machine, int x1, int y1, int x2, int y2, std::uint8_t colour)
   y1 = std::max(y1, 0);
   x2 = std::min(x2, SCREEN_WIDTH - 1);
   y2 = std::min(y2, SCREEN_HEIGHT - 1);
+  machine.screen_changes.mark(x1, y1, x2, y2);
   for (int y = y1; y <= y2; ++y) {
     std::memset(&machine.pixel(x1, y), colour, static_cast<std::size_t>(std::max(0, x2 - x1 + 1)));
   }
@@ -99,6 +105,8 @@ void ellipse(Machine& machine, int cx, int cy, long long rx, long long ry, std::
     line(machine, cx - static_cast<int>(rx), cy, cx + static_cast<int>(rx), cy, colour);
     return;
   }
+  machine.screen_changes.mark(static_cast<int>(cx - rx), static_cast<int>(cy - ry), static_cast<int>(cx + rx),
+                              static_cast<int>(cy + ry));
   const long long rx2 = rx * rx, ry2 = ry * ry;
   long long x = 0, y = ry;
   long long px = 0, py = 2 * rx2 * y;
@@ -141,6 +149,7 @@ void Services::enter_graphics_screen() {
   machine_.pixels.fill(0);
   machine_.cursor_row = 1;
   machine_.cursor_column = 1;
+  machine_.screen_changes.mark_everything();
   ++machine_.screen_version;
 }
 
@@ -158,6 +167,7 @@ void Services::set_palette_entry(double index, double colour) {
   machine_.palette[static_cast<std::size_t>(entry)] = {static_cast<std::uint8_t>(red),
                                                        static_cast<std::uint8_t>(green),
                                                        static_cast<std::uint8_t>(blue)};
+  machine_.screen_changes.mark_everything();
   ++machine_.screen_version;
 }
 
@@ -165,6 +175,7 @@ void Services::write_dac(int index, int red, int green, int blue) {
   machine_.palette[static_cast<std::size_t>(index & 0xFF)] = {static_cast<std::uint8_t>(red & 63),
                                                               static_cast<std::uint8_t>(green & 63),
                                                               static_cast<std::uint8_t>(blue & 63)};
+  machine_.screen_changes.mark_everything();
   ++machine_.screen_version;
 }
 
@@ -205,6 +216,7 @@ void Services::set_pixel(double x, double y, double colour) {
   const int px = round_to_int(x), py = round_to_int(y);
   if (!on_screen(px, py)) return;
   machine_.pixel(px, py) = colour_index(colour);
+  machine_.screen_changes.mark_pixel(px, py);
   ++machine_.screen_version;
 }
 
@@ -243,6 +255,7 @@ void Services::draw_image(double x, double y, const SpriteImage& image, DrawMode
     detail::illegal_call("draw_image(" + std::to_string(left) + ", " + std::to_string(top) + ") of " +
                          std::to_string(width) + "x" + std::to_string(height));
   }
+  machine_.screen_changes.mark(left, top, left + width - 1, top + height - 1);
   const std::uint8_t* source = image.pixels.data();
   for (int row = 0; row < height; ++row, source += width) {
     std::uint8_t* target = &machine_.pixel(left, top + row);

@@ -41,6 +41,7 @@ void put_characters(Machine& machine, std::string_view text) {
   const int columns = text_columns_shown(machine);
   const int row = machine.cursor_row;
   if (row < 1 || row > TEXT_ROWS) return;
+  const int first_column = machine.cursor_column;
   for (const char character : text) {
     const int column = machine.cursor_column;
     if (column > columns) break;
@@ -57,6 +58,14 @@ void put_characters(Machine& machine, std::string_view text) {
     }
     ++machine.cursor_column;
   }
+  // The cells drawn, first_column..cursor_column - 1 (those left of the
+  // screen and beyond its last column drew nothing).
+  const int left = std::max(first_column, 1), right = std::min(machine.cursor_column - 1, columns);
+  if (left <= right) {
+    const int cell_width = 8, cell_height = machine.mode == ScreenMode::GRAPHICS ? 8 : 16;
+    machine.screen_changes.mark((left - 1) * cell_width, (row - 1) * cell_height, right * cell_width - 1,
+                                row * cell_height - 1);
+  }
   ++machine.screen_version;
 }
 
@@ -72,6 +81,7 @@ void Services::enter_text_screen() {
   clear_cells(machine_);
   machine_.cursor_row = 1;
   machine_.cursor_column = 1;
+  machine_.screen_changes.mark_everything();
   ++machine_.screen_version;
 }
 
@@ -86,6 +96,7 @@ void Services::set_text_width(double columns) {
     machine_.cursor_row = 1;
     machine_.cursor_column = 1;
   }
+  machine_.screen_changes.mark_everything();
   ++machine_.screen_version;
 }
 
@@ -97,6 +108,7 @@ void Services::clear_screen() {
   }
   machine_.cursor_row = 1;
   machine_.cursor_column = 1;
+  machine_.screen_changes.mark_everything();
   ++machine_.screen_version;
 }
 

@@ -187,7 +187,7 @@ class SdlBackend final : public Backend {
   // ---- Presenting ---------------------------------------------------------
 
   bool screen_changed() const {
-    return machine_ != nullptr && (redraw_ || machine_->screen_version != presented_version_);
+    return machine_ != nullptr && (redraw_ || !machine_->screen_changes.empty());
   }
 
   double present_interval() const { return 1.0 / video_->refresh_rate(); }
@@ -207,6 +207,7 @@ class SdlBackend final : public Backend {
     presented_version_ = machine_->screen_version;
     redraw_ = false;
     video_->present(*machine_);
+    machine_->screen_changes.clear();
     const double finished = real_time();
     const double cost = finished - time;
     present_cost_ = std::max(cost, PRESENT_COST_SMOOTHING * present_cost_ + (1 - PRESENT_COST_SMOOTHING) * cost);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "vortan/screen_changes.hpp"
+
 namespace vortan {
 
 inline constexpr int SCREEN_WIDTH = 320;
@@ -76,6 +78,9 @@ struct Machine {
   // Bumped by every change to what is shown (pixels, palette, cells, mode),
   // so a backend presents only when something changed.
   std::uint64_t screen_version = 0;
+  // Which parts of the shown picture changed since the backend that presents
+  // last cleared them (screen_changes.hpp).
+  ScreenChanges screen_changes;
 
   // Set by a backend when the player closed the window or the input script
   // ended; the services then throw QuitRequested once.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vortan/machine.hpp"
+#include "vortan/screen_changes.hpp"
 
 namespace vortan {
 
@@ -37,6 +38,14 @@ struct IndexedPicture {
 // text screen as 8 x 16 cells per character (640x400 for 80 columns) in the
 // 16 text colours.
 IndexedPicture render_screen(const Machine& machine);
+
+// The parts of `rectangles` (changed rectangles of `picture`, as
+// ScreenChanges gives them) where `picture` differs from `shown`, the picture
+// last put on the screen: each shrunk to the bounding box of its differing
+// pixels, dropped when it has none. All of `rectangles` when the two differ in
+// size or palette.
+std::vector<ScreenRectangle> rectangles_that_differ(const IndexedPicture& shown, const IndexedPicture& picture,
+                                                    const std::vector<ScreenRectangle>& rectangles);
 
 // The text screen's rows as UTF-8 text (code page 437 mapped to Unicode),
 // trailing blanks removed, one line per row.

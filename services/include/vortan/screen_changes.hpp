@@ -1,0 +1,101 @@
+// Which parts of the shown picture changed since a backend last presented it.
+//
+// The services mark every part of the picture that a drawing call may have
+// changed, at the moment they change it; a palette change, a change of screen
+// mode or text width, and the first picture mark everything. A backend that
+// shows the screen (a window, a web page) reads the marks when it presents
+// and then clears them:
+//
+//   ScreenChanges& changes = machine.screen_changes;
+//   if (changes.empty()) return;                      // nothing to show
+//   const IndexedPicture picture = render_screen(machine);
+//   for (const ScreenRectangle& r : changes.rectangles(picture.width, picture.height)) {
+//     ... convert and hand over the pixels of r ...
+//   }
+//   changes.clear();
+//
+// Coordinates are those of render_screen's picture: pixels of the 320x200
+// graphics screen, or of the text screen drawn as 8x16 cells (640x400 for 80
+// columns). Marks are kept in tiles of TILE_WIDTH x TILE_HEIGHT pixels, so a
+// rectangle may take in a few unchanged pixels around what changed, never
+// leave out a changed one. A drawing call that leaves pixels as they were
+// (an image drawn twice in XOR, say) still marks them; a backend that keeps
+// the picture it last showed can compare the marked rectangles with it to
+// drop those (rectangles_that_differ in render.hpp).
+//
+// One backend reads and clears the marks; backends that wrap another leave
+// them to the one that presents.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace vortan {
+
+// A rectangle of the picture: its left column, top row, and size in pixels.
+struct ScreenRectangle {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const ScreenRectangle&, const ScreenRectangle&) = default;
+};
+
+class ScreenChanges {
+ public:
+  static constexpr int TILE_WIDTH = 16;
+  static constexpr int TILE_HEIGHT = 8;
+  // The largest picture: the 80-column text screen, 640x400.
+  static constexpr int MAX_WIDTH = 640;
+  static constexpr int MAX_HEIGHT = 400;
+
+  // Marks the pixels from (left, top) to (right, bottom), both corners
+  // included; the part outside the largest picture is ignored.
+  void mark(int left, int top, int right, int bottom) {
+    if (left < 0) left = 0;
+    if (top < 0) top = 0;
+    if (right >= MAX_WIDTH) right = MAX_WIDTH - 1;
+    if (bottom >= MAX_HEIGHT) bottom = MAX_HEIGHT - 1;
+    if (left > right || top > bottom) return;
+    const int first = left / TILE_WIDTH, last = right / TILE_WIDTH;
+    const std::uint64_t columns = (~std::uint64_t{0} >> (63 - (last - first))) << first;
+    for (int band = top / TILE_HEIGHT, end = bottom / TILE_HEIGHT; band <= end; ++band) {
+      bands_[static_cast<std::size_t>(band)] |= columns;
+    }
+    marked_ = true;
+  }
+  void mark_pixel(int x, int y) { mark(x, y, x, y); }
+  // Marks the whole picture (a palette or mode change).
+  void mark_everything() { everything_ = true; }
+
+  // Nothing changed since the last clear().
+  bool empty() const { return !everything_ && !marked_; }
+  // The whole picture is to be shown again.
+  bool everything() const { return everything_; }
+
+  // The changed part of a picture `width` x `height` as rectangles that do
+  // not overlap, top to bottom and left to right within a row of tiles;
+  // tiles of equal columns in rows of tiles one below the other join into
+  // one rectangle. The whole picture when everything() is true, none when
+  // empty().
+  std::vector<ScreenRectangle> rectangles(int width, int height) const;
+
+  void clear() {
+    if (marked_) bands_.fill(0);
+    marked_ = false;
+    everything_ = false;
+  }
+
+ private:
+  static constexpr int BANDS = MAX_HEIGHT / TILE_HEIGHT;
+  static_assert(MAX_WIDTH / TILE_WIDTH <= 64, "a row of tiles is one 64-bit mask");
+
+  // One bit per tile column in each row of tiles.
+  std::array<std::uint64_t, BANDS> bands_{};
+  bool marked_ = false;
+  // Until the first present everything is to be shown.
+  bool everything_ = true;
+};
+
+}  // namespace vortan
