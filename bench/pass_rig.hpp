@@ -44,6 +44,7 @@ inline double thread_cpu_seconds() {
 class SteppedClockBackend final : public Backend {
  public:
   void attach(Machine& machine) override { machine_ = &machine; }
+  void detach() override { machine_ = nullptr; }
   double now() override { return time_; }
   double start_time_of_day() override { return 36000.0; }
   void wait_until(double deadline) override {

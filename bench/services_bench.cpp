@@ -11,6 +11,7 @@ namespace {
 class StillBackend : public vortan::Backend {
  public:
   void attach(vortan::Machine&) override {}
+  void detach() override {}
   double now() override { return 0; }
   double start_time_of_day() override { return 0; }
   void wait_until(double) override {}

@@ -40,6 +40,7 @@ class FuzzBackend final : public Backend {
   double quit_time = 1e6;
 
   void attach(Machine& machine) override { machine_ = &machine; }
+  void detach() override { machine_ = nullptr; }
   double now() override { return time_; }
   double start_time_of_day() override { return 36000.0; }
   void wait_until(double deadline) override;

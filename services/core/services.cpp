@@ -28,6 +28,7 @@ Services::~Services() {
   } catch (const ServiceError& error) {
     std::fprintf(stderr, "vortan: %s\n", error.what());
   }
+  backend_.detach();
 }
 
 std::string Services::command_line() const {

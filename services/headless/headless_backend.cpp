@@ -65,6 +65,7 @@ class HeadlessBackend final : public Backend {
         print_log_(options.print_log_path, "VORTAN_PRINT_LOG") {}
 
   void attach(Machine& machine) override { machine_ = &machine; }
+  void detach() override { machine_ = nullptr; }
   double now() override { return static_cast<double>(clock_) / NANOSECONDS_PER_SECOND; }
   double start_time_of_day() override { return start_time_of_day_; }
 
@@ -76,7 +77,7 @@ class HeadlessBackend final : public Backend {
   void wait_for_input() override {
     if (run_events(clock_, true)) return;
     while (!machine().quit_requested) {
-      if (only_implicit_quit_left() && held_.empty()) {
+      if (only_implicit_quit_left() && !repeat_.active()) {
         // Nothing in the script can answer the wait any more.
         machine().quit_requested = true;
         return;
@@ -111,12 +112,6 @@ class HeadlessBackend final : public Backend {
   }
 
  private:
-  struct HeldKey {
-    const keys::PcKey* key;
-    std::string text;
-    Nanoseconds next_repeat;
-  };
-
   Machine& machine() {
     if (machine_ == nullptr) throw ServiceError("Illegal function call", "headless backend used before attach");
     return *machine_;
@@ -132,15 +127,9 @@ class HeadlessBackend final : public Backend {
     return script_.implicit_quit && next_ + 1 == script_.events.size();
   }
 
-  Nanoseconds next_repeat_time() const {
-    Nanoseconds next = NEVER;
-    for (const HeldKey& held : held_) next = std::min(next, held.next_repeat);
-    return next;
-  }
-
   Nanoseconds next_event_time() const {
     Nanoseconds next = next_ < script_.events.size() ? script_.events[next_].time : NEVER;
-    return std::min(next, next_repeat_time());
+    return std::min(next, repeat_.next_time());
   }
 
   // Applies every event due up to `limit` in time order, moving the clock to
@@ -149,7 +138,7 @@ class HeadlessBackend final : public Backend {
   bool run_events(Nanoseconds limit, bool until_key) {
     while (!machine().quit_requested) {
       Nanoseconds script_time = next_ < script_.events.size() ? script_.events[next_].time : NEVER;
-      Nanoseconds repeat_time = next_repeat_time();
+      Nanoseconds repeat_time = repeat_.next_time();
       Nanoseconds time = std::min(script_time, repeat_time);
       if (time > limit) break;
       clock_ = std::max(clock_, time);
@@ -167,13 +156,12 @@ class HeadlessBackend final : public Backend {
     switch (event.kind) {
       case Kind::PRESS: {
         machine().key_down(event.key->make_code, event.text);
-        std::erase_if(held_, [&](const HeldKey& held) { return held.key == event.key; });
-        held_.push_back({event.key, event.text, event.time + REPEAT_DELAY});
+        repeat_.press(event.key->make_code, event.text, event.time);
         return true;
       }
       case Kind::RELEASE:
         machine().key_up(event.key->make_code);
-        std::erase_if(held_, [&](const HeldKey& held) { return held.key == event.key; });
+        repeat_.release(event.key->make_code);
         return true;
       case Kind::SNAPSHOT:
         write_snapshot(machine(), event.name);
@@ -186,17 +174,14 @@ class HeadlessBackend final : public Backend {
   }
 
   bool repeat_key() {
-    auto held = std::min_element(held_.begin(), held_.end(), [](const HeldKey& a, const HeldKey& b) {
-      return a.next_repeat < b.next_repeat;
-    });
-    machine().key_down(held->key->make_code, held->text);
-    held->next_repeat += REPEAT_INTERVAL;
+    const KeyRepeat::Repeating& repeat = repeat_.fire();
+    machine().key_down(repeat.make_code, repeat.text);
     return true;
   }
 
   Script script_;
   std::size_t next_ = 0;  // the next script event to apply
-  std::vector<HeldKey> held_;
+  KeyRepeat repeat_;
   Nanoseconds clock_ = 0;
   double start_time_of_day_;
   Machine* machine_ = nullptr;

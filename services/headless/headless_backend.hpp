@@ -8,16 +8,10 @@
 
 #include "headless/script.hpp"
 #include "vortan/backend.hpp"
+#include "vortan/headless_timing.hpp"
 
 namespace vortan::headless {
 
-// The clock moves this much at every poll (every read of the typed-key queue
-// or the scan code), standing for the work of a pass.
-inline constexpr Nanoseconds POLL_STEP = 10'000;
-// A held key repeats like a PC keyboard: first after half a second, then
-// about 10.9 times a second.
-inline constexpr Nanoseconds REPEAT_DELAY = 500'000'000;
-inline constexpr Nanoseconds REPEAT_INTERVAL = 91'743'119;  // 1 / 10.9 s
 // The time of day at the start when VORTAN_CLOCK is not set: 10 o'clock.
 inline constexpr double DEFAULT_START_TIME_OF_DAY = 36000.0;
 

@@ -15,19 +15,10 @@
 #include <vector>
 
 #include "headless/pc_keys.hpp"
+#include "vortan/headless_timing.hpp"
 
 namespace vortan::headless {
 
-// Virtual time in nanoseconds since the program started, exact under the
-// many small steps of a run.
-using Nanoseconds = std::int64_t;
-inline constexpr Nanoseconds NANOSECONDS_PER_SECOND = 1'000'000'000;
-
-// Each character of a `type` line goes down TYPE_INTERVAL after the one
-// before it and comes up TYPE_HOLD after it went down, a quick typist; this
-// leaves a program reading one key per pass time to take them from the queue.
-inline constexpr Nanoseconds TYPE_INTERVAL = 20'000'000;
-inline constexpr Nanoseconds TYPE_HOLD = 10'000'000;
 // Without a quit line the script ends this long after its last event.
 inline constexpr Nanoseconds IMPLICIT_QUIT_DELAY = NANOSECONDS_PER_SECOND;
 

@@ -70,6 +70,12 @@ void RecordingBackend::attach(Machine& machine) {
   flush();
 }
 
+// Nothing to record: the next program's attach says a new one started.
+void RecordingBackend::detach() {
+  machine_ = nullptr;
+  inner_->detach();
+}
+
 double RecordingBackend::now() {
   const double time = inner_->now();
   call_line(call_of(RecordedCall::Kind::NOW, time));

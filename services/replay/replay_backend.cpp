@@ -77,6 +77,11 @@ void ReplayBackend::attach(Machine& machine) {
   take(RecordedCall::Kind::ATTACH);
 }
 
+void ReplayBackend::detach() {
+  machine_ = nullptr;
+  if (presenter_) presenter_->detach();
+}
+
 double ReplayBackend::now() {
   if (const RecordedCall* call = take(RecordedCall::Kind::NOW)) last_time_ = call->value;
   return last_time_;

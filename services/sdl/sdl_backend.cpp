@@ -94,7 +94,15 @@ class SdlBackend final : public Backend {
     video_.reset();
   }
 
-  void attach(Machine& machine) override { machine_ = &machine; }
+  // Each program brings a machine of its own, whose screen versions count
+  // from the start again: its first screen is presented whatever the last
+  // program's count was.
+  void attach(Machine& machine) override {
+    machine_ = &machine;
+    presented_version_ = machine.screen_version;
+    redraw_ = true;
+  }
+  void detach() override { machine_ = nullptr; }
 
   double now() override {
     return seconds_between(start_, Clock::now()) - paused_nanoseconds_.load() * 1e-9;
@@ -334,7 +342,11 @@ class SdlBackend final : public Backend {
     const keys::PcKey* key = pc_key_for_sdl_scancode(scancode);
     if (key == nullptr) return;
     // A held key's repeats send the make code and the text again, as the
-    // PC keyboard's typematic repeat does.
+    // PC keyboard's typematic repeat does; as there, only the key pressed
+    // last repeats (the window systems repeat so too, and this keeps it so
+    // wherever one does not).
+    if (event.repeat && scancode != repeating_) return;
+    if (!event.repeat) repeating_ = scancode;
     machine().key_down(key->make_code,
                        queue_text_of_key(*key, (modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_NUM) != 0));
     ++key_events_;
@@ -353,6 +365,7 @@ class SdlBackend final : public Backend {
     machine().key_up(key->make_code);
     ++key_events_;
     std::erase_if(held_, [&](const HeldKey& h) { return h.scancode == scancode; });
+    if (scancode == repeating_) repeating_ = SDL_SCANCODE_UNKNOWN;
   }
 
   // A key still down when the window loses focus would never see its key-up.
@@ -363,6 +376,7 @@ class SdlBackend final : public Backend {
     }
     held_.clear();
     window_keys_.clear();
+    repeating_ = SDL_SCANCODE_UNKNOWN;
   }
 
   // Typed characters in the layout's own text. The machine's character set is
@@ -406,6 +420,7 @@ class SdlBackend final : public Backend {
 
   std::vector<HeldKey> held_;               // keys down that the program saw go down
   std::vector<SDL_Scancode> window_keys_;   // F12 and Enter of Alt+Enter, until they come up
+  SDL_Scancode repeating_ = SDL_SCANCODE_UNKNOWN;  // the key pressed last, while it is down
   std::uint64_t key_events_ = 0;
   bool paused_ = false;
   bool blocking_event_waits_ = false;  // SDL_WaitEventTimeout sleeps until an event

@@ -60,6 +60,53 @@ TEST(HeadlessEvents, AHeldKeyRepeatsAfterHalfASecondThenAbout11TimesASecond) {
   EXPECT_NEAR(backend.now(), 2.1, EXACT);
 }
 
+// As on a PC keyboard only the key pressed last repeats: a key held under it
+// stays silent, even after the newer key comes up, and releasing a key that
+// does not repeat leaves the repeat alone.
+TEST(HeadlessEvents, OnlyTheKeyPressedLastRepeats) {
+  struct KeyEvent {
+    double time;
+    int scan_code;
+    bool operator==(const KeyEvent&) const = default;
+  };
+  const auto key_events = [](const std::string& script) {
+    HeadlessMachine run(script);
+    std::vector<KeyEvent> events;
+    while (true) {
+      run.backend->wait_for_input();
+      if (run.machine().quit_requested) break;
+      events.push_back({std::round(run.backend->now() * 1e6) / 1e6, run.machine().scan_code});
+    }
+    return events;
+  };
+  const auto repeats = [](int scan_code, double from, double to) {
+    std::vector<KeyEvent> events;
+    for (int k = 0; from + k / 10.9 < to; ++k) events.push_back({std::round((from + k / 10.9) * 1e6) / 1e6, scan_code});
+    return events;
+  };
+  const int right = 0x4D;
+  const int down = 0x50;
+  // Right held, Down pressed and released under it, then Right released.
+  std::vector<KeyEvent> expected{{1.0, right}};
+  for (const KeyEvent& event : repeats(right, 1.5, 2.5)) expected.push_back(event);
+  ASSERT_EQ(expected.size(), 12u);
+  expected.insert(expected.end(), {{2.5, down}, {3.0, down + 0x80}, {4.0, right + 0x80}});
+  EXPECT_EQ(key_events("at 1 press RIGHT\nat 2.5 press DOWN\nat 3 release DOWN\nat 4 release RIGHT\n"), expected);
+  // Right released while Down, pressed after it, repeats.
+  expected = {{1.0, right}, {1.2, down}, {1.3, right + 0x80}};
+  for (const KeyEvent& event : repeats(down, 1.7, 2.0)) expected.push_back(event);
+  expected.push_back({2.0, down + 0x80});
+  EXPECT_EQ(key_events("at 1 press RIGHT\nat 1.2 press DOWN\nat 1.3 release RIGHT\nat 2 release DOWN\n"), expected);
+}
+
+// A program's services going take its machine with them.
+TEST(HeadlessEvents, TheBackendLetsGoOfTheMachineWhenTheServicesEnd) {
+  HeadlessMachine run("at 1 press A\n");
+  run.services.reset();
+  EXPECT_THROW(run.backend->wait_until(2), ServiceError);
+  EXPECT_THROW(run.backend->wait_for_input(), ServiceError);
+}
+
 TEST(HeadlessClock, MovesOnlyByWaitsAndTenMicrosecondsPerKeyboardRead) {
   HeadlessMachine run("");
   Services& services = *run.services;
@@ -267,6 +314,7 @@ TEST(HeadlessLogs, TonesBeepsAndPrintsAreLoggedWithTheirVirtualTimes) {
   services.print_text("x", Ending::NEWLINE);
   run.backend->wait_until(1);
   services.play_tone(0, 1);
+  run.services.reset();  // the services end before their backend
   run.backend.reset();
 
   const std::string second = "0.109890";  // 2 / 18.2 s

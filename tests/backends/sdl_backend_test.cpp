@@ -149,6 +149,20 @@ TEST_F(SdlBackendTest, KeyRepeatFeedsTheQueueAsAHeldPcKeyDoes) {
   EXPECT_EQ(services->last_scan_code(), 0x4D);
 }
 
+TEST_F(SdlBackendTest, OnlyTheKeyPressedLastRepeats) {
+  const std::string right("\0M", 2);
+  const std::string down("\0P", 2);
+  push_key_event(*backend, "Right", true);
+  push_key_event(*backend, "Down", true);
+  push_key_event(*backend, "Right", true, true);  // held under Down: silent
+  push_key_event(*backend, "Down", true, true);
+  EXPECT_EQ(services->last_scan_code(), 0x50);
+  push_key_event(*backend, "Down", false);
+  push_key_event(*backend, "Right", true, true);  // nor after Down came up
+  EXPECT_EQ(services->last_scan_code(), 0x50 + 0x80);
+  EXPECT_EQ(queued_keys(), (std::vector<std::string>{right, down, down}));
+}
+
 TEST_F(SdlBackendTest, F12AndAltEnterBelongToTheWindow) {
   services->enter_graphics_screen();
   services->set_pixel(3, 4, 9);
@@ -277,6 +291,43 @@ TEST(SdlBackendSound, WithoutSoundTonesKeepTheirTiming) {
   services.play_tone(440, 2);
   services.play_tone(880, 1);  // waits for the first, which started at the earliest at 0, to end
   EXPECT_GE(backend->now(), 2 * CLOCK_TICK);
+}
+
+// The launcher runs one program after another on one window, each on a
+// machine of its own whose screen versions count from zero again.
+TEST(SdlBackendPrograms, EachProgramsScreenIsPresentedWhateverTheLastOnesCount) {
+  ASSERT_TRUE(DUMMY_DRIVERS);
+  std::unique_ptr<Backend> backend = make_sdl_backend(WindowSettings{});
+  ScratchDirectory directory;
+  const auto draw = [](Services& s, int colour) {
+    s.enter_graphics_screen();
+    s.fill_box(0, 0, 319, 199, colour);
+  };
+  std::uint64_t first_version = 0;
+  std::uint64_t first_presents = 0;
+  {
+    Services first(*backend, "", FilePlaces{directory.path(), {}});
+    draw(first, 4);
+    backend->wait_until(backend->now() + 0.1);
+    first_version = first.machine().screen_version;
+    first_presents = sdl_statistics(*backend).presents;
+    ASSERT_EQ(sdl_statistics(*backend).last_presented_version, first_version);
+  }
+  Services second(*backend, "", FilePlaces{directory.path(), {}});
+  draw(second, 1);
+  ASSERT_EQ(second.machine().screen_version, first_version);  // the counts coincide
+  backend->wait_until(backend->now() + 0.1);
+  EXPECT_GT(sdl_statistics(*backend).presents, first_presents) << "the second program's screen was never shown";
+}
+
+// A program's services going take its machine with them: the backend no
+// longer reaches it, and says so if it is used without a program.
+TEST(SdlBackendPrograms, ABackendLetsGoOfTheMachineWhenTheServicesEnd) {
+  ASSERT_TRUE(DUMMY_DRIVERS);
+  std::unique_ptr<Backend> backend = make_sdl_backend(WindowSettings{});
+  ScratchDirectory directory;
+  std::make_unique<Services>(*backend, "", FilePlaces{directory.path(), {}}).reset();
+  EXPECT_THROW(backend->wait_until(backend->now() + 0.01), ServiceError);
 }
 
 TEST(SdlBackendStatistics, AreOnlyForTheWindowBackend) {

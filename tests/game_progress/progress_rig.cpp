@@ -9,6 +9,11 @@ void RecordingBackend::attach(Machine& machine) {
   inner_->attach(machine);
 }
 
+void RecordingBackend::detach() {
+  machine_ = nullptr;
+  inner_->detach();
+}
+
 void RecordingBackend::wait_until(double deadline) {
   if (on_wait) on_wait(*machine_);
   inner_->wait_until(deadline);

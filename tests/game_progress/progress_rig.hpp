@@ -42,6 +42,7 @@ class RecordingBackend : public Backend {
   std::function<void(const Machine&)> on_wait;
 
   void attach(Machine& machine) override;
+  void detach() override;
   double now() override { return inner_->now(); }
   double start_time_of_day() override { return inner_->start_time_of_day(); }
   void wait_until(double deadline) override;

@@ -42,6 +42,7 @@ class PrintKeepingBackend final : public Backend {
   std::vector<Print> prints;
 
   void attach(Machine& machine) override { inner_->attach(machine); }
+  void detach() override { inner_->detach(); }
   double now() override { return inner_->now(); }
   double start_time_of_day() override { return inner_->start_time_of_day(); }
   void wait_until(double deadline) override { inner_->wait_until(deadline); }

@@ -46,6 +46,7 @@ class FakeBackend : public Backend {
   void press_at(double at, int make_code, const std::string& text) { events.push_back({at, make_code, text}); }
 
   void attach(Machine& machine) override { machine_ = &machine; }
+  void detach() override { machine_ = nullptr; }
   double now() override { return time; }
   double start_time_of_day() override { return time_of_day; }
   void wait_until(double deadline) override {

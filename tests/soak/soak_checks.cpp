@@ -143,6 +143,7 @@ std::optional<std::string> machine_problem(const Machine& m) {
 class StillBackend final : public Backend {
  public:
   void attach(Machine&) override {}
+  void detach() override {}
   double now() override { return 0; }
   double start_time_of_day() override { return 36000; }
   void wait_until(double) override {}

@@ -102,6 +102,10 @@ class WatchingBackend final : public Backend {
     machine_ = &machine;
     inner_->attach(machine);
   }
+  void detach() override {
+    machine_ = nullptr;
+    inner_->detach();
+  }
   double now() override { return inner_->now(); }
   double start_time_of_day() override { return inner_->start_time_of_day(); }
   void wait_until(double deadline) override {

@@ -11,6 +11,7 @@ namespace vortan::levels {
 class QuietBackend final : public Backend {
  public:
   void attach(Machine& machine) override { machine_ = &machine; }
+  void detach() override { machine_ = nullptr; }
   double now() override { return clock_; }
   double start_time_of_day() override { return start_time_of_day_; }
   void set_start_time_of_day(double seconds) { start_time_of_day_ = seconds; }

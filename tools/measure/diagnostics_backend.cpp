@@ -23,6 +23,11 @@ void DiagnosticsBackend::attach(Machine& machine) {
   window_->attach(machine);
 }
 
+void DiagnosticsBackend::detach() {
+  machine_ = nullptr;
+  window_->detach();
+}
+
 double DiagnosticsBackend::refresh_rate() { return sdl::sdl_statistics(*window_).refresh_rate; }
 
 void DiagnosticsBackend::note_press(double time) {

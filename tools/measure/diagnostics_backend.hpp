@@ -93,6 +93,7 @@ class DiagnosticsBackend final : public Backend {
   double refresh_rate();
 
   void attach(Machine& machine) override;
+  void detach() override;
   double now() override { return window_->now(); }
   double start_time_of_day() override { return window_->start_time_of_day(); }
   void wait_until(double deadline) override;

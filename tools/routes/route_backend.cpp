@@ -12,12 +12,11 @@ namespace vortan::routes {
 namespace {
 
 // The headless backend's timing, which the routes must match exactly.
-constexpr Nanoseconds POLL_STEP = 10'000;
-constexpr Nanoseconds REPEAT_DELAY = 500'000'000;
-constexpr Nanoseconds REPEAT_INTERVAL = 91'743'119;
-constexpr Nanoseconds TYPE_INTERVAL = 20'000'000;
-constexpr Nanoseconds TYPE_HOLD = 10'000'000;
-constexpr Nanoseconds NEVER = std::numeric_limits<Nanoseconds>::max();
+using headless::KeyRepeat;
+using headless::POLL_STEP;
+using headless::TYPE_HOLD;
+using headless::TYPE_INTERVAL;
+constexpr Nanoseconds NEVER = KeyRepeat::NEVER;
 
 Nanoseconds to_nanoseconds(double seconds) {
   if (!(seconds > 0)) return 0;
@@ -93,18 +92,17 @@ std::string RouteBackend::script() const {
 }
 
 Nanoseconds RouteBackend::next_event_time() const {
-  Nanoseconds next = next_ < events_.size() ? events_[next_].time : NEVER;
-  for (const Held& h : held_) next = std::min(next, h.next_repeat);
-  return next;
+  const Nanoseconds next = next_ < events_.size() ? events_[next_].time : NEVER;
+  return std::min(next, repeat_.next_time());
 }
 
 bool RouteBackend::apply(const Event& e) {
-  std::erase_if(held_, [&](const Held& h) { return h.key == e.key; });
   if (e.press) {
     machine_->key_down(e.key->make_code, e.text);
-    held_.push_back({e.key, e.text, e.time + REPEAT_DELAY});
+    repeat_.press(e.key->make_code, e.text, e.time);
   } else {
     machine_->key_up(e.key->make_code);
+    repeat_.release(e.key->make_code);
   }
   return true;
 }
@@ -112,18 +110,15 @@ bool RouteBackend::apply(const Event& e) {
 bool RouteBackend::run_events(Nanoseconds limit, bool until_key) {
   while (!machine_->quit_requested) {
     const Nanoseconds script_time = next_ < events_.size() ? events_[next_].time : NEVER;
-    Nanoseconds repeat_time = NEVER;
-    for (const Held& h : held_) repeat_time = std::min(repeat_time, h.next_repeat);
+    const Nanoseconds repeat_time = repeat_.next_time();
     const Nanoseconds time = std::min(script_time, repeat_time);
     if (time > limit) break;
     clock_ = std::max(clock_, time);
     if (script_time <= repeat_time) {
       apply(events_[next_++]);
     } else {
-      auto h = std::min_element(held_.begin(), held_.end(),
-                                [](const Held& a, const Held& b) { return a.next_repeat < b.next_repeat; });
-      machine_->key_down(h->key->make_code, h->text);
-      h->next_repeat += REPEAT_INTERVAL;
+      const KeyRepeat::Repeating& repeat = repeat_.fire();
+      machine_->key_down(repeat.make_code, repeat.text);
     }
     if (until_key) return true;
   }

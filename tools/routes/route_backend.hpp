@@ -13,11 +13,12 @@
 
 #include "headless/pc_keys.hpp"
 #include "vortan/backend.hpp"
+#include "vortan/headless_timing.hpp"
 #include "vortan/machine.hpp"
 
 namespace vortan::routes {
 
-using Nanoseconds = std::int64_t;
+using headless::Nanoseconds;
 
 // What the driver is told, and what it may do about it.
 class RouteBackend;
@@ -59,6 +60,7 @@ class RouteBackend final : public Backend {
   std::string script() const;
 
   void attach(Machine& machine) override { machine_ = &machine; }
+  void detach() override { machine_ = nullptr; }
   double now() override;
   double start_time_of_day() override { return start_time_of_day_; }
   void wait_until(double deadline) override;
@@ -76,11 +78,6 @@ class RouteBackend final : public Backend {
     const keys::PcKey* key;
     std::string text;
   };
-  struct Held {
-    const keys::PcKey* key;
-    std::string text;
-    Nanoseconds next_repeat;
-  };
   void add(Event event, std::string line);
   bool run_events(Nanoseconds limit, bool until_key);
   bool apply(const Event& event);
@@ -92,7 +89,7 @@ class RouteBackend final : public Backend {
   Nanoseconds clock_ = 0;
   std::vector<Event> events_;  // in time order
   std::size_t next_ = 0;
-  std::vector<Held> held_;
+  headless::KeyRepeat repeat_;
   std::vector<std::string> lines_;
   std::string held_arrow_;
   bool ending_ = false;

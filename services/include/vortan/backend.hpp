@@ -18,8 +18,12 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
-  // Called once by the services before anything else.
+  // Called by the services before anything else. A backend serves one
+  // machine at a time; the launcher attaches each program's in turn.
   virtual void attach(Machine& machine) = 0;
+  // Called by the services as they end: the machine is about to go, and the
+  // backend must not reach it again (until the next attach).
+  virtual void detach() = 0;
 
   // The current time on the program's timeline.
   virtual double now() = 0;

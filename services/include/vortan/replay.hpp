@@ -94,6 +94,7 @@ class RecordingBackend final : public Backend {
   void flush();
 
   void attach(Machine& machine) override;
+  void detach() override;
   double now() override;
   double start_time_of_day() override;
   void wait_until(double deadline) override;
@@ -147,6 +148,7 @@ class ReplayBackend final : public Backend {
   const Recording& recording() const { return recording_; }
 
   void attach(Machine& machine) override;
+  void detach() override;
   double now() override;
   double start_time_of_day() override;
   void wait_until(double deadline) override;
