@@ -4,6 +4,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "vortan/read_file.hpp"
+#include "vortan/services.hpp"
+
 namespace vortan::launcher {
 namespace {
 
@@ -110,17 +113,28 @@ ParsedSettings parse_settings(std::string_view text, std::string_view source_nam
 }
 
 ParsedSettings read_settings_file(const std::filesystem::path& path) {
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) return {};
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  if (file) text << file.rdbuf();
-  if (!file) {
+  const auto unreadable = [&](const std::string& why) {
     ParsedSettings parsed;
-    parsed.problems.push_back(path.string() + ": cannot be read; the default settings are used");
+    parsed.problems.push_back(path.string() + ": " + why + "; the default settings are used");
     return parsed;
+  };
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  // No file yet is the first run: the defaults, nothing to say. A folder on
+  // the way that is a file is not a first run.
+  if (error == std::errc::not_a_directory) {
+    return unreadable("cannot be read (" + path.parent_path().string() + " is not a folder)");
   }
-  return parse_settings(text.str(), path.string());
+  if (status.type() == std::filesystem::file_type::not_found) return {};
+  if (error) return unreadable("cannot be read (" + error.message() + ")");
+  if (std::filesystem::is_directory(status)) return unreadable("is a folder, not a settings file");
+  std::string text;
+  try {
+    text = read_whole_file(path, path.string());
+  } catch (const ServiceError& failure) {
+    return unreadable("cannot be read (" + failure.text() + ")");
+  }
+  return parse_settings(text, path.string());
 }
 
 std::string settings_file_text(const Settings& s) {

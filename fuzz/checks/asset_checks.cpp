@@ -1,5 +1,7 @@
 // Checks of the readers of the pictures and the levels.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "fuzz/checks/fuzz_machine.hpp"
@@ -10,6 +12,8 @@
 #include "game/core/game_clock.hpp"
 #include "game/core/main_pass.hpp"
 #include "game/game.hpp"
+#include "game/hazards/cannons.hpp"
+#include "game/hazards/quads.hpp"
 
 namespace vortan::fuzz {
 namespace {
@@ -22,6 +26,52 @@ using SpriteImages = std::array<SpriteImage, game::SPRITE_COUNT>;
 constexpr int PLAY_PASSES = 64;
 constexpr int PASSES_PER_ARROW = 16;
 constexpr std::array<int, 4> ARROWS = {game::SCAN_RIGHT, game::SCAN_DOWN, game::SCAN_LEFT, game::SCAN_UP};
+// Then the hazards alone, long enough for each to travel its whole track (a
+// cannon's, or a quad's round of waypoints) there and back, with the player
+// out of every cannon's sight. A hazard that never turns wraps round its
+// 16-bit position within two rounds of 65536 steps.
+constexpr double HAZARD_STEPS_LIMIT = 2 * 65536.0 + 4;
+constexpr float PLAYER_OUT_OF_SIGHT = -30000;
+
+// Steps enough for every hazard of the level to reach each end of its track.
+int hazard_travel_steps(const GameState& st) {
+  double longest = 0;
+  for (int i = 1; i <= st.cannon_count; ++i) {
+    const game::Cannon& c = st.cannons[static_cast<std::size_t>(i)];
+    longest = std::max(longest, std::abs(static_cast<double>(c.track_x2) - c.track_x1) +
+                                    std::abs(static_cast<double>(c.track_y2) - c.track_y1));
+  }
+  for (int q = 1; q <= st.quad_count; ++q) {
+    const auto quad = static_cast<std::size_t>(q);
+    const int count = std::clamp(static_cast<int>(st.quad_cannons[quad].wp_count), 1, game::MAX_WAYPOINTS);
+    double round = 0;
+    for (int j = 1; j <= count; ++j) {
+      const auto from = static_cast<std::size_t>(j), to = static_cast<std::size_t>(j % count + 1);
+      round += std::abs(static_cast<double>(st.quad_wp_x[quad][to]) - st.quad_wp_x[quad][from]) +
+               std::abs(static_cast<double>(st.quad_wp_y[quad][to]) - st.quad_wp_y[quad][from]);
+    }
+    longest = std::max(longest, round);
+  }
+  return static_cast<int>(std::min(2 * longest + 4, HAZARD_STEPS_LIMIT));
+}
+
+void check_level_tables(const GameState& st);
+
+// The hazards travel their tracks on their own: a cannon that is never
+// drawn (its facing does not go with its travel) drifts wherever its track
+// takes it, far off the screen, erasing as it goes.
+void drive_hazards(Game& g) {
+  GameState& st = g.state;
+  const int steps = hazard_travel_steps(st);
+  for (int step = 0; step < steps; ++step) {
+    st.player_x = PLAYER_OUT_OF_SIGHT;
+    st.player_y = PLAYER_OUT_OF_SIGHT;
+    game::update_cannons(g);
+    if (st.quad_count > 0) game::update_quads(g);
+    if (step % 4096 == 0) check_level_tables(st);
+  }
+  check_level_tables(st);
+}
 
 // The pictures as shipped, loaded once: every level check draws with them.
 const SpriteImages& shipped_sprites() {
@@ -147,6 +197,7 @@ void check_level(std::string_view bytes) {
       game::run_pass(g);
       check_level_tables(g.state);
     }
+    drive_hazards(g);
   } catch (const ServiceError&) {
   } catch (const QuitRequested&) {
   } catch (const ProgramEnd&) {

@@ -1,8 +1,10 @@
 // Checks of the readers of the small text files: read_items itself, the
 // start files, the saved games and the progress flags.
 #include <algorithm>
-#include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "fuzz/checks/fuzz_machine.hpp"
 #include "fuzz/checks/reader_checks.hpp"
@@ -21,31 +23,86 @@ using game::Game;
 
 constexpr std::string_view SAVES = "GFX\\SM.gfx";
 
-// The values of the ten records, read as load_saved_game reads them.
-struct Record {
+// An expectation of a save made without the game's reader: the file cut
+// into lines, each line read on its own as one record.
+struct LineRecord {
   float slot = 0, level = 0, health = 0;
   std::string name;
 };
 
-std::vector<Record> read_records(Services& s) {
-  std::vector<Record> records(game::SAVE_SLOT_COUNT);
-  s.open_for_reading(SAVES, 1);
-  try {
-    for (Record& r : records) s.read_items(1, r.slot, r.name, r.level, r.health);
-  } catch (const ServiceError&) {
-    s.close_all_files();
-    throw;
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A number field as one item reads it: one word, no blanks or quotes in it.
+std::optional<float> number_field(std::string_view field) {
+  const std::string_view word = trimmed(field);
+  if (word.empty() || word.find_first_of(" \t\"") != std::string_view::npos) return std::nullopt;
+  return static_cast<float>(text_value(word));
+}
+
+// One line holding exactly one record in the item format: four fields
+// split at the commas outside the quoted name.
+std::optional<LineRecord> line_record(std::string_view line) {
+  std::vector<std::string_view> fields;
+  std::size_t start = 0;
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == ',' && !quoted) {
+      fields.push_back(line.substr(start, i - start));
+      start = i + 1;
+    }
   }
-  s.close_all_files();
+  fields.push_back(line.substr(start));
+  if (quoted || fields.size() != 4) return std::nullopt;
+  const std::string_view name = trimmed(fields[1]);
+  if (name.size() < 2 || name.front() != '"' || name.back() != '"' ||
+      name.substr(1, name.size() - 2).find('"') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const auto slot = number_field(fields[0]), level = number_field(fields[2]), health = number_field(fields[3]);
+  if (!slot || !level || !health) return std::nullopt;
+  return LineRecord{*slot, *level, *health, std::string(name.substr(1, name.size() - 2))};
+}
+
+// The lines of a file ended by CR LF, a last line without its end included;
+// nothing for a file with a line end of another kind or a DOS end mark.
+std::optional<std::vector<std::string_view>> crlf_lines(std::string_view file) {
+  std::vector<std::string_view> lines;
+  while (!file.empty()) {
+    const std::size_t end = file.find("\r\n");
+    const std::string_view line = file.substr(0, end);
+    if (line.find_first_of("\r\n\x1a") != std::string_view::npos) return std::nullopt;
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    file.remove_prefix(end + 2);
+  }
+  // Empty lines hold no record (a number item skips them).
+  std::erase_if(lines, [](std::string_view line) { return trimmed(line).empty(); });
+  return lines;
+}
+
+// The ten records of a file with one record a line, slots 0 to 9 in order;
+// nothing for any other file.
+std::optional<std::vector<LineRecord>> ten_line_records(std::string_view file) {
+  const auto lines = crlf_lines(file);
+  if (!lines || lines->size() != static_cast<std::size_t>(game::SAVE_SLOT_COUNT)) return std::nullopt;
+  std::vector<LineRecord> records;
+  for (std::size_t i = 0; i < lines->size(); ++i) {
+    auto record = line_record((*lines)[i]);
+    if (!record || record->slot != static_cast<float>(i)) return std::nullopt;
+    records.push_back(std::move(*record));
+  }
   return records;
 }
 
-// A number survives a save as its written form reads: whole numbers exactly,
-// others to the seven digits of their text form.
-bool same_number(float written, float read_back) {
-  // Not-a-number and the infinities have no digits to write.
-  if (!std::isfinite(written)) return true;
-  return read_back == static_cast<float>(text_value(trim_leading_blanks(number_text(written))));
+// The written form of a record, built here from its parts.
+std::string written_line(float slot, const std::string& name, float level, float health) {
+  const auto digits = [](float value) { return trim_leading_blanks(number_text(value)); };
+  return digits(slot) + ",\"" + name + "\"," + digits(level) + "," + digits(health) + "\r\n";
 }
 
 }  // namespace
@@ -100,12 +157,6 @@ void check_saved_game(std::string_view bytes) {
     return;
   }
 
-  // A save reads every record first; a file it cannot read stays as it was.
-  std::vector<Record> before;
-  try {
-    before = read_records(s);
-  } catch (const ServiceError&) {
-  }
   g.state.level_number = 12;
   g.state.health = 57;
   try {
@@ -113,37 +164,41 @@ void check_saved_game(std::string_view bytes) {
   } catch (const ServiceError& error) {
     expect_names_file(error, SAVES, file);
     if (workspace.read("GFX/SM.gfx") != std::string(file)) violation("a save that failed changed the saved games");
+    if (workspace.read("GFX/SM2.gfx")) violation("a save that failed left its temporary file behind");
     return;
   } catch (const QuitRequested&) {
     violation("the save dialogue did not take its answers");
   }
-  if (before.empty()) violation("a save succeeded on a file whose ten records cannot be read");
-
-  // The new file: ten records in the written form, each read back as saved.
-  const std::string written = workspace.read("GFX/SM.gfx").value_or("");
-  std::vector<Record> after;
-  try {
-    after = read_records(s);
-  } catch (const ServiceError& error) {
-    violation("the saved games cannot be read back after a save: " + std::string(error.what()));
-  }
-  for (std::size_t i = 0; i < after.size(); ++i) {
-    const Record& old = before[i];
-    const Record& now = after[i];
-    const bool saved_here = old.slot == 3;
-    if (!same_number(old.slot, now.slot) || !same_number(saved_here ? 12 : old.level, now.level) ||
-        !same_number(saved_here ? 57 : old.health, now.health)) {
-      violation("record " + std::to_string(i) + " did not keep its numbers through a save:\n" + written);
-    }
-    // A double quote cannot stand in a quoted name; it is kept as an apostrophe.
-    std::string expected_name = saved_here ? game::stored_slot_name("NAME") : old.name;
-    std::replace(expected_name.begin(), expected_name.end(), '"', '\'');
-    if (now.name != expected_name) {
-      violation("record " + std::to_string(i) + " did not keep its name \"" + expected_name +
-                "\" through a save:\n" + written);
-    }
-  }
   if (workspace.read("GFX/SM2.gfx")) violation("the temporary file was left behind by a save");
+  const std::string written = workspace.read("GFX/SM.gfx").value_or("");
+  const std::string new_record = written_line(3, "NAME    ", 12, 57);
+  const auto records = ten_line_records(file);
+  std::string expected;
+  if (records) {
+    for (const LineRecord& r : *records) {
+      expected += r.slot == 3 ? new_record : written_line(r.slot, r.name, r.level, r.health);
+    }
+  }
+  if (written == file) {
+    // Refused (a damaged file), or a save that changed nothing.
+    if (records && expected != written) violation("a save into a file of ten whole records wrote nothing:\n" + written);
+    return;
+  }
+  if (records) {
+    // Every other record as it was, in the written form: byte for byte the
+    // old line when it was written so already.
+    if (written != expected) violation("the saved games after a save:\n" + written + "\nexpected:\n" + expected);
+    return;
+  }
+  // Records spread over lines in another way: what was saved must be ten
+  // records in the written form, slots 0 to 9, the new one in slot 3.
+  const auto saved = ten_line_records(written);
+  if (!saved) violation("a save left records that are not ten, slots 0 to 9 one a line:\n" + written);
+  std::string rewritten;
+  for (const LineRecord& r : *saved) rewritten += written_line(r.slot, r.name, r.level, r.health);
+  if (rewritten != written || written.find(new_record) == std::string::npos) {
+    violation("a save did not write the records in their written form:\n" + written);
+  }
 }
 
 void check_start_files(std::string_view bytes) {

@@ -1,5 +1,8 @@
 #include "fuzz/checks/fuzz_machine.hpp"
 
+#include "game/assets/level_loader.hpp"
+#include "vortan/read_file.hpp"
+
 #include <stdlib.h>
 
 #include <algorithm>
@@ -132,6 +135,11 @@ void expect_names_file(const ServiceError& error, std::string_view file, std::st
   if (name_at == std::string_view::npos) violation(report + " does not name " + std::string(file));
   // A file that is not there, or a name that cannot be one, has no lines.
   if (error.text() == ERROR_FILE_NOT_FOUND || error.text() == "Bad file name") return;
+  // What is wrong with the file as a whole is at no line of it.
+  if (error.text() == ERROR_FILE_TOO_LARGE || error.text() == ERROR_FILE_ACCESS ||
+      error.text() == game::NO_PLAYER_START_MESSAGE) {
+    return;
+  }
   // The position comes right after the file's name.
   const std::size_t at = detail.find(" line ", name_at);
   if (at == std::string::npos) violation(report + " names no line of " + std::string(file));

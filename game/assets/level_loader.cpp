@@ -3,6 +3,7 @@
 // refused before anything is written past them.
 #include "game/assets/level_loader.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "game/assets/level_reader.hpp"
@@ -41,6 +42,7 @@ struct LevelLoad {
   Game& g;
   LevelReader& reader;
   float card_count = 0;  // cards are numbered by the order of their records
+  bool start_seen = false;
 
   Services& s() { return g.services; }
   GameState& st() { return g.state; }
@@ -197,6 +199,12 @@ struct LevelLoad {
       reader.refuse("The player start (" + digits(x) + ", " + digits(y) +
                     ") is outside x 0 to 312, y 11 to 191");
     }
+    // The edge tests compare whole pixels for equality: a player half a pixel
+    // off them walks past the edge and off the screen.
+    if (x != std::floor(x) || y != std::floor(y)) {
+      reader.refuse("The player start (" + digits(x) + ", " + digits(y) + ") is not a whole pixel");
+    }
+    start_seen = true;
     GameState& state = st();
     state.start_x = x;
     state.start_y = y;
@@ -253,6 +261,9 @@ void load_level(Game& g, double level_number) {
     }
   }
   reader.close();
+  // Without a start the player would stay where the last level left it, or
+  // at (0, 0) inside the status band, where the edge tests never stop it.
+  if (!load.start_seen) throw LevelRefused(std::string(NO_PLAYER_START_MESSAGE), reader.file_name());
   mark_stationary_hazards(g);
 }
 

@@ -44,6 +44,7 @@ class LevelReader {
   [[noreturn]] void refuse(const std::string& what) const;
   // "levels\level7, record 3, line 4": where the current record starts.
   std::string where() const;
+  const std::string& file_name() const { return file_name_; }
   void close();
 
  private:

@@ -4,6 +4,7 @@
 #include "game/core/game_clock.hpp"
 #include "game/core/main_pass.hpp"
 #include "game/core/status_line.hpp"
+#include "game/core/whole_file.hpp"
 #include "game/hazards/cannons.hpp"
 #include "game/hazards/quads.hpp"
 #include "game/player/movement.hpp"
@@ -83,9 +84,9 @@ void main_loop(Game& g) {
 
 void quit_game(Game& g) {
   Services& s = g.services;
-  s.open_for_writing("speed.dat", 1);
-  s.write_number_line(1, g.state.speed);
-  s.close_all_files();
+  // Rewritten whole through a temporary file: a speed file left empty by a
+  // kill or a full disk would stop every later start.
+  write_whole_file(s, SPEED_FILE, SPEED_FILE_TEMPORARY, {printed_number(g.state.speed)});
   throw ProgramEnd{0};
 }
 

@@ -10,6 +10,10 @@ namespace vortan::game {
 // The launcher's start token, at the start of the game's command line.
 inline constexpr std::string_view START_TOKEN = "/V7R4TN1GO";
 inline constexpr std::string_view WRONG_TOKEN_MESSAGE = "Plese run VORTAN.BAT";
+// The speed setting, read at start-up and written back at every end.
+inline constexpr const char* SPEED_FILE = "speed.dat";
+// Written completely before it takes the speed file's name.
+inline constexpr const char* SPEED_FILE_TEMPORARY = "speed2.dat";
 
 // The process entry: token check, defaults, sprites, start files, first level,
 // then the main loop. Ends by throwing ProgramEnd (through quit_game), or

@@ -1,5 +1,7 @@
 #include "game/progress/progress_file.hpp"
 
+#include "game/core/whole_file.hpp"
+
 namespace vortan::game {
 
 std::string read_progress_flags(Game& g) {
@@ -15,12 +17,7 @@ std::string read_progress_flags(Game& g) {
 }
 
 void write_progress_flags(Game& g, const std::string& flags) {
-  Services& s = g.services;
-  s.open_for_writing(PROGRESS_FILE_TEMPORARY, 1);
-  s.write_line(1, flags);
-  s.sync_file(1);
-  s.close_all_files();
-  s.replace_file(PROGRESS_FILE_TEMPORARY, PROGRESS_FILE);
+  write_whole_file(g.services, PROGRESS_FILE, PROGRESS_FILE_TEMPORARY, {flags});
 }
 
 void set_progress_flag(std::string& flags, int position) {

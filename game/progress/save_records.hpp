@@ -13,6 +13,11 @@ inline constexpr int SAVE_NAME_LENGTH = 8;
 inline constexpr const char* SAVED_GAMES_FILE = "GFX\\SM.gfx";
 // Written completely before it takes the saved-game file's name.
 inline constexpr const char* SAVED_GAMES_TEMPORARY = "GFX\\SM2.gfx";
+// Shown on the status line when a save finds the file damaged and writes
+// nothing.
+inline constexpr std::string_view SAVED_GAMES_DAMAGED_MESSAGE = "GFX\\SM.gfx is damaged: not saved";
+// The most health a player can have, and so the most a slot may hold.
+inline constexpr float FULL_HEALTH = 100;
 
 // The written form of a record: no blanks outside the name, for example
 // 3,"Ann     ",12,100

@@ -1,14 +1,13 @@
 // Sequential text files: opening, writing, closing, deleting and renaming.
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include <unistd.h>
 
 #include "core/file_names.hpp"
 #include "core/file_table.hpp"
 #include "core/internal.hpp"
+#include "vortan/read_file.hpp"
 #include "vortan/services.hpp"
 
 namespace vortan {
@@ -59,16 +58,10 @@ void Services::open_for_reading(std::string_view name, double file_number) {
   if (files_->open.count(number) != 0) throw ServiceError("File already open", std::string(name));
   const auto path = find_for_reading(places_, name);
   if (!path) not_found(name);
-  if (!is_plain_file(*path)) throw ServiceError("Path/File access error", std::string(name));
-  std::ifstream stream(*path, std::ios::binary);
-  if (!stream) system_error(errno, name);
-  std::ostringstream contents;
-  contents << stream.rdbuf();
-  if (stream.bad()) system_error(errno, name);
   OpenFile file;
+  file.data = read_whole_file(*path, std::string(name));
   file.name = std::string(name);
   file.path = *path;
-  file.data = std::move(contents).str();
   files_->open.emplace(number, std::move(file));
 }
 

@@ -1,7 +1,9 @@
 // The entry of every program: running its body on the services and reporting
 // a failed service call.
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -45,6 +47,17 @@ int run_program(Services& services, const ProgramBody& body, std::string_view pr
   } catch (const ServiceError& error) {
     report(program_name, error);
     show_failure(services, error);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // Not enough memory: nothing more is tried on the screen.
+    report(program_name, ServiceError("Out of memory", "the program could not get the memory it needs"));
+    return 1;
+  } catch (const std::exception& error) {
+    // A failure outside the services still ends the program with its message
+    // and a status, never an abort.
+    const ServiceError failure("Internal error", error.what());
+    report(program_name, failure);
+    show_failure(services, failure);
     return 1;
   }
 }

@@ -13,7 +13,7 @@ namespace {
 
 // Coordinates are 16-bit on the original machine; beyond that a drawing call
 // would only spend time stepping through pixels that cannot be shown.
-constexpr int COORDINATE_LIMIT = 32767;
+constexpr int COORDINATE_LOW = -32768, COORDINATE_HIGH = 32767;
 
 [[noreturn, gnu::noinline, gnu::cold]] void overflow(double value, const char* operation) {
   throw ServiceError("Overflow", detail::describe(operation, value));
@@ -21,7 +21,7 @@ constexpr int COORDINATE_LIMIT = 32767;
 
 inline int coordinate(double value, const char* operation) {
   const int result = round_to_int(value);
-  if (result < -COORDINATE_LIMIT || result > COORDINATE_LIMIT) [[unlikely]] overflow(value, operation);
+  if (result < COORDINATE_LOW || result > COORDINATE_HIGH) [[unlikely]] overflow(value, operation);
   return result;
 }
 
@@ -86,10 +86,10 @@ void fill(Machine& machine, int x1, int y1, int x2, int y2, std::uint8_t colour)
   y1 = std::max(y1, 0);
   x2 = std::min(x2, SCREEN_WIDTH - 1);
   y2 = std::min(y2, SCREEN_HEIGHT - 1);
+  // A box wholly off the screen has no first pixel to point at.
+  if (x1 > x2 || y1 > y2) return;
   machine.screen_changes.mark(x1, y1, x2, y2);
-  for (int y = y1; y <= y2; ++y) {
-    std::memset(&machine.pixel(x1, y), colour, static_cast<std::size_t>(std::max(0, x2 - x1 + 1)));
-  }
+  for (int y = y1; y <= y2; ++y) std::memset(&machine.pixel(x1, y), colour, static_cast<std::size_t>(x2 - x1 + 1));
 }
 
 // Midpoint ellipse with whole radii.

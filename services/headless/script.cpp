@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
+#include "vortan/read_file.hpp"
 #include "vortan/services.hpp"
 
 namespace vortan::headless {
@@ -214,11 +213,7 @@ Script parse_script(std::string_view text, std::string_view source_name) {
 }
 
 Script read_script_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw ServiceError(std::string(ERROR_FILE_NOT_FOUND), "input script " + path);
-  std::ostringstream contents;
-  contents << file.rdbuf();
-  return parse_script(contents.str(), path);
+  return parse_script(read_whole_file(path, "input script " + path), path);
 }
 
 }  // namespace vortan::headless

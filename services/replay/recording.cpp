@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
+#include "vortan/read_file.hpp"
 #include "vortan/replay.hpp"
 #include "vortan/services.hpp"
 
@@ -251,11 +251,7 @@ Recording parse_recording(std::string_view text, std::string_view source_name) {
 }
 
 Recording read_recording(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw ServiceError(std::string(ERROR_FILE_NOT_FOUND), path.string());
-  std::ostringstream text;
-  text << file.rdbuf();
-  return parse_recording(text.str(), path.string());
+  return parse_recording(read_whole_file(path, path.string(), RECORDING_SIZE_LIMIT), path.string());
 }
 
 }  // namespace vortan

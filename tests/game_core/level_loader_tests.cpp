@@ -200,14 +200,25 @@ TEST_F(GameCoreLevelLoaderWithSound, StandingHazardsSoundTheirSweeps) {
   }
 }
 
-TEST_F(GameCoreLevelLoader, EmptyLevelDrawsOnlyTheBorderAndLeavesThePlayer) {
-  rig.state().player_x = 77;
-  rig.state().player_y = 88;
+TEST_F(GameCoreLevelLoader, LevelOfOnlyAStartDrawsOnlyTheBorder) {
   load("empty.lvl");
   EXPECT_EQ(rig.count_lit(0, 0, 319, 199), 320);
-  EXPECT_EQ(rig.state().player_x, 77);
-  EXPECT_EQ(rig.state().player_y, 88);
+  EXPECT_EQ(rig.state().player_x, 100);
+  EXPECT_EQ(rig.state().player_y, 100);
   EXPECT_EQ(rig.state().cannon_count, 0);
+}
+
+// Without a start record the player would stay where it was: at (0, 0) in
+// the status band for a first level, where the edge tests never stop it.
+TEST_F(GameCoreLevelLoader, LevelWithoutAStartIsRefusedNamingTheFile) {
+  rig.install_level("no_start.lvl", LEVEL);
+  try {
+    load_level(rig.game(), LEVEL);
+    FAIL() << "a level without a start was loaded";
+  } catch (const ServiceError& error) {
+    EXPECT_EQ(error.text(), "The level has no player start record (kind 20)");
+    EXPECT_EQ(error.detail(), "levels\\level9");
+  }
 }
 
 TEST_F(GameCoreLevelLoader, WallToZeroFiveIsDrawn) {
@@ -315,8 +326,8 @@ TEST_F(GameCoreLevelLoader, ResetLevelStateEmptiesWhatLoadingLeaves) {
   EXPECT_EQ(st.force_fields[1].on, 0);
   EXPECT_EQ(st.health, 100);
   EXPECT_EQ(st.force_field_count + st.cannon_count + st.terminal_count + st.quad_count, 0);
-  // Things that belong to the run stay.
-  EXPECT_EQ(st.player_x, 20);
+  // Things that belong to the run stay: the player where the start put it.
+  EXPECT_EQ(st.player_x, 100);
 }
 
 TEST_F(GameCoreLevelLoader, GuardBoxFollowsTravelDirectionAndColour) {
@@ -398,6 +409,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"card_number_outside.lvl", "needs access card 7, outside 1 to 6", 2},
         Refusal{"start_right_of_playfield.lvl", "start (313, 100) is outside", 2},
         Refusal{"start_above_playfield.lvl", "start (100, 10) is outside", 2},
+        // Half a pixel off an edge test: the player walks past the edge.
+        Refusal{"start_fraction_right.lvl", "start (311.5, 100) is not a whole pixel", 2},
+        Refusal{"start_fraction_left.lvl", "start (.5, 100) is not a whole pixel", 2},
+        Refusal{"start_fraction_up.lvl", "start (100, 11.5) is not a whole pixel", 2},
         Refusal{"number_too_big.lvl", "40000 does not fit a 16-bit field", 2}),
     [](const ::testing::TestParamInfo<Refusal>& info) {
       std::string name = info.param.fixture;

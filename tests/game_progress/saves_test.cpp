@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/main_loop.hpp"
+#include "game/progress/save_records.hpp"
 #include "game/progress/saves.hpp"
 #include "game/progress/start_files.hpp"
 #include "progress_rig.hpp"
@@ -172,18 +173,48 @@ TEST(SaveGame, TwiceIntoOneSlotKeepsTheSecond) {
   EXPECT_EQ(read_file(rig.file("GFX/SM.gfx")), file_of(expected));
 }
 
-TEST(SaveGame, ShortFileFailsAndLeavesTheSavedGamesWhole) {
-  ProgressRig rig(dialogue(1, "4", {"Ann"}));
-  const std::string nine = read_file(FIXTURES + "/nine_records.gfx");
-  ready_to_save(rig, nine);
-  try {
-    save_game(rig.game());
-    FAIL() << "a file of nine records cannot be read to its tenth";
-  } catch (const ServiceError& error) {
-    EXPECT_EQ(error.text(), ERROR_PAST_END);
-  }
-  EXPECT_EQ(read_file(rig.file("GFX/SM.gfx")), nine);
+struct DamagedCase {
+  std::string label;
+  std::string bytes;
+};
+
+std::string with_record(int slot, const std::string& record) {
+  std::vector<Record> records = empty_records();
+  std::string bytes;
+  for (const Record& r : records) bytes += r.slot == slot ? record + "\r\n" : record_line(r);
+  return bytes;
 }
+
+void PrintTo(const DamagedCase& c, std::ostream* out) { *out << c.label; }
+
+class SaveIntoDamagedFile : public ::testing::TestWithParam<DamagedCase> {};
+
+// A save that does not read exactly ten records, slots 0 to 9 in order,
+// writes nothing and says so on the status line; play goes on. Written back,
+// a record with a field too many once turned slots 5 to 9 into garbage.
+TEST_P(SaveIntoDamagedFile, WritesNothingAndSaysSo) {
+  const DamagedCase& c = GetParam();
+  ProgressRig rig(dialogue(1, "3", {"Ann"}));
+  ready_to_save(rig, c.bytes);
+  EXPECT_NO_THROW(save_game(rig.game()));
+  EXPECT_EQ(read_file(rig.file("GFX/SM.gfx")), c.bytes);
+  EXPECT_FALSE(std::filesystem::exists(rig.file("GFX/SM2.gfx")));
+  const auto shown = rig.prints_of(std::string(SAVED_GAMES_DAMAGED_MESSAGE));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].row, 1);
+  EXPECT_EQ(rig.state().message_shown, 1) << "cleared with the game's other messages";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SaveIntoDamagedFile,
+    ::testing::Values(DamagedCase{"NineRecords", read_file(FIXTURES + "/nine_records.gfx")},
+                      DamagedCase{"Empty", ""},
+                      DamagedCase{"FieldTooMany", with_record(4, "4,Pa,t,1,50")},
+                      DamagedCase{"LineEndInAName", with_record(4, "4,\"Pa\rt     \",1,50")},
+                      DamagedCase{"FieldTooFew", with_record(4, "4,\"Pat     \",1")},
+                      DamagedCase{"SlotsOutOfOrder", with_record(4, "5,\"Pat     \",1,50")},
+                      DamagedCase{"MoreAfterTheTenth", file_of(empty_records()) + "10,\"Extra   \",1,1\r\n"}),
+    [](const auto& info) { return info.param.label; });
 
 TEST(SaveGame, MissingSavedGamesFileIsNotFound) {
   ProgressRig rig(dialogue(1, "4", {"Ann"}));

@@ -90,7 +90,7 @@ const BadFile ROWS[] = {
     {"SpriteListJunk", Play::START, Folder::DATA, "GFX/GFXLIST.LST", JUNK + ",1,1\r\n", 1,
      {"Bad file name", "GFX\\\\x01", "\\x00\x80\\x1B[2J", "GFX\\GFXLIST.LST entry 1, line 1"}},
     {"SpriteListHugeAfterItsEntries", Play::START, Folder::DATA, "GFX/GFXLIST.LST",
-     data_file("GFX/GFXLIST.LST") + repeated("LUP,99,99\r\n"), 0, {}},
+     data_file("GFX/GFXLIST.LST") + repeated("LUP,99,99\r\n"), 1, {"File too large", "GFX\\GFXLIST.LST is larger than 1048576 bytes"}},
 
     // ---- A picture ----
     {"PictureMissing", Play::START, Folder::DATA, "GFX/LUP.GFX", std::nullopt, 1,
@@ -102,7 +102,8 @@ const BadFile ROWS[] = {
     {"PicturePointsOffTheScreen", Play::START, Folder::DATA, "GFX/LUP.GFX", "400,300,15\r\n-5,-5,15\r\n", 0, {}},
     {"PictureNonNumbers", Play::START, Folder::DATA, "GFX/LUP.GFX", "one,two,red\r\n", 0, {}},
     {"PictureJunk", Play::START, Folder::DATA, "GFX/LUP.GFX", JUNK, 1, {"Input past end of file", "GFX\\LUP.GFX line 1"}},
-    {"PictureHuge", Play::START, Folder::DATA, "GFX/LUP.GFX", repeated("1,1,4\r\n"), 0, {}},
+    {"PictureHuge", Play::START, Folder::DATA, "GFX/LUP.GFX", repeated("1,1,4\r\n"), 1,
+     {"File too large", "GFX\\LUP.GFX is larger than 1048576 bytes"}},
 
     // ---- A level ----
     {"LevelMissing", Play::START, Folder::DATA, "levels/level1", std::nullopt, 1,
@@ -121,7 +122,13 @@ const BadFile ROWS[] = {
     {"LevelNonNumbers", Play::START, Folder::DATA, "levels/level1", "20,0,abc,def,4\r\n", 1,
      {"player start (0, 0)", "levels\\level1, record 1, line 1"}},
     {"LevelJunk", Play::START, Folder::DATA, "levels/level1", "20,0" + JUNK, 1, {"levels\\level1"}},
-    {"LevelHuge", Play::START, Folder::DATA, "levels/level1", repeated("8,0\r\n") + data_file("levels/level1"), 0, {}},
+    {"LevelHuge", Play::START, Folder::DATA, "levels/level1", repeated("8,0\r\n") + data_file("levels/level1"), 1,
+     {"File too large", "levels\\level1 is larger than 1048576 bytes"}},
+    // Half a pixel off the right edge test, the player walks off the screen.
+    {"LevelStartNotAWholePixel", Play::START, Folder::DATA, "levels/level1", "20,0,311.5,100,4\r\n0,0,0,0,0,0\r\n", 1,
+     {"The player start (311.5, 100) is not a whole pixel", "levels\\level1, record 1, line 1"}},
+    {"LevelWithoutAStart", Play::START, Folder::DATA, "levels/level1", "12,0,200,50\r\n0,0,0,0,0,0\r\n", 1,
+     {"The level has no player start record (kind 20): levels\\level1"}},
 
     // ---- "LW.CHK", the level to start with ----
     {"StartLevelMissing", Play::START, Folder::PLAYER, "LW.CHK", std::nullopt, 1, {"File not found", "LW.CHK"}},
@@ -132,27 +139,36 @@ const BadFile ROWS[] = {
      {"File not found", "levels\\level99"}},
     {"StartLevelNonNumber", Play::START, Folder::PLAYER, "LW.CHK", "abc\r\n", 1, {"File not found", "levels\\level0"}},
     {"StartLevelJunk", Play::START, Folder::PLAYER, "LW.CHK", JUNK, 1, {"File not found", "levels\\level0"}},
-    {"StartLevelHuge", Play::START, Folder::PLAYER, "LW.CHK", "2\r\n" + repeated("junk\r\n"), 0, {}},
+    {"StartLevelHuge", Play::START, Folder::PLAYER, "LW.CHK", "2\r\n" + repeated("junk\r\n"), 1,
+     {"File too large", "LW.CHK is larger than 1048576 bytes"}},
 
     // ---- "LG.FLG", the slot to resume ----
     {"ResumeSlotMissing", Play::RESUME, Folder::PLAYER, "LG.FLG", std::nullopt, 1, {"File not found", "LG.FLG"}},
     {"ResumeSlotEmpty", Play::RESUME, Folder::PLAYER, "LG.FLG", "", 1, {"Input past end of file", "LG.FLG line 1"}},
     {"ResumeSlotOutOfRange", Play::RESUME, Folder::PLAYER, "LG.FLG", "12\r\n", 1,
-     {"Input past end of file", "GFX\\SM.gfx line 11"}},
+     {"The saved-game slot 12 is not one of 0 to 9: LG.FLG line 1"}},
+    {"ResumeSlotNegative", Play::RESUME, Folder::PLAYER, "LG.FLG", "-3\r\n", 1,
+     {"The saved-game slot -3 is not one of 0 to 9: LG.FLG line 1"}},
     // Slot 0 is empty: its level 0 has no level file.
     {"ResumeSlotNonNumber", Play::RESUME, Folder::PLAYER, "LG.FLG", "abc\r\n", 1, {"File not found", "levels\\level0"}},
     {"ResumeSlotHuge", Play::RESUME, Folder::PLAYER, "LG.FLG", "4\r\n" + repeated(JUNK), 1,
-     {"File not found", "levels\\level0"}},
+     {"File too large", "LG.FLG is larger than 1048576 bytes"}},
 
     // ---- "GFX\SM.gfx", the saved games ----
     {"SavedGamesMissingAtASave", Play::SAVE, Folder::PLAYER, "GFX/SM.gfx", std::nullopt, 1,
      {"File not found", "GFX\\SM.gfx"}},
     {"SavedGamesMissingAtAResume", Play::RESUME, Folder::PLAYER, "GFX/SM.gfx", std::nullopt, 1,
      {"File not found", "SM.gfx"}},
-    {"SavedGamesEmptyAtASave", Play::SAVE, Folder::PLAYER, "GFX/SM.gfx", "", 1,
-     {"Input past end of file", "GFX\\SM.gfx line 1"}},
-    {"SavedGamesCutShortAtASave", Play::SAVE, Folder::PLAYER, "GFX/SM.gfx", empty_slots().substr(0, 100), 1,
-     {"Input past end of file", "GFX\\SM.gfx line 6"}},
+    // A save into a damaged file writes nothing, says so on the status line
+    // and plays on.
+    {"SavedGamesEmptyAtASave", Play::SAVE, Folder::PLAYER, "GFX/SM.gfx", "", 0, {}},
+    {"SavedGamesCutShortAtASave", Play::SAVE, Folder::PLAYER, "GFX/SM.gfx", empty_slots().substr(0, 100), 0, {}},
+    // A field too many, or a line end inside a name, shifts every item after
+    // it: the save once rewrote slots 5 to 9 as garbage.
+    {"SavedGamesFieldTooManyAtASave", Play::SAVE, Folder::PLAYER, "GFX/SM.gfx", with_slot(4, "4,Pa,t,1,50"), 0, {}},
+    {"SavedGamesLineEndInANameAtASave", Play::SAVE, Folder::PLAYER, "GFX/SM.gfx", with_slot(4, "4,\"Pa\rt     \",1,50"), 0, {}},
+    {"SavedHealthOutOfRange", Play::RESUME, Folder::PLAYER, "GFX/SM.gfx", with_slot(4, "4,\"Pat     \",1,-1e30"), 1,
+     {"The saved health -1000000015047466219876688855040 is outside 0 to 100: GFX\\SM.gfx slot 4, line 5"}},
     {"SavedGamesCutShortAtAResume", Play::RESUME, Folder::PLAYER, "GFX/SM.gfx", empty_slots().substr(0, 60), 1,
      {"Input past end of file", "SM.gfx line 4"}},
     {"SavedLevelWithoutALevelFile", Play::RESUME, Folder::PLAYER, "GFX/SM.gfx", with_slot(4, "4,\"Pat     \",99,50"), 1,
@@ -161,10 +177,9 @@ const BadFile ROWS[] = {
     // number is 0 from then on.
     {"SavedGamesNonNumbersAtASave", Play::SAVE, Folder::PLAYER, "GFX/SM.gfx", with_slot(5, "5,\"Ann     \",x,y"), 0, {},
      {{"GFX/SM.gfx", with_slot(5, "5,\"Ann     \",0,0", SAVED_SLOT_3)}}},
-    {"SavedGamesJunkAtASave", Play::SAVE, Folder::PLAYER, "GFX/SM.gfx", JUNK, 1, {"Input past end of file", "GFX\\SM.gfx"}},
-    // Only the ten records are kept.
-    {"SavedGamesHugeAtASave", Play::SAVE, Folder::PLAYER, "GFX/SM.gfx", empty_slots() + repeated(JUNK), 0, {},
-     {{"GFX/SM.gfx", SAVED_SLOT_3}}},
+    {"SavedGamesJunkAtASave", Play::SAVE, Folder::PLAYER, "GFX/SM.gfx", JUNK, 0, {}},
+    {"SavedGamesHugeAtASave", Play::SAVE, Folder::PLAYER, "GFX/SM.gfx", empty_slots() + repeated(JUNK), 1,
+     {"File too large", "GFX\\SM.gfx is larger than 1048576 bytes"}},
 
     // ---- "speed.dat" ----
     {"SpeedMissing", Play::START, Folder::PLAYER, "speed.dat", std::nullopt, 1, {"File not found", "speed.dat"}},
@@ -172,7 +187,8 @@ const BadFile ROWS[] = {
     // Any speed is taken, and written back at the end as the game keeps it.
     {"SpeedNonNumber", Play::START, Folder::PLAYER, "speed.dat", "fast\r\n", 0, {}, {{"speed.dat", " 0 \r\n"}}},
     {"SpeedNegative", Play::START, Folder::PLAYER, "speed.dat", "-10\r\n", 0, {}, {{"speed.dat", "-10 \r\n"}}},
-    {"SpeedHuge", Play::START, Folder::PLAYER, "speed.dat", "70\r\n" + repeated(JUNK), 0, {}, {{"speed.dat", " 70 \r\n"}}},
+    {"SpeedHuge", Play::START, Folder::PLAYER, "speed.dat", "70\r\n" + repeated(JUNK), 1,
+     {"File too large", "speed.dat is larger than 1048576 bytes"}},
 
     // ---- "game.dat", the progress flags, at the end of practice level 1 ----
     {"ProgressMissing", Play::ENDING, Folder::PLAYER, "game.dat", std::nullopt, 0, {}, {{"game.dat", "1100\r\n"}}},
@@ -181,8 +197,8 @@ const BadFile ROWS[] = {
     {"ProgressTooLong", Play::ENDING, Folder::PLAYER, "game.dat", "000000\r\n", 0, {}, {{"game.dat", "110000\r\n"}}},
     // Whatever the text, only flags 1 and 2 are set in it.
     {"ProgressJunk", Play::ENDING, Folder::PLAYER, "game.dat", JUNK, 0, {}, {{"game.dat", "11" + JUNK.substr(2) + "\r\n"}}},
-    {"ProgressHuge", Play::ENDING, Folder::PLAYER, "game.dat", "0000\r\n" + repeated(JUNK), 0, {},
-     {{"game.dat", "1100\r\n"}}},
+    {"ProgressHuge", Play::ENDING, Folder::PLAYER, "game.dat", "0000\r\n" + repeated(JUNK), 1,
+     {"File too large", "game.dat is larger than 1048576 bytes"}},
 };
 
 class BadFiles : public ::testing::TestWithParam<BadFile> {};
@@ -225,8 +241,6 @@ TEST_P(BadFiles, StopWithTheirErrorOrPlayOnAndKeepThePlayersFiles) {
 
   const FileTree player_after = files_under(run.player());
   for (const std::string& name : differences(player_before, player_after)) {
-    // The temporary of a save that stopped part way is no file of the player's.
-    if (name == "GFX/SM2.gfx" && row.status != 0) continue;
     const auto expected = row.changed.find(name);
     if (expected == row.changed.end()) {
       ADD_FAILURE() << name << " changed";
@@ -272,7 +286,8 @@ const BadScript SCRIPT_ROWS[] = {
     {"TimeNonNumber", "at 1 press SPACE\nat soon quit\n", 1, {"Bad input script", "line 2", "is not a time"}},
     {"UnknownKey", "at 1 press SPACE\n+1 press WARP\n", 1, {"Bad input script", "line 2", "unknown key"}},
     {"Junk", JUNK, 1, {"Bad input script", "line 1"}},
-    {"Huge", repeated("# nothing but a comment\n") + "at 1 press SPACE\n+1 quit\n", 0, {}},
+    {"Huge", repeated("# nothing but a comment\n") + "at 1 press SPACE\n+1 quit\n", 1,
+     {"File too large", "input script", "is larger than 1048576 bytes"}},
 };
 
 class BadScripts : public ::testing::TestWithParam<BadScript> {};
@@ -312,7 +327,8 @@ const BadSettings SETTINGS_ROWS[] = {
      {"1: scale is a whole number", "2: volume is a percentage"}},
     {"NonNumber", "volume = loud\n", {"1: volume is a percentage from 0 to 100, not \"loud\""}},
     {"Junk", JUNK + "\n", {"1: not a \"key = value\" line"}},
-    {"Huge", repeated("# a comment\n") + "sound = maybe\n", {"sound is yes or no, not \"maybe\""}},
+    {"Huge", repeated("# a comment\n") + "sound = maybe\n",
+     {"cannot be read (File too large); the default settings are used"}},
 };
 
 class BadSettingsFiles : public ::testing::TestWithParam<BadSettings> {};
@@ -345,6 +361,57 @@ TEST(BadSettingsReport, ShowsControlCharactersEscaped) {
   const Outcome outcome = run.run(VORTAN_PROGRAM, {"--skip-intro"}, "at 0.5 type {END}{ENTER}\n");
   EXPECT_EQ(outcome.status, 0) << outcome.errors;
   EXPECT_EQ(outcome.errors.find('\x1b'), std::string::npos) << outcome.errors;
+}
+
+// A folder where a file should be is named as such, never taken for a
+// missing or an empty file.
+TEST(FolderInsteadOfAFile, LevelFileIsReportedAsAFolder) {
+  ProgramRun run;
+  run.write_player_files();
+  std::filesystem::remove(run.data() / "levels" / "level1");
+  std::filesystem::create_directories(run.data() / "levels" / "level1");
+  const Outcome outcome = run.run_game(START_SCRIPT);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.errors.find("Path/File access error: levels\\level1 is a folder (the level named by LW.CHK)"),
+            std::string::npos)
+      << outcome.errors;
+}
+
+TEST(FolderInsteadOfAFile, InputScriptIsReportedAsAFolder) {
+  ProgramRun run;
+  run.write_player_files();
+  std::filesystem::create_directories(run.place("folder.script"));
+  const Outcome outcome =
+      run.run(VORTAN1_PROGRAM, {"/V7R4TN1GO"}, "", {{"VORTAN_HEADLESS", run.place("folder.script").string()}});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.errors.find("Path/File access error: input script " + run.place("folder.script").string() +
+                                " is a folder"),
+            std::string::npos)
+      << outcome.errors;
+}
+
+TEST(FolderInsteadOfAFile, SettingsFileOrItsFolderIsReported) {
+  struct Case {
+    const char* what;
+    bool settings_is_a_folder;  // else ~/.config/vortan is a file
+    const char* problem;
+  };
+  for (const Case& c : {Case{"settings file a folder", true, "is a folder, not a settings file"},
+                        Case{"settings folder a file", false, "vortan is not a folder)"}}) {
+    ProgramRun run;
+    const std::filesystem::path folder = run.home() / ".config" / "vortan";
+    if (c.settings_is_a_folder) {
+      std::filesystem::create_directories(folder / "vortan.cfg");
+    } else {
+      write_bytes(folder, "not a folder\n");
+    }
+    const Outcome outcome = run.run(VORTAN_PROGRAM, {"--skip-intro"}, "at 0.5 type {END}{ENTER}\n");
+    EXPECT_EQ(outcome.status, 0) << c.what << outcome.errors;
+    EXPECT_NE(outcome.errors.find("vortan: " + (folder / "vortan.cfg").string() + ": "), std::string::npos)
+        << c.what << outcome.errors;
+    EXPECT_NE(outcome.errors.find(c.problem), std::string::npos) << c.what << outcome.errors;
+    EXPECT_NE(outcome.errors.find("the default settings are used"), std::string::npos) << c.what << outcome.errors;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadSettingsFiles, ::testing::ValuesIn(SETTINGS_ROWS),

@@ -2,7 +2,10 @@
 // folder, deleting and renaming.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tests/services/services_fixture.hpp"
+#include "vortan/read_file.hpp"
 
 namespace vortan::testing {
 namespace {
@@ -195,6 +198,38 @@ TEST_F(ServicesFiles, FailuresHaveThePlatformTexts) {
   std::filesystem::create_directories(work() / "sub");
   for (const auto& row : rows) EXPECT_EQ(error_text(row.call), row.text) << row.what;
   EXPECT_EQ(read_file(work() / "b.txt"), "2\r\n");
+}
+
+// Every file is read whole into memory: one larger than any file of the
+// programs is refused before it is read, naming it, and a folder is named as
+// one (a 3 GiB file once ended the program in std::bad_alloc and an abort).
+TEST_F(ServicesFiles, HugeFilesAndFoldersAreRefusedNamingThem) {
+  std::filesystem::create_directories(work() / "levels");
+  { std::ofstream(work() / "levels" / "level1"); }
+  std::filesystem::resize_file(work() / "levels" / "level1", std::uintmax_t{3} << 30);  // sparse
+  write_file(work() / "speed.dat", std::string(FILE_SIZE_LIMIT, ' '));
+  std::filesystem::create_directories(work() / "GFX" / "SM.gfx");
+  const struct {
+    const char* name;
+    const char* text;
+    const char* detail;
+  } cases[] = {
+      {"levels\\level1", "File too large", "levels\\level1 is larger than 1048576 bytes"},
+      {"GFX\\SM.gfx", "Path/File access error", "GFX\\SM.gfx is a folder"},
+  };
+  for (const auto& c : cases) {
+    try {
+      services_.open_for_reading(c.name, 1);
+      ADD_FAILURE() << c.name << " was opened";
+    } catch (const ServiceError& error) {
+      EXPECT_EQ(error.text(), c.text);
+      EXPECT_EQ(error.detail(), c.detail);
+    }
+  }
+  // At the bound itself the file is read.
+  services_.open_for_reading("speed.dat", 1);
+  EXPECT_TRUE(services_.at_end_of_file(1));
+  services_.close_all_files();
 }
 
 TEST_F(ServicesFiles, RenameAndDelete) {

@@ -1,6 +1,8 @@
 // The graphics screen: palette, pixels, lines, boxes, the ellipse, images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/services/services_fixture.hpp"
 #include "vortan/render.hpp"
 
@@ -136,6 +138,37 @@ TEST_F(ServicesScreen, BoxesTakeCornersInAnyOrder) {
   services_.clear_screen();
   services_.fill_box(0, 0, 320, 9, 8);  // the status band: the right edge is off the screen
   EXPECT_EQ(count_colour(8), 320 * 10);
+}
+
+// Lines, boxes and circles anywhere a 16-bit coordinate reaches are clipped
+// to the screen, and nothing points past the screen's memory on the way (the
+// sanitizer build checks that): a box wholly right of the screen once did.
+TEST_F(ServicesScreen, DrawingAnywhereInSixteenBitsIsClipped) {
+  const int xs[] = {-32768, -1, 0, 319, 320, 5000, 32767};
+  const int ys[] = {-32768, -1, 0, 189, 199, 200, 32767};
+  const auto covered = [](int a, int b, int size) {
+    return std::max(0, std::min(std::max(a, b), size - 1) - std::max(std::min(a, b), 0) + 1);
+  };
+  for (const int x1 : xs)
+    for (const int x2 : xs)
+      for (const int y1 : ys)
+        for (const int y2 : ys) {
+          services_.clear_screen();
+          services_.fill_box(x1, y1, x2, y2, 9);
+          ASSERT_EQ(count_colour(9), covered(x1, x2, SCREEN_WIDTH) * covered(y1, y2, SCREEN_HEIGHT))
+              << x1 << "," << y1 << " " << x2 << "," << y2;
+          // Rows and columns, the lines of the game's walls.
+          services_.draw_box(x1, y1, x2, y2, 10);
+        }
+  for (const int x : xs)
+    for (const int y : ys) {
+      services_.draw_line(x, y, -x - 1, y / 3, 11);
+      services_.set_pixel(x, y, 12);
+      const bool on_the_screen = x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT;
+      EXPECT_EQ(services_.read_pixel(x, y), on_the_screen ? 12 : -1);
+      services_.draw_circle(x, y, 32767, 13);
+    }
+  EXPECT_THROW(services_.fill_box(32768, 0, 0, 0, 9), ServiceError) << "past 16 bits: Overflow";
 }
 
 TEST_F(ServicesScreen, CircleIsAspectCorrectedEllipse) {

@@ -66,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenLevel{"field_on_two", 7, "starts with on = 2"},
         BrokenLevel{"field_over_wall", 7, "switching the field off erases"},
         BrokenLevel{"cannon_facing_its_axis", 8, "faces down but travels down"},
+        // Never drawn, it drifts right along the bottom row: a box it erases
+        // once lay wholly right of the screen.
+        BrokenLevel{"cannon_facing_left_travels_right", 2, "faces left but travels right"},
         BrokenLevel{"cannon_heads_away_from_track_end", 8, "never reaches a track end"},
         BrokenLevel{"cannon_track_off_screen", 8, "the game stops: Illegal function call"},
         BrokenLevel{"cannon_track_through_wall", 8, "it erases wall at (160, 30)"},

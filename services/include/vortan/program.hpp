@@ -16,7 +16,9 @@ using ProgramBody = std::function<void(Services&)>;
 // Runs `body` on `services` and returns the exit status: 0 when it returns or
 // ends with ProgramEnd{0} (or a QuitRequested the body did not handle), the
 // ProgramEnd status otherwise, and 1 after a ServiceError, whose text and
-// detail are shown on the text screen and written to standard error.
+// detail are shown on the text screen and written to standard error. Any
+// other exception is reported the same way ("Out of memory", "Internal
+// error") with status 1, so no program ends in an abort.
 int run_program(Services& services, const ProgramBody& body);
 // The same, naming the program in the report on standard error
 // ("<program_name>: <text>: <detail>").

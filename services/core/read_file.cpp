@@ -1,0 +1,56 @@
+#include "vortan/read_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "vortan/services.hpp"
+
+namespace vortan {
+namespace {
+
+// Closes the descriptor however the read ends.
+struct Descriptor {
+  int number = -1;
+  ~Descriptor() {
+    if (number >= 0) ::close(number);
+  }
+};
+
+}  // namespace
+
+std::string read_whole_file(const std::filesystem::path& path, const std::string& name, std::uintmax_t limit) {
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.number < 0) {
+    if (errno == ENOENT) throw ServiceError(std::string(ERROR_FILE_NOT_FOUND), name);
+    throw ServiceError(std::strerror(errno), name);
+  }
+  struct stat status {};
+  if (::fstat(file.number, &status) != 0) throw ServiceError(std::strerror(errno), name);
+  if (S_ISDIR(status.st_mode)) throw ServiceError(std::string(ERROR_FILE_ACCESS), name + " is a folder");
+  const auto too_large = [&] {
+    return ServiceError(std::string(ERROR_FILE_TOO_LARGE),
+                        name + " is larger than " + std::to_string(limit) + " bytes");
+  };
+  if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > limit) throw too_large();
+  // Read in pieces, counting, so a file that grows (or is not a plain file)
+  // is stopped at the bound too.
+  std::string data;
+  char piece[65536];
+  for (;;) {
+    const ssize_t count = ::read(file.number, piece, sizeof piece);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      throw ServiceError(std::strerror(errno), name);
+    }
+    if (count == 0) break;
+    if (data.size() + static_cast<std::size_t>(count) > limit) throw too_large();
+    data.append(piece, static_cast<std::size_t>(count));
+  }
+  return data;
+}
+
+}  // namespace vortan
