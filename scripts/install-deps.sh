@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the tests and the window need, when
 # they are missing. Uses sudo when not run as root. With --fuzz, also clang and
 # its sanitizer and libFuzzer libraries (for scripts/fuzz.sh); with --package,
-# the Debian packaging tools (for scripts/package.sh).
+# the Debian packaging tools (for scripts/package.sh); with --web, the
+# WebAssembly toolchain and the browser its tests run in (scripts/build-web.sh).
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev
           libgmock-dev libbenchmark-dev xvfb xdotool strace)
@@ -11,6 +12,9 @@ if [ "${1:-}" = "--fuzz" ]; then
 fi
 if [ "${1:-}" = "--package" ]; then
   packages+=(debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils)
+fi
+if [ "${1:-}" = "--web" ]; then
+  packages+=(emscripten chromium nodejs python3)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 // What the services need from the host. `sdl/` is the player's backend (a
-// window, the keyboard, an audio stream, real time); `headless/` runs an input
-// script on a virtual clock for tests, benchmarks and level proofs.
+// window, the keyboard, an audio stream, real time); `web/` is the same in a
+// browser's page; `headless/` runs an input script on a virtual clock for
+// tests, benchmarks and level proofs.
 //
 // Times are seconds on the program's own timeline, which starts at 0 when the
 // backend is made and only moves forward.
@@ -72,12 +73,15 @@ struct WindowSettings {
   bool mute_on_focus_loss = false;  // the game goes on, silent
 };
 
-// The backend a program runs on: headless when VORTAN_HEADLESS names an input
-// script, else the SDL window. Throws ServiceError when the script is malformed
-// or no window can be opened.
+// The backend a program runs on. On the desktop: headless when VORTAN_HEADLESS
+// names an input script, else the SDL window; throws ServiceError when the
+// script is malformed or no window can be opened. Built for the browser: the
+// page (the build links one choice or the other).
 std::unique_ptr<Backend> make_backend(const WindowSettings& settings);
 
 std::unique_ptr<Backend> make_sdl_backend(const WindowSettings& settings);
+// The page's canvas, keyboard and Web Audio (only in the build for the browser).
+std::unique_ptr<Backend> make_web_backend(const WindowSettings& settings);
 // Runs `script_path`; VORTAN_CLOCK, VORTAN_TONE_LOG and VORTAN_PRINT_LOG are
 // read from the environment.
 std::unique_ptr<Backend> make_headless_backend(const std::string& script_path);

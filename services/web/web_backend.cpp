@@ -1,0 +1,323 @@
+// The browser's backend: the page's canvas, the keyboard, the PC speaker
+// through Web Audio, and real time. The programs' waits yield to the browser
+// (emscripten_sleep under Asyncify), so key events, the page's drawing and
+// the sound run while a program waits, as they do in the window.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "headless/pc_keys.hpp"
+#include "vortan/backend.hpp"
+#include "vortan/machine.hpp"
+#include "vortan/services.hpp"
+#include "web/web_audio.hpp"
+#include "web/web_keys.hpp"
+#include "web/web_picture.hpp"
+
+// The page's side (web_library.js).
+extern "C" {
+void vortan_web_present(const void* rgba, int width, int height, int x, int y, int region_width,
+                        int region_height);
+void vortan_web_set_title(const char* title);
+void vortan_web_set_shape(double aspect, int integer_scaling, int fullscreen);
+void vortan_web_toggle_fullscreen();
+void vortan_web_download_screen(const char* name);
+void vortan_web_waited(double deadline, double returned);
+}
+
+namespace vortan::web {
+namespace {
+
+constexpr double BEEP_FREQUENCY = 800.0;
+constexpr double BEEP_SECONDS = 0.25;
+// The page is drawn at most this often; the browser shows it at its next
+// display refresh.
+constexpr double PRESENT_INTERVAL = 1.0 / 60.0;
+// As in the window: a program that has polled this long without waiting is
+// throttled, each further poll sleeping this long first. In a page this is
+// also what lets the browser run at all while a program only polls.
+constexpr double POLL_THROTTLE_AFTER = 0.02;
+constexpr double POLL_THROTTLE_SECONDS = 0.005;
+// The longest a wait for input sleeps before it looks again.
+constexpr double INPUT_WAIT_SECONDS = 0.1;
+constexpr double NEVER = std::numeric_limits<double>::infinity();
+// The picture's shape on the page for each aspect setting: 4:3 as a monitor
+// of its time showed it, square pixels, or 5 by 6 pixels a pixel.
+constexpr double FOUR_BY_THREE = 4.0 / 3.0;
+constexpr double SQUARE_PIXELS = 320.0 / 200.0;
+
+// Seconds since local midnight now.
+double local_time_of_day() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t whole = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&whole, &local);
+  const double fraction =
+      std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(whole)).count();
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::clamp(fraction, 0.0, 0.999999);
+}
+
+double aspect_of(WindowSettings::Aspect aspect) {
+  return aspect == WindowSettings::Aspect::SQUARE_PIXELS ? SQUARE_PIXELS : FOUR_BY_THREE;
+}
+
+// Sleeps, letting the browser run: key events, drawing and sound.
+void sleep_seconds(double seconds) {
+  emscripten_sleep(static_cast<unsigned>(std::max(0.0, std::round(seconds * 1000.0))));
+}
+
+class WebBackend final : public Backend {
+ public:
+  explicit WebBackend(const WindowSettings& settings)
+      : settings_(settings), start_(emscripten_get_now()), start_time_of_day_(local_time_of_day()) {
+    vortan_web_set_title(settings.title.c_str());
+    vortan_web_set_shape(aspect_of(settings.aspect),
+                         settings.integer_scaling || settings.aspect == WindowSettings::Aspect::INTEGER_5X6,
+                         settings.fullscreen);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::on_key);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::on_key);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::on_focus);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::on_focus);
+    if (settings.sound) audio_ = std::make_unique<WebAudio>([this] { return now(); }, settings.volume_percent);
+    if (const char* path = std::getenv("VORTAN_TONE_LOG"); path != nullptr && *path != '\0') {
+      tone_log_ = std::fopen(path, "w");
+    }
+  }
+
+  ~WebBackend() override {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+    if (tone_log_ != nullptr) std::fclose(tone_log_);
+  }
+
+  void attach(Machine& machine) override {
+    machine_ = &machine;
+    // A new program starts on the picture the last one left.
+    redraw_ = true;
+  }
+
+  double now() override { return real_time() - paused_seconds_; }
+  double start_time_of_day() override { return start_time_of_day_; }
+
+  void wait_until(double deadline) override {
+    while (true) {
+      stay_paused();
+      if (machine().quit_requested) break;
+      present_if_due();
+      const double remaining = deadline - now();
+      if (remaining <= 0) break;
+      sleep_seconds(std::min(remaining, until_present_due()));
+    }
+    last_wait_end_ = real_time();
+    vortan_web_waited(deadline, now());
+  }
+
+  void wait_for_input() override {
+    const std::uint64_t events_before = key_events_;
+    while (key_events_ == events_before && !machine().quit_requested) {
+      present_if_due();
+      sleep_seconds(std::min(until_present_due(), INPUT_WAIT_SECONDS));
+      stay_paused();
+    }
+    last_wait_end_ = real_time();
+  }
+
+  void poll() override {
+    if (real_time() - last_wait_end_ > POLL_THROTTLE_AFTER) sleep_seconds(POLL_THROTTLE_SECONDS);
+    stay_paused();
+    present_if_due();
+  }
+
+  void start_tone(double start, double frequency, double seconds) override {
+    if (audio_) audio_->add({start, start + seconds, frequency});
+  }
+  void stop_tone(double time) override {
+    if (audio_) audio_->stop_at(time);
+  }
+  void beep(double time) override {
+    if (audio_) audio_->add({time, time + BEEP_SECONDS, BEEP_FREQUENCY});
+  }
+
+  // With VORTAN_TONE_LOG set (the page's test hook), the tones in the
+  // headless backend's form: start, frequency and duration in ticks.
+  void log_tone(double start, double frequency, double ticks) override {
+    if (tone_log_ != nullptr) std::fprintf(tone_log_, "%.6f %.10g %.10g\n", start, frequency, ticks);
+    if (tone_log_ != nullptr) std::fflush(tone_log_);
+  }
+  void log_beep(double time) override {
+    if (tone_log_ != nullptr) std::fprintf(tone_log_, "%.6f beep\n", time);
+    if (tone_log_ != nullptr) std::fflush(tone_log_);
+  }
+
+ private:
+  Machine& machine() {
+    if (machine_ == nullptr) throw ServiceError("Illegal function call", "web backend used before attach");
+    return *machine_;
+  }
+
+  double real_time() const { return (emscripten_get_now() - start_) / 1000.0; }
+
+  // ---- Presenting ---------------------------------------------------------
+
+  bool screen_changed() const {
+    return machine_ != nullptr && (redraw_ || machine_->screen_version != presented_version_);
+  }
+
+  double until_present_due() const {
+    if (!screen_changed()) return NEVER;
+    return std::max(0.0, last_present_ + PRESENT_INTERVAL - real_time());
+  }
+
+  void present_if_due() {
+    if (!screen_changed() || until_present_due() > 0) return;
+    present();
+  }
+
+  void present() {
+    if (machine_ == nullptr) return;
+    const PictureRegion region = picture_.update(*machine_, redraw_);
+    presented_version_ = machine_->screen_version;
+    redraw_ = false;
+    last_present_ = real_time();
+    if (region.width > 0 && region.height > 0) {
+      vortan_web_present(picture_.rgba(), picture_.width(), picture_.height(), region.x, region.y, region.width,
+                         region.height);
+    }
+  }
+
+  // ---- Events -------------------------------------------------------------
+  // They arrive while the program sleeps in a wait, between its own steps.
+
+  static EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void* self) {
+    return static_cast<WebBackend*>(self)->key(type == EMSCRIPTEN_EVENT_KEYDOWN, *event) ? EM_TRUE : EM_FALSE;
+  }
+
+  static EM_BOOL on_focus(int type, const EmscriptenFocusEvent*, void* self) {
+    static_cast<WebBackend*>(self)->focus(type == EMSCRIPTEN_EVENT_FOCUS);
+    return EM_FALSE;
+  }
+
+  // True when the key is the game's (the browser then does nothing with it).
+  bool key(bool down, const EmscriptenKeyboardEvent& event) {
+    if (machine_ == nullptr) return false;
+    const std::string code = event.code;
+    const bool enter = code == "Enter" || code == "NumpadEnter";
+    // F12 and Alt+Enter belong to the page, not to the program.
+    if (code == "F12" || (enter && event.altKey) || (enter && is_page_key(code))) {
+      if (down && !event.repeat) {
+        if (code == "F12") {
+          screenshot();
+        } else {
+          vortan_web_toggle_fullscreen();
+          redraw_ = true;
+        }
+      }
+      if (down && !is_page_key(code)) page_keys_.push_back(code);
+      if (!down) std::erase(page_keys_, code);
+      return true;
+    }
+    const keys::PcKey* pc_key = pc_key_for_code(code);
+    if (pc_key == nullptr) return false;
+    if (down) {
+      // A held key's repeats (the browser repeats the last key pressed) send
+      // the make code and the text again, as the PC keyboard's typematic
+      // repeat does.
+      machine_->key_down(pc_key->make_code, queue_text(*pc_key, event.key, event.ctrlKey));
+      if (std::find(held_.begin(), held_.end(), pc_key->make_code) == held_.end()) held_.push_back(pc_key->make_code);
+    } else {
+      machine_->key_up(pc_key->make_code);
+      std::erase(held_, pc_key->make_code);
+    }
+    ++key_events_;
+    return true;
+  }
+
+  bool is_page_key(const std::string& code) const {
+    return std::find(page_keys_.begin(), page_keys_.end(), code) != page_keys_.end();
+  }
+
+  void focus(bool gained) {
+    if (!gained) {
+      // A key still down when the page loses focus would never see its key-up.
+      for (const int make_code : held_) {
+        if (machine_ != nullptr) machine_->key_up(make_code);
+        ++key_events_;
+      }
+      held_.clear();
+      page_keys_.clear();
+      if (settings_.pause_on_focus_loss) paused_ = true;
+      if (settings_.mute_on_focus_loss && audio_) audio_->set_muted(true);
+    } else {
+      paused_ = false;
+      if (audio_) audio_->set_muted(false);
+    }
+  }
+
+  // The program's time stands still while the page is out of focus and the
+  // settings ask for a pause.
+  void stay_paused() {
+    if (!paused_) return;
+    const double began = real_time();
+    if (audio_) audio_->set_paused(true);
+    while (paused_ && !machine().quit_requested) {
+      present_if_due();
+      sleep_seconds(INPUT_WAIT_SECONDS);
+    }
+    if (audio_) audio_->set_paused(false);
+    paused_seconds_ += real_time() - began;
+  }
+
+  // F12: the picture as vortan-YYYYMMDD-HHMMSS.png among the browser's
+  // downloads.
+  void screenshot() {
+    present();
+    const std::time_t time = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&time, &local);
+    char name[40];
+    std::strftime(name, sizeof name, "vortan-%Y%m%d-%H%M%S.png", &local);
+    vortan_web_download_screen(name);
+  }
+
+  WindowSettings settings_;
+  double start_;  // milliseconds of the page's clock at timeline 0
+  double start_time_of_day_;
+  double paused_seconds_ = 0;
+  Machine* machine_ = nullptr;
+  std::unique_ptr<WebAudio> audio_;
+  std::FILE* tone_log_ = nullptr;
+
+  std::vector<int> held_;                // make codes of keys down that the program saw go down
+  std::vector<std::string> page_keys_;   // F12 and Enter of Alt+Enter, until they come up
+  std::uint64_t key_events_ = 0;
+  bool paused_ = false;
+
+  WebPicture picture_;
+  std::uint64_t presented_version_ = 0;
+  bool redraw_ = true;
+  double last_present_ = -NEVER;
+  double last_wait_end_ = 0;
+};
+
+}  // namespace
+}  // namespace vortan::web
+
+namespace vortan {
+
+std::unique_ptr<Backend> make_web_backend(const WindowSettings& settings) {
+  return std::make_unique<web::WebBackend>(settings);
+}
+
+}  // namespace vortan

@@ -1,0 +1,81 @@
+// The page's side of the web backend: the canvas, the sound graph, full
+// screen and downloads. The page (web/page.js) keeps its state in
+// Module.vortanPage; these functions are what the backend's C++ calls.
+mergeInto(LibraryManager.library, {
+  vortan_web_present: function(rgba, width, height, x, y, regionWidth, regionHeight) {
+    const page = Module.vortanPage;
+    const canvas = page.canvas;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      page.context = null;
+      x = 0; y = 0; regionWidth = width; regionHeight = height;
+    }
+    if (!page.context) page.context = canvas.getContext('2d', {alpha: false});
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    page.context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, regionWidth, regionHeight);
+    page.presented(x, y, regionWidth, regionHeight);
+  },
+
+  vortan_web_set_title: function(title) {
+    document.title = UTF8ToString(title);
+  },
+
+  vortan_web_set_shape: function(aspect, integerScaling, fullscreen) {
+    Module.vortanPage.setShape(aspect, integerScaling !== 0, fullscreen !== 0);
+  },
+
+  vortan_web_toggle_fullscreen: function() {
+    Module.vortanPage.toggleFullscreen();
+  },
+
+  vortan_web_download_screen: function(name) {
+    const fileName = UTF8ToString(name);
+    Module.vortanPage.canvas.toBlob(function(blob) {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = fileName;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
+    }, 'image/png');
+  },
+
+  vortan_web_waited: function(deadline, returned) {
+    const waits = Module.vortanPage.waits;
+    if (waits) waits.push(deadline, returned);
+  },
+
+  // The page made the audio context on the player's first key or click
+  // (browsers start sound only then). Returns its sample rate, or 0 for none.
+  vortan_web_audio_open: function(audio, bufferSamples) {
+    const page = Module.vortanPage;
+    const context = page.audioContext;
+    if (!context) return 0;
+    const node = context.createScriptProcessor(bufferSamples, 0, 1);
+    node.onaudioprocess = function(event) {
+      const out = event.outputBuffer.getChannelData(0);
+      const samples = Module['_vortan_web_audio_render'](audio, out.length);
+      out.set(HEAPF32.subarray(samples >> 2, (samples >> 2) + out.length));
+      for (let i = 0; i < out.length; i++) page.soundPeak = Math.max(page.soundPeak, Math.abs(out[i]));
+    };
+    node.connect(page.audioOutput);
+    page.audioNode = node;
+    return context.sampleRate;
+  },
+
+  vortan_web_audio_close: function() {
+    const page = Module.vortanPage;
+    if (page.audioNode) {
+      page.audioNode.onaudioprocess = null;
+      page.audioNode.disconnect();
+      page.audioNode = null;
+    }
+  },
+
+  vortan_web_audio_pause: function(paused) {
+    const context = Module.vortanPage.audioContext;
+    if (context) paused ? context.suspend() : context.resume();
+  },
+});

@@ -1,0 +1,211 @@
+// Headless Chromium driven through the DevTools protocol on its own pipe
+// (--remote-debugging-pipe: JSON messages ended by a NUL byte, written to the
+// browser's descriptor 3 and read from its descriptor 4), and a small file
+// server for the page on 127.0.0.1. Nothing here downloads a browser: it runs
+// the one the system has (CHROMIUM, else chromium).
+import {spawn} from 'node:child_process';
+import {mkdtempSync, rmSync, readFileSync, existsSync, statSync} from 'node:fs';
+import {createServer} from 'node:http';
+import {tmpdir} from 'node:os';
+import {join, extname, normalize} from 'node:path';
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
+};
+
+// Serves `folder` on 127.0.0.1 at a free port; resolves to {url, close}.
+export function serve(folder) {
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    let file = join(folder, path);
+    if (!file.startsWith(folder)) file = folder;
+    if (existsSync(file) && statSync(file).isDirectory()) file = join(file, 'index.html');
+    if (!existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
+                             'Cache-Control': 'no-store'});
+    response.end(readFileSync(file));
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()});
+    });
+  });
+}
+
+// A page in a fresh headless browser: evaluate, keys, screenshots, reload.
+export class Browser {
+  static async launch() {
+    const profile = mkdtempSync(join(tmpdir(), 'vortan-chromium-'));
+    const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+                  '--disable-sync', '--no-first-run', '--no-default-browser-check', `--user-data-dir=${profile}`,
+                  '--remote-debugging-pipe', '--autoplay-policy=no-user-gesture-required',
+                  '--window-size=960,760', 'about:blank'];
+    if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
+    const child = spawn(process.env.CHROMIUM || 'chromium', args, {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe']});
+    child.stderr.on('data', () => {});
+    const browser = new Browser(child, profile);
+    const {targetInfos} = await browser.send('Target.getTargets');
+    const page = targetInfos.find((t) => t.type === 'page');
+    const {sessionId} = await browser.send('Target.attachToTarget', {targetId: page.targetId, flatten: true});
+    browser.session = sessionId;
+    await browser.send('Page.enable', {}, sessionId);
+    await browser.send('Runtime.enable', {}, sessionId);
+    return browser;
+  }
+
+  constructor(child, profile) {
+    this.child = child;
+    this.profile = profile;
+    this.next = 1;
+    this.waiting = new Map();
+    this.listeners = [];
+    this.console = [];
+    let pending = Buffer.alloc(0);
+    child.stdio[4].on('data', (chunk) => {
+      pending = Buffer.concat([pending, chunk]);
+      for (let end = pending.indexOf(0); end >= 0; end = pending.indexOf(0)) {
+        this.receive(JSON.parse(pending.subarray(0, end).toString('utf8')));
+        pending = pending.subarray(end + 1);
+      }
+    });
+    this.exited = new Promise((resolve) => child.on('exit', resolve));
+  }
+
+  receive(message) {
+    if (message.id !== undefined) {
+      const {resolve, reject, method} = this.waiting.get(message.id);
+      this.waiting.delete(message.id);
+      if (message.error) reject(new Error(`${method}: ${message.error.message}`));
+      else resolve(message.result);
+      return;
+    }
+    if (message.method === 'Runtime.consoleAPICalled') {
+      this.console.push(message.params.args.map((a) => a.value ?? a.description).join(' '));
+    }
+    if (message.method === 'Runtime.exceptionThrown') {
+      this.console.push('exception: ' + JSON.stringify(message.params.exceptionDetails.exception?.description));
+    }
+    for (const listener of this.listeners) listener(message);
+  }
+
+  send(method, params = {}, sessionId = this.session) {
+    const id = this.next++;
+    const message = {id, method, params};
+    if (sessionId) message.sessionId = sessionId;
+    this.child.stdio[3].write(JSON.stringify(message) + '\0');
+    return new Promise((resolve, reject) => this.waiting.set(id, {resolve, reject, method}));
+  }
+
+  // The value of a JavaScript expression in the page (promises awaited).
+  async evaluate(expression) {
+    const result = await this.send('Runtime.evaluate', {expression, awaitPromise: true, returnByValue: true});
+    if (result.exceptionDetails) throw new Error(`${expression}: ${result.exceptionDetails.text}`);
+    return result.result.value;
+  }
+
+  // Waits until the expression is true, looking every 20 ms.
+  async until(expression, seconds = 20) {
+    const end = Date.now() + seconds * 1000;
+    while (Date.now() < end) {
+      if (await this.evaluate(expression)) return;
+      await sleep(20);
+    }
+    throw new Error(`not within ${seconds} s: ${expression}\n${this.console.join('\n')}`);
+  }
+
+  async navigate(url) {
+    const loaded = this.event('Page.loadEventFired');
+    await this.send('Page.navigate', {url});
+    await loaded;
+  }
+
+  async reload() {
+    const loaded = this.event('Page.loadEventFired');
+    await this.send('Page.reload', {ignoreCache: true});
+    await loaded;
+  }
+
+  event(method) {
+    return new Promise((resolve) => {
+      const listener = (message) => {
+        if (message.method !== method) return;
+        this.listeners.splice(this.listeners.indexOf(listener), 1);
+        resolve(message.params);
+      };
+      this.listeners.push(listener);
+    });
+  }
+
+  // A key by its KeyboardEvent code ("ArrowDown", "KeyA", "F2", "Enter").
+  async key(code, down, key = keyOfCode(code)) {
+    await this.send('Input.dispatchKeyEvent', {
+      type: down ? 'keyDown' : 'keyUp', code, key, windowsVirtualKeyCode: virtualKeyCode(code),
+      ...(down && key.length === 1 ? {text: key} : {}),
+    });
+  }
+  async press(code, holdSeconds = 0.05) {
+    await this.key(code, true);
+    await sleep(holdSeconds * 1000);
+    await this.key(code, false);
+  }
+  // Types text one character at a time on the keys that type it.
+  async type(text) {
+    for (const character of text) {
+      const code = codeOfCharacter(character);
+      await this.key(code, true, character);
+      await sleep(20);
+      await this.key(code, false, character);
+      await sleep(40);
+    }
+  }
+
+  async screenshot() {
+    const {data} = await this.send('Page.captureScreenshot', {format: 'png'});
+    return Buffer.from(data, 'base64');
+  }
+
+  async close() {
+    try {
+      await Promise.race([this.send('Browser.close', {}, null), sleep(3000)]);
+    } catch {
+      // already gone
+    }
+    this.child.kill();
+    await this.exited;
+    rmSync(this.profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 100});
+  }
+}
+
+export function sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+const NAMED = {Enter: ['Enter', 13], Escape: ['Escape', 27], Space: [' ', 32], ArrowUp: ['ArrowUp', 38],
+               ArrowDown: ['ArrowDown', 40], ArrowLeft: ['ArrowLeft', 37], ArrowRight: ['ArrowRight', 39],
+               Backspace: ['Backspace', 8], Comma: [',', 188], Period: ['.', 190]};
+
+function keyOfCode(code) {
+  if (NAMED[code]) return NAMED[code][0];
+  if (/^Key[A-Z]$/.test(code)) return code.slice(3).toLowerCase();
+  if (/^Digit[0-9]$/.test(code)) return code.slice(5);
+  return code;  // F1..F12
+}
+
+function virtualKeyCode(code) {
+  if (NAMED[code]) return NAMED[code][1];
+  if (/^Key[A-Z]$/.test(code)) return code.charCodeAt(3);
+  if (/^Digit[0-9]$/.test(code)) return code.charCodeAt(5);
+  if (/^F[0-9]+$/.test(code)) return 111 + Number(code.slice(1));
+  return 0;
+}
+
+function codeOfCharacter(character) {
+  if (/[a-zA-Z]/.test(character)) return 'Key' + character.toUpperCase();
+  if (/[0-9]/.test(character)) return 'Digit' + character;
+  if (character === ' ') return 'Space';
+  throw new Error(`no key types ${character}`);
+}

@@ -1,0 +1,202 @@
+// The launcher built for the browser, in headless Chromium, against the
+// headless backend of the desktop build:
+// - a run recorded headless and replayed in the page ends on the very
+//   picture the headless snapshot shows (every pixel the palette colour of
+//   the snapshot's index);
+// - played with the keyboard from the logo to a saved game: the tones are the
+//   headless ones, the save is still there after a reload and the menu lists
+//   it as the headless menu does.
+//
+//   node --test tests/web/     (scripts/test-web.sh builds both first)
+import {test, before, after} from 'node:test';
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import {mkdtempSync, mkdirSync, readFileSync, writeFileSync, rmSync, existsSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {dirname, join, resolve} from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+import {Browser, serve, sleep} from './browser.mjs';
+import {readIndexedPng, differences} from './png.mjs';
+
+const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const NATIVE = process.env.VORTAN_NATIVE || join(ROOT, 'build/launcher/vortan');
+const WEB = process.env.VORTAN_WEB_BUILD || join(ROOT, 'build-web/launcher');
+// Pictures of the pages the tests saw, kept for people to look at.
+const SHOTS = process.env.VORTAN_WEB_SHOTS || join(ROOT, 'build-web/test-shots');
+
+let server;
+let browser;
+const scratch = mkdtempSync(join(tmpdir(), 'vortan-web-test-'));
+
+before(async () => {
+  for (const needed of [NATIVE, join(WEB, 'vortan.wasm'), join(WEB, 'index.html')]) {
+    assert.ok(existsSync(needed), `${needed} is missing (scripts/test-web.sh builds it)`);
+  }
+  mkdirSync(SHOTS, {recursive: true});
+  server = await serve(WEB);
+  browser = await Browser.launch();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  rmSync(scratch, {recursive: true, force: true});
+});
+
+// ---- One list of steps for both backends --------------------------------
+// ['wait', seconds], ['key', NAME] (down, and up 50 ms later),
+// ['hold', NAME, seconds], ['snapshot', NAME] (headless only).
+const BROWSER_CODES = {SPACE: 'Space', ENTER: 'Enter', DOWN: 'ArrowDown', UP: 'ArrowUp', RIGHT: 'ArrowRight',
+                       LEFT: 'ArrowLeft', F2: 'F2', ESC: 'Escape'};
+const codeOf = (name) => BROWSER_CODES[name] || (/^[0-9]$/.test(name) ? 'Digit' + name : 'Key' + name);
+const KEY_HOLD = 0.05;
+
+function headlessScript(steps) {
+  let text = '';
+  let pending = 0;
+  for (const [kind, a, b] of steps) {
+    if (kind === 'wait') {
+      pending += a;
+    } else if (kind === 'snapshot') {
+      text += `+${pending.toFixed(3)} snapshot ${a}\n`;
+      pending = 0;
+    } else {
+      const hold = kind === 'hold' ? b : KEY_HOLD;
+      text += `+${pending.toFixed(3)} press ${a}\n+${hold} release ${a}\n`;
+      pending = 0;
+    }
+  }
+  return text;
+}
+
+async function playInBrowser(steps) {
+  for (const [kind, a, b] of steps) {
+    if (kind === 'wait') await sleep(a * 1000);
+    if (kind === 'key' || kind === 'hold') await browser.press(codeOf(a), kind === 'hold' ? b : KEY_HOLD);
+  }
+}
+
+// Runs the desktop launcher headless in a fresh home of its own; returns
+// {home, dir, player, output}.
+function runHeadless(name, steps, {args = [], env = {}, playerFiles = {}, tail = '+1 quit\n'} = {}) {
+  const dir = join(scratch, name);
+  const home = join(dir, 'home');
+  const player = join(home, '.local/share/vortan');
+  mkdirSync(join(player, 'GFX'), {recursive: true});
+  for (const [file, bytes] of Object.entries(playerFiles)) writeFileSync(join(player, file), bytes);
+  writeFileSync(join(dir, 'steps.script'), headlessScript(steps) + tail);
+  const run = spawnSync(NATIVE, args, {
+    cwd: dir, encoding: 'utf8', timeout: 120000,
+    env: {...process.env, HOME: home, XDG_DATA_HOME: '', XDG_CONFIG_HOME: '', VORTAN_HEADLESS: 'steps.script', ...env},
+  });
+  assert.equal(run.status, 0, `headless ${name}: ${run.stderr}`);
+  return {dir, home, player, output: run.stderr};
+}
+
+// ---- The page -----------------------------------------------------------
+
+async function openPage(query = '') {
+  await browser.navigate(server.url + query);
+  await browser.until("Module.vortanPage.status === 'waiting'");
+}
+
+// The key that lifts the cover; the launcher starts on it.
+async function startPage() {
+  await browser.press('Space');
+  await browser.until('Module.vortanPage.firstFrame !== null');
+}
+
+async function canvasPixels() {
+  return browser.evaluate(`(() => {
+    const canvas = Module.vortanPage.canvas;
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    return {width: canvas.width, height: canvas.height, rgba: Array.from(data)};
+  })()`);
+}
+
+async function assertCanvasShows(png, what) {
+  const canvas = await canvasPixels();
+  const result = differences(readIndexedPng(png), canvas.rgba, canvas.width, canvas.height);
+  assert.equal(result.count, 0, `${what}: ${result.count} pixels differ from ${png}, first ${JSON.stringify(result.first)}`);
+}
+
+async function readPageFile(path) {
+  return browser.evaluate(`Module.FS.analyzePath(${JSON.stringify(path)}).exists ?
+      new TextDecoder('latin1').decode(Module.FS.readFile(${JSON.stringify(path)})) : null`);
+}
+
+async function keepShot(name) {
+  writeFileSync(join(SHOTS, name + '.png'), await browser.screenshot());
+}
+
+// From the start of the launcher: the logo, the title, the menu.
+const TO_MENU = [['wait', 1.5], ['key', 'SPACE'], ['wait', 2], ['key', 'SPACE'], ['wait', 2]];
+// Practice level 1 (the entry below New game while nothing else is open),
+// its intro, and a walk to the right and down.
+const TO_PRACTICE_WALK = [['key', 'DOWN'], ['wait', 0.3], ['key', 'ENTER'], ['wait', 2], ['key', 'SPACE'],
+                          ['wait', 2], ['hold', 'RIGHT', 0.6], ['wait', 0.3], ['hold', 'DOWN', 0.4], ['wait', 0.3]];
+
+test('a headless run replayed in the page ends on the headless picture', async () => {
+  // The walk, then F2: the save asks for its number and the screen stands
+  // still, so the picture at the end is the one the snapshot took.
+  const steps = [...TO_MENU, ...TO_PRACTICE_WALK, ['key', 'F2'], ['wait', 1], ['snapshot', 'walked']];
+  const run = runHeadless('replay', steps, {args: ['--record', 'walk.rec']});
+  const recording = readFileSync(join(run.dir, 'walk.rec'));
+
+  await openPage('?arg=--replay&arg=/tmp/walk.rec');
+  await browser.evaluate(`Module.FS.writeFile('/tmp/walk.rec', Uint8Array.from(atob('${recording.toString('base64')}'),
+                                                                               (c) => c.charCodeAt(0)))`);
+  await startPage();
+  await browser.until("Module.vortanPage.status === 'ended'", 60);
+  await keepShot('replayed-walk');
+  assert.match(browser.console.join('\n'), /the replay ended where the recording did/);
+  await assertCanvasShows(join(run.dir, 'walked.png'), 'the end of the replayed walk');
+});
+
+test('played from the logo to a saved game that a reload keeps', async () => {
+  // Sound off and on again (two tones), then F2: slot 3, the name "pat"
+  // (a tone as the save starts).
+  const steps = [...TO_MENU, ...TO_PRACTICE_WALK, ['key', 'S'], ['wait', 0.5], ['key', 'S'], ['wait', 0.5],
+                 ['key', 'F2'], ['wait', 0.5], ['key', '3'], ['key', 'ENTER'], ['wait', 0.5],
+                 ['key', 'P'], ['key', 'A'], ['key', 'T'], ['key', 'ENTER'], ['wait', 1]];
+  const reference = runHeadless('play', steps, {env: {VORTAN_TONE_LOG: 'tones.log'}});
+
+  await openPage('?tone-log');
+  await startPage();
+  await playInBrowser(steps);
+  await keepShot('saved');
+
+  // The same tones, the two of the sound key one tick apart, as headless.
+  const tones = (text) => text.trim().split('\n').map((line) => line.split(' '));
+  const shown = tones(await readPageFile('/tmp/tones.log'));
+  const wanted = tones(readFileSync(join(reference.dir, 'tones.log'), 'latin1'));
+  assert.deepEqual(shown.map((t) => t.slice(1)), wanted.map((t) => t.slice(1)), 'frequencies and ticks');
+  assert.ok(wanted.length >= 3, `the reference played ${wanted.length} tones`);
+  const gap = (list) => Number(list[1][0]) - Number(list[0][0]);
+  assert.ok(Math.abs(gap(shown) - gap(wanted)) < 1e-6, `tones ${gap(shown)} s apart, ${gap(wanted)} s headless`);
+  if (await browser.evaluate('Module.vortanPage.audioContext !== null')) {
+    assert.ok(await browser.evaluate('Module.vortanPage.soundPeak > 0'), 'the speaker was heard');
+  }
+
+  // The save reached IndexedDB.
+  await browser.until('Module.vortanPage.files.saves > 0 && !Module.vortanPage.files.busy()');
+  const saved = await readPageFile('/player/data/vortan/GFX/SM.gfx');
+  assert.match(saved, /^3,"pat {5}",32,\d+\r$/m);
+
+  // A reload: the files come back from IndexedDB, and "Continue a saved
+  // game" (now the entry below New game) lists the slot as headless does
+  // for the same files.
+  await browser.reload();
+  await browser.until("Module.vortanPage.status === 'waiting'");
+  assert.equal(await readPageFile('/player/data/vortan/GFX/SM.gfx'), saved);
+  const toSlots = [...TO_MENU, ['key', 'DOWN'], ['wait', 0.3], ['key', 'ENTER'], ['wait', 1]];
+  const slots = runHeadless('slots', [...toSlots, ['snapshot', 'slots']], {
+    playerFiles: {'GFX/SM.gfx': saved, 'game.dat': await readPageFile('/player/data/vortan/game.dat'),
+                  'speed.dat': await readPageFile('/player/data/vortan/speed.dat')},
+  });
+  await startPage();
+  await playInBrowser(toSlots);
+  await keepShot('slots');
+  await assertCanvasShows(join(slots.dir, 'slots.png'), 'the saved games after a reload');
+});

@@ -1,0 +1,144 @@
+// The page around the game: the canvas scaled to the largest size that fits,
+// the cover that waits for the player's first key or click (browsers start
+// sound only after one), the sound and full-screen buttons, and the start of
+// the launcher. The web backend (services/web) draws into the canvas and
+// plays through the audio graph made here.
+var Module = (function() {
+  'use strict';
+  const params = new URLSearchParams(location.search);
+  const canvas = document.getElementById('canvas');
+  const screen = document.getElementById('screen');
+  const cover = document.getElementById('cover');
+  const coverText = document.getElementById('cover-text');
+  const muteButton = document.getElementById('mute');
+
+  const page = {
+    canvas: canvas,
+    context: null,
+    aspect: 4 / 3,
+    integerScaling: false,
+    presents: 0,
+    firstFrame: null,   // performance.now() of the first picture
+    startedAt: null,    // when the launcher started
+    status: 'loading',  // loading, waiting (the cover), running, ended
+    exitStatus: null,
+    // Variables the programs see (test hooks: ?tone-log).
+    environment: {},
+    // ?measure: every wait of the programs, deadline and return, in seconds.
+    waits: params.has('measure') ? [] : null,
+    audioContext: null,
+    audioOutput: null,
+    audioNode: null,
+    soundPeak: 0,       // the loudest sample played so far
+    muted: false,
+    files: null,        // the player's folder (web_pre.js)
+  };
+  if (params.has('tone-log')) page.environment['VORTAN_TONE_LOG'] = '/tmp/tones.log';
+
+  page.presented = function() {
+    page.presents++;
+    if (page.firstFrame === null) page.firstFrame = performance.now();
+  };
+
+  function layout() {
+    const area = screen.getBoundingClientRect();
+    let width = Math.min(area.width, area.height * page.aspect);
+    if (page.integerScaling && width >= 320) width = 320 * Math.floor(width / 320);
+    canvas.style.width = Math.floor(width) + 'px';
+    canvas.style.height = Math.floor(width / page.aspect) + 'px';
+  }
+  page.setShape = function(aspect, integerScaling, fullscreen) {
+    page.aspect = aspect;
+    page.integerScaling = integerScaling;
+    layout();
+    if (fullscreen && !document.fullscreenElement) page.toggleFullscreen();
+  };
+  page.toggleFullscreen = function() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (screen.requestFullscreen) {
+      screen.requestFullscreen().catch(function() {});
+    }
+  };
+  window.addEventListener('resize', layout);
+  document.addEventListener('fullscreenchange', layout);
+  layout();
+
+  function showMute() {
+    muteButton.textContent = page.muted ? 'Sound off' : 'Sound on';
+    muteButton.setAttribute('aria-pressed', String(page.muted));
+    if (page.audioOutput) page.audioOutput.gain.value = page.muted ? 0 : 1;
+  }
+  muteButton.addEventListener('click', function() {
+    page.muted = !page.muted;
+    showMute();
+    muteButton.blur();
+  });
+  document.getElementById('fullscreen').addEventListener('click', function(event) {
+    page.toggleFullscreen();
+    event.currentTarget.blur();
+  });
+
+  // The key that lifts the cover is not the game's: its key-up is kept from
+  // the game too.
+  let startKey = null;
+  function start(event) {
+    if (page.status !== 'loading' && page.status !== 'waiting') return;
+    if (!page.audioContext && window.AudioContext) {
+      page.audioContext = new AudioContext();
+      page.audioOutput = page.audioContext.createGain();
+      page.audioOutput.connect(page.audioContext.destination);
+      page.audioContext.resume();
+      showMute();
+    }
+    if (event && event.type === 'keydown') startKey = event.code;
+    if (event) event.preventDefault();
+    page.wanted = true;
+    run();
+  }
+  function run() {
+    if (!page.wanted || page.status !== 'waiting') return;
+    page.status = 'running';
+    cover.hidden = true;
+    page.startedAt = performance.now();
+    // The launcher's options from the address: ?arg=--skip-intro&arg=...
+    const words = ['vortan'].concat(params.getAll('arg'));
+    const argv = Module._malloc(4 * (words.length + 1));
+    words.forEach(function(word, i) { Module.HEAP32[(argv >> 2) + i] = Module.allocateUTF8(word); });
+    Module.HEAP32[(argv >> 2) + words.length] = 0;
+    Module.ccall('main', 'number', ['number', 'number'], [words.length, argv], {async: true}).then(function(status) {
+      page.exitStatus = status;
+      end('Vortan has ended. Reload the page to play again.');
+    }, function(error) {
+      end('Vortan stopped: ' + error);
+    });
+  }
+  function end(text) {
+    page.status = 'ended';
+    coverText.textContent = text;
+    cover.hidden = false;
+  }
+  cover.addEventListener('click', start);
+  window.addEventListener('keydown', function(event) {
+    if (page.status === 'loading' || page.status === 'waiting') start(event);
+  }, true);
+  window.addEventListener('keyup', function(event) {
+    if (startKey !== null && event.code === startKey) {
+      startKey = null;
+      event.stopImmediatePropagation();
+    }
+  }, true);
+
+  return {
+    noInitialRun: true,
+    vortanPage: page,
+    print: function(text) { console.log(text); },
+    printErr: function(text) { console.warn(text); },
+    onRuntimeInitialized: function() {
+      page.status = 'waiting';
+      coverText.textContent = 'Click or press a key to start';
+      run();
+    },
+    onAbort: function(what) { end('Vortan stopped: ' + what); },
+  };
+})();
