@@ -26,8 +26,8 @@
 
 // The page's side (web_library.js).
 extern "C" {
-void vortan_web_present(const void* rgba, int width, int height, int x, int y, int region_width,
-                        int region_height);
+// `regions` holds x, y, width and height of each of `count` changed rectangles.
+void vortan_web_present(const void* rgba, int width, int height, const int* regions, int count);
 void vortan_web_set_title(const char* title);
 void vortan_web_set_shape(double aspect, int integer_scaling, int fullscreen);
 void vortan_web_toggle_fullscreen();
@@ -172,7 +172,7 @@ class WebBackend final : public Backend {
   // ---- Presenting ---------------------------------------------------------
 
   bool screen_changed() const {
-    return machine_ != nullptr && (redraw_ || machine_->screen_version != presented_version_);
+    return machine_ != nullptr && (redraw_ || !machine_->screen_changes.empty());
   }
 
   double until_present_due() const {
@@ -187,13 +187,13 @@ class WebBackend final : public Backend {
 
   void present() {
     if (machine_ == nullptr) return;
-    const PictureRegion region = picture_.update(*machine_, redraw_);
-    presented_version_ = machine_->screen_version;
+    const std::vector<int>& regions = picture_.update(*machine_, redraw_);
+    machine_->screen_changes.clear();
     redraw_ = false;
     last_present_ = real_time();
-    if (region.width > 0 && region.height > 0) {
-      vortan_web_present(picture_.rgba(), picture_.width(), picture_.height(), region.x, region.y, region.width,
-                         region.height);
+    if (!regions.empty()) {
+      vortan_web_present(picture_.rgba(), picture_.width(), picture_.height(), regions.data(),
+                         static_cast<int>(regions.size() / 4));
     }
   }
 
@@ -305,7 +305,6 @@ class WebBackend final : public Backend {
   bool paused_ = false;
 
   WebPicture picture_;
-  std::uint64_t presented_version_ = 0;
   bool redraw_ = true;
   double last_present_ = -NEVER;
   double last_wait_end_ = 0;

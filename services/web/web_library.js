@@ -2,19 +2,21 @@
 // screen and downloads. The page (web/page.js) keeps its state in
 // Module.vortanPage; these functions are what the backend's C++ calls.
 mergeInto(LibraryManager.library, {
-  vortan_web_present: function(rgba, width, height, x, y, regionWidth, regionHeight) {
+  vortan_web_present: function(rgba, width, height, regions, count) {
     const page = Module.vortanPage;
     const canvas = page.canvas;
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
       page.context = null;
-      x = 0; y = 0; regionWidth = width; regionHeight = height;
     }
     if (!page.context) page.context = canvas.getContext('2d', {alpha: false});
-    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    page.context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, regionWidth, regionHeight);
-    page.presented(x, y, regionWidth, regionHeight);
+    const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+    for (let i = 0; i < count; i++) {
+      const r = (regions >> 2) + 4 * i;
+      page.context.putImageData(image, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+    }
+    page.presented();
   },
 
   vortan_web_set_title: function(title) {

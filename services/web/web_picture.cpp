@@ -1,7 +1,5 @@
 #include "web/web_picture.hpp"
 
-#include <array>
-
 #include "headless/snapshot.hpp"
 #include "vortan/render.hpp"
 
@@ -15,19 +13,46 @@ std::uint32_t canvas_colour(const Rgb6& colour) {
          (std::uint32_t{palette_component_8bit(colour.green)} << 8) | palette_component_8bit(colour.red);
 }
 
+template <typename Palette>
+void convert_palette(const Palette& palette, std::array<std::uint32_t, 256>& colours) {
+  for (std::size_t i = 0; i < palette.size() && i < colours.size(); ++i) colours[i] = canvas_colour(palette[i]);
+}
+
 }  // namespace
 
-PictureRegion WebPicture::update(const Machine& machine, bool /*whole*/) {
-  const IndexedPicture picture = render_screen(machine);
-  std::array<std::uint32_t, 256> colours{};
-  for (std::size_t i = 0; i < picture.palette.size() && i < colours.size(); ++i) {
-    colours[i] = canvas_colour(picture.palette[i]);
+const std::vector<int>& WebPicture::update(const Machine& machine, bool whole) {
+  regions_.clear();
+  const bool graphics = machine.mode == ScreenMode::GRAPHICS;
+  const int width = graphics ? SCREEN_WIDTH : machine.text_columns * 8;
+  const int height = graphics ? SCREEN_HEIGHT : TEXT_ROWS * 16;
+  const ScreenChanges& changes = machine.screen_changes;
+  whole = whole || changes.everything() || width != width_ || height != height_;
+  if (!whole && changes.empty()) return regions_;
+  const std::vector<ScreenRectangle> rectangles =
+      whole ? std::vector<ScreenRectangle>{{0, 0, width, height}} : changes.rectangles(width, height);
+  width_ = width;
+  height_ = height;
+  rgba_.resize(static_cast<std::size_t>(width) * height);
+
+  // The graphics screen is converted straight from the machine; the text
+  // screen is drawn in its font first.
+  IndexedPicture text;
+  const std::uint8_t* indexes = machine.pixels.data();
+  if (graphics) {
+    if (whole) convert_palette(machine.palette, colours_);
+  } else {
+    text = render_screen(machine);
+    indexes = text.indexes.data();
+    convert_palette(text.palette, colours_);
   }
-  width_ = picture.width;
-  height_ = picture.height;
-  rgba_.resize(picture.indexes.size());
-  for (std::size_t i = 0; i < picture.indexes.size(); ++i) rgba_[i] = colours[picture.indexes[i]];
-  return {0, 0, width_, height_};
+  for (const ScreenRectangle& r : rectangles) {
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * width;
+      for (int x = r.x; x < r.x + r.width; ++x) rgba_[row + x] = colours_[indexes[row + x]];
+    }
+    regions_.insert(regions_.end(), {r.x, r.y, r.width, r.height});
+  }
+  return regions_;
 }
 
 }  // namespace vortan::web

@@ -1,25 +1,25 @@
 // What the page's canvas shows, kept as 32-bit RGBA pixels: the 320x200
 // screen through its palette, or the text screen as 8 x 16 cells a character.
-// Each update converts what changed and says which rectangle that is, so the
-// page copies only that.
+// Each update converts only the parts that the services marked as changed
+// and says which rectangles those are, so the page copies only them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "vortan/machine.hpp"
+#include "vortan/screen_changes.hpp"
 
 namespace vortan::web {
 
-struct PictureRegion {
-  int x = 0, y = 0, width = 0, height = 0;  // empty when nothing changed
-};
-
 class WebPicture {
  public:
-  // Brings the pixels up to what the machine shows; `whole` converts every
-  // pixel (a new program, the page resized).
-  PictureRegion update(const Machine& machine, bool whole);
+  // Brings the pixels up to what the machine shows and returns the
+  // rectangles that changed (as x, y, width, height). `whole` converts
+  // every pixel (a new program). It reads the machine's marks; the caller
+  // clears them once the page has the picture.
+  const std::vector<int>& update(const Machine& machine, bool whole);
   const std::uint32_t* rgba() const { return rgba_.data(); }
   int width() const { return width_; }
   int height() const { return height_; }
@@ -28,6 +28,8 @@ class WebPicture {
   std::vector<std::uint32_t> rgba_;
   int width_ = 0;
   int height_ = 0;
+  std::array<std::uint32_t, 256> colours_{};
+  std::vector<int> regions_;
 };
 
 }  // namespace vortan::web
