@@ -54,6 +54,9 @@ constexpr double INPUT_WAIT_SECONDS = 0.1;
 // (SDL then polls every millisecond), waits sleep in slices of this long.
 constexpr double EVENT_SLICE_SECONDS = 0.005;
 constexpr double NEVER = std::numeric_limits<double>::infinity();
+// The window system is asked for new events at most this often outside the
+// waits (which sleep until an event arrives where the driver can).
+constexpr double PUMP_INTERVAL = 0.004;
 // A present is started in a timed wait only with this much room before the
 // deadline: a multiple of what presents have recently cost, plus a margin.
 constexpr double PRESENT_ROOM_FACTOR = 1.5;
@@ -179,6 +182,16 @@ class SdlBackend final : public Backend {
 
   std::uint32_t window_id() const { return video_->window_id(); }
 
+  WindowPicture presented_window() const {
+    WindowPicture picture;
+    Size size;
+    picture.pixels = video_->read_window(size);
+    picture.width = size.width;
+    picture.height = size.height;
+    picture.through_renderer = video_->uses_renderer();
+    return picture;
+  }
+
  private:
   struct HeldKey {
     SDL_Scancode scancode;
@@ -212,10 +225,13 @@ class SdlBackend final : public Backend {
     if (presents_ > 0 && time_left < present_room() && since < PRESENT_OVERDUE * present_interval()) {
       return;
     }
-    presented_version_ = machine_->screen_version;
+    const bool whole = redraw_;
     redraw_ = false;
-    video_->present(*machine_);
+    const bool presented = video_->present(*machine_, whole);
     machine_->screen_changes.clear();
+    // Drawing that left every pixel as it was shows nothing new.
+    if (!presented) return;
+    presented_version_ = machine_->screen_version;
     const double finished = real_time();
     const double cost = finished - time;
     present_cost_ = std::max(cost, PRESENT_COST_SMOOTHING * present_cost_ + (1 - PRESENT_COST_SMOOTHING) * cost);
@@ -234,9 +250,18 @@ class SdlBackend final : public Backend {
 
   // ---- Events -------------------------------------------------------------
 
+  // Delivers the events in SDL's queue, asking the window system for new
+  // ones only when it was last asked PUMP_INTERVAL ago or more: the keyboard
+  // reads of a pass right after its wait find what the wait fetched, instead
+  // of each asking the X server again (five times a pass in the game).
   void pump() {
+    const double time = real_time();
+    if (time - last_pump_ >= PUMP_INTERVAL) {
+      SDL_PumpEvents();
+      last_pump_ = time;
+    }
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
     if (paused_) stay_paused();
   }
 
@@ -246,6 +271,7 @@ class SdlBackend final : public Backend {
     if (!(seconds > 0)) return;
     if (blocking_event_waits_) {
       SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0)));
+      last_pump_ = real_time();  // the wait asked the window system
     } else {
       std::this_thread::sleep_for(std::chrono::duration<double>(std::min(seconds, EVENT_SLICE_SECONDS)));
     }
@@ -433,6 +459,7 @@ class SdlBackend final : public Backend {
   double present_seconds_ = 0;
   std::uint64_t presents_ = 0;
   double last_wait_end_ = 0;
+  double last_pump_ = -1;
   int screenshots_ = 0;
 };
 
@@ -447,6 +474,8 @@ SdlBackend& sdl_backend(Backend& backend) {
 SdlStatistics sdl_statistics(Backend& backend) { return sdl_backend(backend).statistics(); }
 
 std::uint32_t sdl_window_id(Backend& backend) { return sdl_backend(backend).window_id(); }
+
+WindowPicture presented_window(Backend& backend) { return sdl_backend(backend).presented_window(); }
 
 }  // namespace vortan::sdl
 

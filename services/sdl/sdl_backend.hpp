@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "vortan/backend.hpp"
 
@@ -27,8 +28,18 @@ struct SdlStatistics {
   std::uint64_t last_presented_version = 0;
 };
 
-// Both throw std::invalid_argument when `backend` is not the SDL backend.
+// The window's pixels as last presented, 0xRRGGBB row by row, and whether
+// they went through a renderer (else straight into the window surface).
+struct WindowPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  bool through_renderer = false;
+};
+
+// All three throw std::invalid_argument when `backend` is not the SDL backend.
 SdlStatistics sdl_statistics(Backend& backend);
+WindowPicture presented_window(Backend& backend);
 // The window's SDL id, which events for it carry.
 std::uint32_t sdl_window_id(Backend& backend);
 

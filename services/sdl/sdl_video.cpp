@@ -1,11 +1,12 @@
 #include "sdl/sdl_video.hpp"
 
-#include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "headless/snapshot.hpp"
-#include "vortan/render.hpp"
 #include "vortan/services.hpp"
 
 namespace vortan::sdl {
@@ -17,23 +18,56 @@ constexpr double FALLBACK_REFRESH_HZ = 60.0;
   throw ServiceError("Device unavailable", what + ": " + SDL_GetError());
 }
 
-// OpenGL drawn by the processor (Mesa's llvmpipe or softpipe, as under Xvfb
-// or in a virtual machine without a graphics card). SDL's own software
-// renderer presents a frame for a fraction of that processor time: at a 1x
-// window 0.3 ms instead of 2 to 4 ms, and 2.5 ms instead of 12 ms at 4x.
-bool opengl_drawn_by_processor(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr || std::string_view(info.name) != "opengl") {
+// Whether a graphics card would draw SDL's OpenGL renderer, judged without
+// making one: on X11, a DRM render node (Mesa's drivers for graphics cards)
+// or NVIDIA's device, unless Mesa is told to draw with the processor; SDL's
+// dummy and offscreen drivers never; other window systems (Wayland, ...)
+// are taken to have one. Where none is found, OpenGL would be Mesa's
+// llvmpipe, which costs several times the processor time of scaling the
+// picture here, and 30 threads and 70 MB besides. (Xvfb on a machine with a
+// graphics card is judged wrongly, as having one; SDL_RENDER_DRIVER=software
+// or running without /dev/dri corrects that.)
+bool graphics_card_draws() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view name = driver != nullptr ? driver : "";
+  if (name == "dummy" || name == "offscreen") return false;
+  if (name != "x11") return true;
+  if (const char* software = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+      software != nullptr && *software != '\0' && std::string_view(software) != "0") {
     return false;
   }
-  using GetString = const unsigned char* (*)(unsigned);
-  constexpr unsigned GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER, the renderer's name
-  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const auto* name = get_string != nullptr ? reinterpret_cast<const char*>(get_string(GL_RENDERER_NAME)) : nullptr;
-  if (name == nullptr) return false;
-  const std::string_view text(name);
-  return text.find("llvmpipe") != std::string_view::npos || text.find("softpipe") != std::string_view::npos ||
-         text.find("Software Rasterizer") != std::string_view::npos;
+  std::error_code error;
+  if (std::filesystem::exists("/dev/nvidia0", error)) return true;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  }
+  return false;
+}
+
+// The strips of the output that the picture leaves uncovered.
+std::vector<SDL_Rect> border_rectangles(Size output, const Rectangle& place) {
+  std::vector<SDL_Rect> borders;
+  const int below = place.y + place.height, right = place.x + place.width;
+  if (place.y > 0) borders.push_back({0, 0, output.width, place.y});
+  if (below < output.height) borders.push_back({0, below, output.width, output.height - below});
+  if (place.x > 0) borders.push_back({0, place.y, place.x, place.height});
+  if (right < output.width) borders.push_back({right, place.y, output.width - right, place.height});
+  return borders;
+}
+
+// The renderer's own 32-bit format of plain colour, so that SDL converts
+// nothing when a texture is updated.
+Uint32 native_texture_format(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) == 0) {
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+      const Uint32 format = info.texture_formats[i];
+      if (!SDL_ISPIXELFORMAT_FOURCC(format) && SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_INDEXED(format)) {
+        return format;
+      }
+    }
+  }
+  return SDL_PIXELFORMAT_ARGB8888;
 }
 
 }  // namespace
@@ -52,30 +86,45 @@ SdlVideo::SdlVideo(const WindowSettings& settings) : settings_(settings) {
     fail("cannot open the window");
   }
   SDL_SetWindowMinimumSize(window_, SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
-  // No vsync: presenting must never block a timed wait; the backend paces
-  // presents to the refresh rate itself.
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  // A renderer the player chose (SDL_RENDER_DRIVER) is kept as it is.
-  if (renderer_ != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && opengl_drawn_by_processor(renderer_)) {
-    SDL_DestroyRenderer(renderer_);
-    // Else the software renderer would present its frames through OpenGL.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  // A renderer the player chose (SDL_RENDER_DRIVER) is used as it is.
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || graphics_card_draws()) open_renderer();
   if (renderer_ == nullptr) {
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    fail("cannot draw in the window");
+    // The window system's own surface, not one that SDL would put on the
+    // screen through an OpenGL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || surface->format->BytesPerPixel != 4) open_renderer();
   }
   update_refresh_rate();
   SDL_StartTextInput();
 }
 
+void SdlVideo::open_renderer() {
+  // No vsync: presenting must never block a timed wait; the backend paces
+  // presents to the refresh rate itself.
+  // SDL's software renderer draws into the window surface, which must not be
+  // one that SDL puts on the screen through an OpenGL texture.
+  const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (chosen != nullptr && std::string_view(chosen) == "software") {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer_ == nullptr) {
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    fail("cannot draw in the window");
+  }
+}
+
 SdlVideo::~SdlVideo() {
   SDL_StopTextInput();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(renderer_);
+  if (texture_format_ != nullptr) SDL_FreeFormat(texture_format_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -90,37 +139,128 @@ void SdlVideo::update_refresh_rate() {
   }
 }
 
-SDL_Texture* SdlVideo::texture_for(int width, int height) {
-  if (texture_ != nullptr && texture_width_ == width && texture_height_ == height) return texture_;
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-  if (texture_ == nullptr) fail("cannot make the screen texture");
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-  texture_width_ = width;
-  texture_height_ = height;
-  return texture_;
+void SdlVideo::map_colours(const IndexedPicture& picture, const SDL_PixelFormat* format) {
+  for (std::size_t i = 0; i < picture.palette.size() && i < colours_.size(); ++i) {
+    const Rgb6& c = picture.palette[i];
+    colours_[i] = SDL_MapRGB(format, palette_component_8bit(c.red), palette_component_8bit(c.green),
+                             palette_component_8bit(c.blue));
+  }
 }
 
-void SdlVideo::present(const Machine& machine) {
-  const IndexedPicture picture = render_screen(machine);
-  std::array<std::uint32_t, 256> colours{};
-  for (std::size_t i = 0; i < picture.palette.size() && i < colours.size(); ++i) {
-    const Rgb6& c = picture.palette[i];
-    colours[i] = 0xFF000000u | (std::uint32_t{palette_component_8bit(c.red)} << 16) |
-                 (std::uint32_t{palette_component_8bit(c.green)} << 8) | palette_component_8bit(c.blue);
+bool SdlVideo::present(const Machine& machine, bool whole) {
+  IndexedPicture picture = render_screen(machine);
+  std::vector<ScreenRectangle> changed;
+  if (!whole) {
+    changed = rectangles_that_differ(shown_, picture,
+                                     machine.screen_changes.rectangles(picture.width, picture.height));
+    if (changed.empty()) return false;
   }
-  argb_.resize(picture.indexes.size());
-  for (std::size_t i = 0; i < picture.indexes.size(); ++i) argb_[i] = colours[picture.indexes[i]];
+  const bool presented = renderer_ != nullptr ? present_to_renderer(picture, changed, whole)
+                                              : present_to_surface(picture, changed, whole);
+  if (presented) shown_ = std::move(picture);
+  return presented;
+}
 
-  SDL_Texture* texture = texture_for(picture.width, picture.height);
-  SDL_UpdateTexture(texture, nullptr, argb_.data(), picture.width * static_cast<int>(sizeof(std::uint32_t)));
-  Size output = output_size();
-  Rectangle place = picture_rectangle(output.width, output.height, picture.width, picture.height, settings_);
-  SDL_Rect destination{place.x, place.y, place.width, place.height};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture, nullptr, &destination);
+bool SdlVideo::present_to_surface(const IndexedPicture& picture, const std::vector<ScreenRectangle>& changed,
+                                  bool whole) {
+  // A new surface after the window changed size, with nothing drawn in it.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return false;
+  if (surface != surface_) whole = true;
+  surface_ = surface;
+  const Size output{surface->w, surface->h};
+  const Rectangle place = picture_rectangle(output.width, output.height, picture.width, picture.height, settings_);
+  if (place.width <= 0 || place.height <= 0) return false;
+  if (!scaler_.has_geometry(picture.width, picture.height, place)) {
+    scaler_.set_geometry(picture.width, picture.height, place);
+    whole = true;
+  }
+  map_colours(picture, surface->format);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+  if (whole) {
+    const std::vector<SDL_Rect> borders = border_rectangles(output, place);
+    SDL_FillRects(surface, borders.data(), static_cast<int>(borders.size()), SDL_MapRGB(surface->format, 0, 0, 0));
+    scaler_.draw(picture, colours_, {0, 0, picture.width, picture.height}, pixels, surface->pitch);
+  } else {
+    window_rectangles_.clear();
+    for (const ScreenRectangle& r : changed) {
+      const Rectangle drawn = scaler_.draw(picture, colours_, r, pixels, surface->pitch);
+      if (drawn.width > 0) window_rectangles_.push_back({drawn.x, drawn.y, drawn.width, drawn.height});
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole) return SDL_UpdateWindowSurface(window_) == 0;
+  if (window_rectangles_.empty()) return false;
+  return SDL_UpdateWindowSurfaceRects(window_, window_rectangles_.data(),
+                                      static_cast<int>(window_rectangles_.size())) == 0;
+}
+
+bool SdlVideo::present_to_renderer(const IndexedPicture& picture, const std::vector<ScreenRectangle>& changed,
+                                   bool whole) {
+  if (texture_ == nullptr || texture_width_ != picture.width || texture_height_ != picture.height) {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    const Uint32 format = native_texture_format(renderer_);
+    texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, picture.width, picture.height);
+    if (texture_ == nullptr) fail("cannot make the screen texture");
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    if (texture_format_ != nullptr) SDL_FreeFormat(texture_format_);
+    texture_format_ = SDL_AllocFormat(format);
+    if (texture_format_ == nullptr) fail("cannot make the screen texture");
+    texture_width_ = picture.width;
+    texture_height_ = picture.height;
+    whole = true;
+  }
+  map_colours(picture, texture_format_);
+  const std::vector<ScreenRectangle> everything{{0, 0, picture.width, picture.height}};
+  for (const ScreenRectangle& r : whole ? everything : changed) {
+    pixels_.resize(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height));
+    std::uint32_t* out = pixels_.data();
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      const std::uint8_t* indexes = &picture.indexes[static_cast<std::size_t>(y * picture.width + r.x)];
+      for (int x = 0; x < r.width; ++x) *out++ = colours_[indexes[x]];
+    }
+    const SDL_Rect area{r.x, r.y, r.width, r.height};
+    SDL_UpdateTexture(texture_, &area, pixels_.data(), r.width * static_cast<int>(sizeof(std::uint32_t)));
+  }
+  const Size output = output_size();
+  const Rectangle place = picture_rectangle(output.width, output.height, picture.width, picture.height, settings_);
+  // A renderer's back buffer is not kept from one present to the next, so
+  // the borders (not the whole window) are drawn each time.
+  const std::vector<SDL_Rect> borders = border_rectangles(output, place);
+  if (!borders.empty()) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRects(renderer_, borders.data(), static_cast<int>(borders.size()));
+  }
+  const SDL_Rect destination{place.x, place.y, place.width, place.height};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &destination);
   SDL_RenderPresent(renderer_);
+  return true;
+}
+
+std::vector<std::uint32_t> SdlVideo::read_window(Size& size) const {
+  std::vector<std::uint32_t> pixels;
+  if (renderer_ != nullptr) {
+    size = output_size();
+    pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(),
+                         size.width * static_cast<int>(sizeof(std::uint32_t)));
+    for (std::uint32_t& p : pixels) p &= 0xFFFFFFu;
+    return pixels;
+  }
+  if (surface_ == nullptr) return pixels;
+  size = {surface_->w, surface_->h};
+  pixels.reserve(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+  for (int y = 0; y < size.height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface_->pixels) +
+                                                             static_cast<std::ptrdiff_t>(y) * surface_->pitch);
+    for (int x = 0; x < size.width; ++x) {
+      Uint8 r = 0, g = 0, b = 0;
+      SDL_GetRGB(row[x], surface_->format, &r, &g, &b);
+      pixels.push_back((std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b);
+    }
+  }
+  return pixels;
 }
 
 void SdlVideo::toggle_fullscreen() {
@@ -139,8 +279,12 @@ Size SdlVideo::window_size() const {
 
 Size SdlVideo::output_size() const {
   Size size;
-  if (SDL_GetRendererOutputSize(renderer_, &size.width, &size.height) != 0) return window_size();
-  return size;
+  if (renderer_ != nullptr && SDL_GetRendererOutputSize(renderer_, &size.width, &size.height) == 0) return size;
+  if (renderer_ == nullptr) {
+    SDL_GetWindowSizeInPixels(window_, &size.width, &size.height);
+    return size;
+  }
+  return window_size();
 }
 
 }  // namespace vortan::sdl

@@ -1,15 +1,32 @@
 // The window: the machine's screen scaled into a resizable window with
 // nearest-neighbour sampling (sharp on high-DPI screens), letterboxed.
+//
+// A present converts and hands over only what changed since the last one
+// (the machine's screen_changes, less what is as it was shown), in one of
+// two ways chosen once when the window opens, without trying the other:
+//   the window surface: the picture is scaled here, straight into the
+//     window's own pixels in their format, and only the changed window
+//     rectangles are handed to the window system. Used where no graphics
+//     card draws OpenGL (Xvfb, a virtual machine, SDL's dummy driver).
+//   a renderer: a texture of the picture's size in the renderer's own pixel
+//     format, updated rectangle by rectangle, that the graphics card scales.
+//     Used where a graphics card is found, or a renderer is named in
+//     SDL_RENDER_DRIVER.
+// The black borders are drawn when the window's geometry changes, never a
+// clear of the whole window.
 #pragma once
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "sdl/picture_scaler.hpp"
 #include "sdl/window_geometry.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/machine.hpp"
+#include "vortan/render.hpp"
 
 namespace vortan::sdl {
 
@@ -21,8 +38,11 @@ class SdlVideo {
   SdlVideo(const SdlVideo&) = delete;
   SdlVideo& operator=(const SdlVideo&) = delete;
 
-  // Draws what the machine shows and puts it on the screen.
-  void present(const Machine& machine);
+  // Puts what changed in the machine's picture since the last present on the
+  // screen (everything, borders too, when `whole`: the window changed).
+  // Returns false, having presented nothing, when no pixel differs from what
+  // is shown. The caller clears the machine's screen_changes.
+  bool present(const Machine& machine, bool whole);
   void toggle_fullscreen();
   bool fullscreen() const;
   // The display's refresh rate in Hz (60 when the display does not say).
@@ -31,9 +51,16 @@ class SdlVideo {
   std::uint32_t window_id() const { return SDL_GetWindowID(window_); }
   Size window_size() const;
   Size output_size() const;
+  // True when presents go through a renderer, false for the window surface.
+  bool uses_renderer() const { return renderer_ != nullptr; }
+  // The window's pixels as last presented, 0xRRGGBB row by row (for tests).
+  std::vector<std::uint32_t> read_window(Size& size) const;
 
  private:
-  SDL_Texture* texture_for(int width, int height);
+  void open_renderer();
+  bool present_to_surface(const IndexedPicture& picture, const std::vector<ScreenRectangle>& changed, bool whole);
+  bool present_to_renderer(const IndexedPicture& picture, const std::vector<ScreenRectangle>& changed, bool whole);
+  void map_colours(const IndexedPicture& picture, const SDL_PixelFormat* format);
 
   WindowSettings settings_;
   SDL_Window* window_ = nullptr;
@@ -41,7 +68,13 @@ class SdlVideo {
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0;
   int texture_height_ = 0;
-  std::vector<std::uint32_t> argb_;
+  SDL_PixelFormat* texture_format_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the window surface last drawn into
+  PictureScaler scaler_;
+  IndexedPicture shown_;  // the picture on the screen
+  std::array<std::uint32_t, 256> colours_{};
+  std::vector<std::uint32_t> pixels_;        // converted rectangles for the texture
+  std::vector<SDL_Rect> window_rectangles_;  // handed to the window system
   double refresh_rate_ = 60;
 };
 

@@ -17,11 +17,15 @@
 //                          against absolute deadlines, the machine's own
 //                          lateness to compare the pacing with
 //
-// Every scenario takes --scale K (window scale, default 1) and --speed V
-// (default 70). The game runs in a new temporary folder holding the files
+// Every scenario takes --scale K (window scale, default 0: the largest that
+// fits the desktop, the window players get), --fullscreen and --speed V
+// (default 70). With VORTAN_X_SERVER_PID set, the X server's CPU over the
+// same spans is reported beside the program's; every run reports the
+// process's peak memory. The game runs in a new temporary folder holding the files
 // the launcher's first run makes, "LW.CHK" with the level and "speed.dat".
 // The video and audio drivers are SDL's choice (SDL_VIDEODRIVER,
 // SDL_AUDIODRIVER).
+#include <sys/resource.h>
 #include <time.h>
 
 #include <cstdio>
@@ -41,6 +45,7 @@
 #include "measure/diagnostics_backend.hpp"
 #include "measure/input_driver.hpp"
 #include "measure/report.hpp"
+#include "services/sdl/sdl_backend.hpp"
 #include "vortan/program.hpp"
 #include "vortan/text.hpp"
 
@@ -54,7 +59,8 @@ struct Options {
   std::string scenario;
   double seconds = 20;
   int level = 1;
-  int scale = 1;
+  int scale = 0;
+  bool fullscreen = false;
   double speed = 70;
   int presses = 100;
   unsigned seed = 1;
@@ -65,7 +71,8 @@ struct Options {
   std::fprintf(stderr,
                "vortan-diagnostics: %s\n"
                "usage: vortan-diagnostics intro-idle|play|latency|startup|howto-idle|sleep-baseline\n"
-               "       [--seconds S] [--level N] [--scale K] [--speed V] [--presses N] [--seed N] [--tones]\n",
+               "       [--seconds S] [--level N] [--scale K] [--fullscreen] [--speed V] [--presses N] [--seed N]\n"
+               "       [--tones]\n",
                problem.c_str());
   std::exit(2);
 }
@@ -78,6 +85,10 @@ Options parse_options(int argc, char** argv) {
     const std::string option = argv[i];
     if (option == "--tones") {
       o.tones = true;
+      continue;
+    }
+    if (option == "--fullscreen") {
+      o.fullscreen = true;
       continue;
     }
     if (i + 1 >= argc) usage(option + " needs a value");
@@ -125,6 +136,7 @@ int run_measured(const Options& o, Program program, const InputDriver::Script& s
   WindowSettings settings;
   settings.title = program == Program::GAME ? "Vortan" : "HOWTO";
   settings.scale = o.scale;
+  settings.fullscreen = o.fullscreen;
   auto diagnostics = std::make_unique<DiagnosticsBackend>(make_sdl_backend(settings));
   DiagnosticsBackend& d = *diagnostics;
   // The window backend's timeline starts as it begins to open the window
@@ -167,6 +179,12 @@ int run_measured(const Options& o, Program program, const InputDriver::Script& s
     print_figure("startup_window_and_sound_opened", backend_ready * 1000, "ms");
   }
   report(d);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  print_figure("peak_memory", static_cast<double>(usage.ru_maxrss) / 1024.0, "MiB");
+  const sdl::SdlStatistics window = sdl::sdl_statistics(d.window());
+  print_figure("window_width", window.window_width, "");
+  print_figure("window_height", window.window_height, "");
   print_figure("exit_status", status, "");
   return status;
 }
@@ -198,6 +216,9 @@ struct Span {
     print_figure("span_seconds", to.time - from.time, "s");
     print_figure("cpu_seconds", to.cpu_seconds - from.cpu_seconds, "s");
     print_figure("cpu_percent", cpu_percent(from, to), "%");
+    if (const double server = server_cpu_percent(from, to); server >= 0) {
+      print_figure("x_server_cpu_percent", server, "%");
+    }
   }
 };
 

@@ -1,10 +1,15 @@
 #include "measure/input_driver.hpp"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "services/sdl/sdl_backend.hpp"
 
@@ -23,6 +28,24 @@ double cpu_seconds(int who) {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
+// User and system time of the process VORTAN_X_SERVER_PID, from /proc; -1
+// when the variable is not set or the process cannot be read.
+double server_cpu_seconds() {
+  const char* pid = std::getenv("VORTAN_X_SERVER_PID");
+  if (pid == nullptr || *pid == '\0') return -1;
+  std::ifstream stat(std::string("/proc/") + pid + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return -1;
+  // Fields after the command name in parentheses: state is field 3, utime 14, stime 15.
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number >= 14) ticks += std::stod(field);
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 void sleep_seconds(double seconds) {
   if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
@@ -32,6 +55,12 @@ void sleep_seconds(double seconds) {
 double cpu_percent(const CpuMark& from, const CpuMark& to) {
   const double elapsed = to.time - from.time;
   return elapsed > 0 ? 100.0 * (to.cpu_seconds - from.cpu_seconds) / elapsed : 0;
+}
+
+double server_cpu_percent(const CpuMark& from, const CpuMark& to) {
+  const double elapsed = to.time - from.time;
+  if (from.server_cpu_seconds < 0 || to.server_cpu_seconds < 0 || !(elapsed > 0)) return -1;
+  return 100.0 * (to.server_cpu_seconds - from.server_cpu_seconds) / elapsed;
 }
 
 InputDriver::InputDriver(DiagnosticsBackend& backend, Script script) : backend_(backend) {
@@ -97,7 +126,7 @@ CpuMark InputDriver::mark() {
   // share is left out.
   const double process = cpu_seconds(RUSAGE_SELF);
   const double own = cpu_seconds(RUSAGE_THREAD);
-  return {now(), process - own};
+  return {now(), process - own, server_cpu_seconds()};
 }
 
 }  // namespace vortan::measure

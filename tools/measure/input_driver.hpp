@@ -20,9 +20,13 @@ namespace vortan::measure {
 struct CpuMark {
   double time = 0;
   double cpu_seconds = 0;
+  // The X server's CPU time when VORTAN_X_SERVER_PID names it, else -1.
+  double server_cpu_seconds = -1;
 };
 // Percent of one core used between two marks.
 double cpu_percent(const CpuMark& from, const CpuMark& to);
+// The same for the X server; -1 when it was not read.
+double server_cpu_percent(const CpuMark& from, const CpuMark& to);
 
 class InputDriver {
  public:
