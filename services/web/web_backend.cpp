@@ -108,6 +108,8 @@ class WebBackend final : public Backend {
     redraw_ = true;
   }
 
+  void detach() override { machine_ = nullptr; }
+
   double now() override { return real_time() - paused_seconds_; }
   double start_time_of_day() override { return start_time_of_day_; }
 
@@ -231,9 +233,11 @@ class WebBackend final : public Backend {
     const keys::PcKey* pc_key = pc_key_for_code(code);
     if (pc_key == nullptr) return false;
     if (down) {
-      // A held key's repeats (the browser repeats the last key pressed) send
-      // the make code and the text again, as the PC keyboard's typematic
-      // repeat does.
+      // A held key's repeats send the make code and the text again, as the
+      // PC keyboard's typematic repeat does: only the key pressed last
+      // repeats.
+      if (!event.repeat) last_pressed_ = pc_key->make_code;
+      if (event.repeat && pc_key->make_code != last_pressed_) return true;
       machine_->key_down(pc_key->make_code, queue_text(*pc_key, event.key, event.ctrlKey));
       if (std::find(held_.begin(), held_.end(), pc_key->make_code) == held_.end()) held_.push_back(pc_key->make_code);
     } else {
@@ -301,6 +305,7 @@ class WebBackend final : public Backend {
 
   std::vector<int> held_;                // make codes of keys down that the program saw go down
   std::vector<std::string> page_keys_;   // F12 and Enter of Alt+Enter, until they come up
+  int last_pressed_ = -1;                // the make code of the key pressed last
   std::uint64_t key_events_ = 0;
   bool paused_ = false;
 
