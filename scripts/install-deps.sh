@@ -6,12 +6,12 @@
 # WebAssembly toolchain and the browser its tests run in (scripts/build-web.sh).
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev
-          libgmock-dev libbenchmark-dev xvfb xdotool strace)
+          libgmock-dev libbenchmark-dev xvfb xdotool strace appstream desktop-file-utils)
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)
 fi
 if [ "${1:-}" = "--package" ]; then
-  packages+=(debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils)
+  packages+=(debhelper dpkg-dev fakeroot lintian)
 fi
 if [ "${1:-}" = "--web" ]; then
   packages+=(emscripten chromium nodejs python3)

@@ -2,19 +2,30 @@
 # Installs the build into a scratch root (DESTDIR) and plays a short game with
 # the installed vortan from a folder under /tmp, headless: the installed
 # programs must find the installed pictures and levels wherever they are put.
+# With --installed, checks and plays an installation already made (the
+# Debian package's: --installed /usr games).
 # Usage: install_check.sh BUILD_DIR
+#        install_check.sh --installed PREFIX BIN_FOLDER
 set -euo pipefail
-build=$(cd "$1" && pwd)
 scratch=$(mktemp -d /tmp/vortan-install-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
-if ! DESTDIR="$scratch/root" cmake --install "$build" --prefix /opt/vortan >"$scratch/install.log" 2>&1; then
-  cat "$scratch/install.log"
-  exit 1
+if [ "$1" = --installed ]; then
+  root=$2
+  bin=$3
+  man=share/man/man6/vortan.6.gz
+else
+  build=$(cd "$1" && pwd)
+  if ! DESTDIR="$scratch/root" cmake --install "$build" --prefix /opt/vortan >"$scratch/install.log" 2>&1; then
+    cat "$scratch/install.log"
+    exit 1
+  fi
+  root=$scratch/root/opt/vortan
+  bin=bin
+  man=share/man/man6/vortan.6
 fi
-root=$scratch/root/opt/vortan
 missing=0
-for file in bin/vortan bin/vortan1 bin/logoshow bin/v1intro bin/howto \
-            share/applications/vortan.desktop share/man/man6/vortan.6 \
+for file in $bin/vortan $bin/vortan1 $bin/vortan1-preview $bin/logoshow $bin/v1intro $bin/howto \
+            share/applications/vortan.desktop $man share/metainfo/io.github.vortan.Vortan.metainfo.xml \
             share/vortan/GFX/GFXLIST.LST share/vortan/levels/level1; do
   [ -e "$root/$file" ] || { echo "not installed: $file"; missing=1; }
 done
@@ -25,7 +36,7 @@ done
 
 mkdir -p "$scratch/run" "$scratch/home"
 cd "$scratch/run"
-run() { env -u VORTAN_DATA -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$scratch/home" "$root/bin/vortan" "$@"; }
+run() { env -u VORTAN_DATA -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$scratch/home" "$root/$bin/vortan" "$@"; }
 data=$(run --version | sed -n 's/^pictures and levels: //p')
 [ "$data" = "$root/share/vortan" ] || { echo "the installed vortan reads its data from '$data'"; exit 1; }
 cat > script.txt <<'SCRIPT'
