@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "launcher/options.hpp"
+#include "launcher/player_file_check.hpp"
 #include "launcher/player_files.hpp"
 #include "launcher/recorded_session.hpp"
 #include "launcher/session.hpp"
@@ -48,6 +49,7 @@ int run(const LauncherOptions& options) {
     for (const std::string& name : prepare_player_directory(directory)) {
       say("made " + file_path(directory, name).string());
     }
+    for (const std::string& report : check_player_files(directory)) say(report);
   }
   if (!options.record_path.empty()) {
     auto recorder = std::make_unique<RecordingBackend>(std::move(backend), options.record_path);

@@ -23,9 +23,11 @@ std::vector<MenuEntry> slot_menu_entries(const std::vector<SavedSlot>& slots) {
     MenuEntry entry;
     entry.action = MenuAction::LOAD_SLOT;
     entry.slot = slot.slot;
-    entry.enabled = !slot.empty();
+    entry.enabled = slot.loadable && !slot.empty();
     char line[64];
-    if (slot.empty()) {
+    if (!slot.loadable) {
+      std::snprintf(line, sizeof line, "%d  (cannot be read)", slot.slot);
+    } else if (slot.empty()) {
       std::snprintf(line, sizeof line, "%d  (empty)", slot.slot);
     } else {
       std::snprintf(line, sizeof line, "%d  %-8s  Level %2d  Health %3d", slot.slot, slot.shown_name().c_str(),

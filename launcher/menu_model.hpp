@@ -33,7 +33,8 @@ struct MenuEntry {
 // only when a slot holds a game.
 std::vector<MenuEntry> main_menu_entries(const Unlocks& unlocks, bool any_saved_game);
 // The saved-game list: a line per slot, "3  Alice     Level  5  Health  60",
-// or "4  (empty)" for an empty one, which cannot be chosen.
+// "4  (empty)" for an empty one and "4  (cannot be read)" for one the game
+// cannot load; neither can be chosen.
 std::vector<MenuEntry> slot_menu_entries(const std::vector<SavedSlot>& slots);
 
 // The keys of the menu, from key texts of the typed-key queue.

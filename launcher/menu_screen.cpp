@@ -104,6 +104,12 @@ void draw_slots(Services& s, const std::vector<MenuEntry>& entries, const MenuCu
     print_at(s, 15, 4, COLOUR_LOCKED, problem.substr(0, 34));
   } else {
     draw_entries(s, entries, cursor, Screen::SLOTS);
+    const auto damaged = std::find_if(entries.begin(), entries.end(), [](const MenuEntry& entry) {
+      return entry.label.find("(cannot be read)") != std::string::npos;
+    });
+    if (damaged != entries.end()) {
+      print_at(s, 22, 4, COLOUR_LOCKED, "GFX\\SM.gfx is damaged at slot " + std::to_string(damaged->slot));
+    }
   }
   print_at(s, 25, 2, COLOUR_HINT, "Arrows choose  Enter plays  Esc back");
 }

@@ -2,6 +2,8 @@
 
 #include "game/progress/progress_file.hpp"
 #include "game/progress/save_records.hpp"
+#include "launcher/player_file_check.hpp"
+#include "vortan/read_file.hpp"
 #include "vortan/text.hpp"
 
 namespace vortan::launcher {
@@ -44,8 +46,19 @@ std::string SavedSlot::shown_name() const { return trim_trailing_blanks(name); }
 std::vector<SavedSlot> read_saved_slots(Services& services) {
   std::vector<SavedSlot> slots;
   services.open_for_reading(game::SAVED_GAMES_FILE, MENU_FILE);
+  // The records are read one after another: past a damaged one they would
+  // show shifted values, so only the whole ones before it are read.
+  int loadable = game::SAVE_SLOT_COUNT;
+  if (const auto path = find_player_file(services.file_places().working_directory, game::SAVED_GAMES_FILE)) {
+    try {
+      loadable = check_saved_games(read_whole_file(*path, game::SAVED_GAMES_FILE)).loadable;
+    } catch (...) {
+      services.close_all_files();
+      throw;
+    }
+  }
   try {
-    for (int i = 0; i < game::SAVE_SLOT_COUNT; ++i) {
+    for (int i = 0; i < loadable; ++i) {
       float slot = 0, level = 0, health = 0;
       std::string name;
       services.read_items(MENU_FILE, slot, name, level, health);
@@ -56,6 +69,7 @@ std::vector<SavedSlot> read_saved_slots(Services& services) {
     throw;
   }
   services.close_all_files();
+  for (int i = loadable; i < game::SAVE_SLOT_COUNT; ++i) slots.push_back({i, "", 0, 0, false});
   return slots;
 }
 

@@ -39,14 +39,18 @@ struct SavedSlot {
   std::string name;  // as stored: 8 characters, blank-padded
   int level = 0;
   int health = 0;
+  // False for a slot the game cannot load as it was saved: its record, or one
+  // before it, is damaged.
+  bool loadable = true;
   // An empty slot carries the reserved name "*Nothing".
   bool empty() const;
   // The name without its padding.
   std::string shown_name() const;
 };
 
-// The ten records of "GFX\SM.gfx". Throws ServiceError when the file is
-// missing or holds fewer than ten records.
+// The ten slots of "GFX\SM.gfx", those from a damaged record on marked as
+// not loadable. Throws ServiceError when the file is missing or cannot be
+// read.
 std::vector<SavedSlot> read_saved_slots(Services& services);
 
 }  // namespace vortan::launcher

@@ -171,11 +171,38 @@ TEST(MenuChoice, ContinueListsTheSlotsAndSkipsEmptyOnes) {
 
 TEST(MenuChoice, UnreadableSavedGamesAreReportedNotFatal) {
   PlayerHome home;
-  home.put("GFX\\SM.gfx", "0,\"*Nothing\",0,0\r\n");  // one record of ten
+  std::filesystem::remove(home.directory / "GFX" / "SM.gfx");
+  std::filesystem::create_directories(home.directory / "GFX" / "SM.gfx");
   const auto prints = menu_prints(home, "at 0.3 type {DOWN}{ENTER}\n+0.3 type {ESC}\n+0.3 type {ESC}{ENTER}\n");
   EXPECT_NE(last_print(prints, "The saved games cannot be read:"), nullptr);
   // Back in the main menu, Esc and Enter quit: nothing was started.
   EXPECT_FALSE(home.has("LW.CHK"));
+}
+
+// The game reads the records one after another: past a record with a field
+// too many every value is shifted, so those slots are shown as unreadable
+// and cannot be chosen; the ones before it can.
+TEST(MenuChoice, DamagedSavedGamesSayWhichSlotsCannotBeRead) {
+  PlayerHome home;
+  std::string slots;
+  for (int slot = 0; slot < 10; ++slot) {
+    if (slot == 2) {
+      slots += "2,\"Alice   \",5,60\r\n";
+    } else if (slot == 4) {
+      slots += "4,Pa,t,1,50\r\n";
+    } else {
+      slots += std::to_string(slot) + ",\"*Nothing\",0,0\r\n";
+    }
+  }
+  home.put("GFX\\SM.gfx", slots);
+  const auto prints = menu_prints(home, "at 0.3 type {DOWN}{ENTER}\n+0.3 type {ESC}\n+0.3 type {ESC}{ENTER}\n");
+  EXPECT_EQ(label_colour(prints, "2  Alice     Level  5  Health  60"), COLOUR_SELECTED);
+  EXPECT_EQ(label_colour(prints, "3  (empty)"), COLOUR_LOCKED);
+  for (int slot = 4; slot < 10; ++slot) {
+    EXPECT_EQ(label_colour(prints, std::to_string(slot) + "  (cannot be read)"), COLOUR_LOCKED) << slot;
+  }
+  EXPECT_NE(last_print(prints, "GFX\\SM.gfx is damaged at slot 4"), nullptr);
+  EXPECT_EQ(home.get("GFX\\SM.gfx"), slots) << "the launcher never rewrites the saved games";
 }
 
 }  // namespace
