@@ -21,6 +21,7 @@
 #include "headless/pc_keys.hpp"
 #include "headless/snapshot.hpp"
 #include "sdl/sdl_audio.hpp"
+#include "sdl/sdl_gamepad.hpp"
 #include "sdl/sdl_keys.hpp"
 #include "sdl/sdl_video.hpp"
 #include "vortan/machine.hpp"
@@ -87,6 +88,7 @@ class SdlBackend final : public Backend {
       : settings_(settings), start_(Clock::now()), start_time_of_day_(local_time_of_day()) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     video_ = std::make_unique<SdlVideo>(settings);
+    gamepads_ = std::make_unique<SdlGamepads>();
     const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
     blocking_event_waits_ = driver == "x11" || driver == "wayland" || driver == "windows" || driver == "cocoa";
     if (settings.sound) audio_ = std::make_unique<SdlAudio>([this] { return now(); }, settings.volume_percent);
@@ -94,6 +96,7 @@ class SdlBackend final : public Backend {
 
   ~SdlBackend() override {
     audio_.reset();
+    gamepads_.reset();
     video_.reset();
   }
 
@@ -123,6 +126,7 @@ class SdlBackend final : public Backend {
       double wake = remaining;
       const double present_in = until_present_due();
       if (present_in + present_room() < remaining) wake = std::min(wake, present_in);
+      wake = std::min(wake, until_gamepad_repeat());
       if (wake > COARSE_WAIT_MARGIN) {
         wait_for_events(wake - 0.75 * COARSE_WAIT_MARGIN);
       } else {
@@ -138,7 +142,7 @@ class SdlBackend final : public Backend {
       pump();
       if (key_events_ != events_before || machine().quit_requested) break;
       present_if_due();
-      wait_for_events(std::min(until_present_due(), INPUT_WAIT_SECONDS));
+      wait_for_events(std::min({until_present_due(), until_gamepad_repeat(), INPUT_WAIT_SECONDS}));
     }
     last_wait_end_ = real_time();
   }
@@ -175,6 +179,7 @@ class SdlBackend final : public Backend {
     statistics.window_width = size.width;
     statistics.window_height = size.height;
     statistics.screenshots = screenshots_;
+    statistics.gamepads = gamepads_->open_count();
     statistics.last_present_time = last_present_end_;
     statistics.last_presented_version = presented_version_;
     return statistics;
@@ -262,7 +267,24 @@ class SdlBackend final : public Backend {
     }
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+    gamepads_->repeat(real_time(), gamepad_keys_);
+    deliver_gamepad_keys();
     if (paused_) stay_paused();
+  }
+
+  double until_gamepad_repeat() { return std::max(0.0, gamepads_->next_repeat() - real_time()); }
+
+  // The gamepad's keys reach the machine as the keyboard's do.
+  void deliver_gamepad_keys() {
+    for (const GamepadKey& key : gamepad_keys_) {
+      if (key.down) {
+        machine().key_down(key.key->make_code, key.text);
+      } else {
+        machine().key_up(key.key->make_code);
+      }
+      ++key_events_;
+    }
+    gamepad_keys_.clear();
   }
 
   // Sleeps up to `seconds`, less when an event arrives and the driver can
@@ -310,6 +332,7 @@ class SdlBackend final : public Backend {
         text_typed(event.text.text);
         break;
       default:
+        if (gamepads_->handle(event, real_time(), gamepad_keys_)) deliver_gamepad_keys();
         break;
     }
   }
@@ -403,6 +426,8 @@ class SdlBackend final : public Backend {
     held_.clear();
     window_keys_.clear();
     repeating_ = SDL_SCANCODE_UNKNOWN;
+    gamepads_->release_all(gamepad_keys_);
+    deliver_gamepad_keys();
   }
 
   // Typed characters in the layout's own text. The machine's character set is
@@ -443,6 +468,8 @@ class SdlBackend final : public Backend {
   Machine* machine_ = nullptr;
   std::unique_ptr<SdlVideo> video_;
   std::unique_ptr<SdlAudio> audio_;
+  std::unique_ptr<SdlGamepads> gamepads_;
+  std::vector<GamepadKey> gamepad_keys_;  // what the gamepads did, to deliver
 
   std::vector<HeldKey> held_;               // keys down that the program saw go down
   std::vector<SDL_Scancode> window_keys_;   // F12 and Enter of Alt+Enter, until they come up

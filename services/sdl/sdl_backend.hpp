@@ -22,6 +22,7 @@ struct SdlStatistics {
   int window_width = 0;
   int window_height = 0;
   int screenshots = 0;  // F12 pictures written
+  int gamepads = 0;     // game controllers plugged in and open
   // For diagnostics: when the latest present finished (program timeline) and
   // the machine's screen_version it showed.
   double last_present_time = 0;
@@ -53,5 +54,27 @@ void push_key_event(Backend& backend, std::string_view scancode_name, bool down,
 void push_text_event(Backend& backend, std::string_view utf8_text);
 void push_focus_event(Backend& backend, bool gained);
 void push_close_event(Backend& backend);
+
+// A gamepad plugged in through SDL's virtual joystick driver, its buttons and
+// left stick moved as a player's hands would; pulled out when destroyed.
+// Make it after the SDL backend, which opens the game-controller interface.
+class VirtualGamepad {
+ public:
+  // Throws std::runtime_error when SDL cannot make one.
+  VirtualGamepad();
+  ~VirtualGamepad();
+  VirtualGamepad(const VirtualGamepad&) = delete;
+  VirtualGamepad& operator=(const VirtualGamepad&) = delete;
+
+  // SDL's names of the buttons: "a", "b", "back", "start", "dpup",
+  // "dpdown", "dpleft", "dpright", "leftshoulder", "rightshoulder", ...
+  void set_button(std::string_view name, bool down);
+  // "leftx" or "lefty" (down is positive), -32768 to 32767.
+  void set_axis(std::string_view name, int value);
+
+ private:
+  std::int32_t instance_id_ = -1;
+  void* joystick_ = nullptr;  // SDL's joystick, opened to move its controls
+};
 
 }  // namespace vortan::sdl

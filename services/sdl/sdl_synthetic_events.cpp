@@ -1,5 +1,5 @@
 // Synthetic input for the window backend, queued exactly as the window
-// system's own events are.
+// system's own events are, and a virtual gamepad that SDL itself reports.
 #include <SDL.h>
 
 #include <algorithm>
@@ -59,5 +59,58 @@ void push_focus_event(Backend& backend, bool gained) {
 }
 
 void push_close_event(Backend& backend) { push_window_event(backend, SDL_WINDOWEVENT_CLOSE); }
+
+namespace {
+
+SDL_Joystick* as_joystick(void* joystick) { return static_cast<SDL_Joystick*>(joystick); }
+
+}  // namespace
+
+VirtualGamepad::VirtualGamepad() {
+  SDL_VirtualJoystickDesc description{};
+  description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  description.naxes = SDL_CONTROLLER_AXIS_MAX;
+  description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  description.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+  description.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+  description.name = "Vortan test gamepad";
+  const int device = SDL_JoystickAttachVirtualEx(&description);
+  if (device < 0) throw std::runtime_error(std::string("no virtual gamepad: ") + SDL_GetError());
+  instance_id_ = SDL_JoystickGetDeviceInstanceID(device);
+  joystick_ = SDL_JoystickOpen(device);
+  if (joystick_ == nullptr) {
+    const std::string error = SDL_GetError();
+    SDL_JoystickDetachVirtual(device);
+    throw std::runtime_error("cannot open the virtual gamepad: " + error);
+  }
+}
+
+VirtualGamepad::~VirtualGamepad() {
+  SDL_JoystickClose(as_joystick(joystick_));
+  for (int device = 0; device < SDL_NumJoysticks(); ++device) {
+    if (SDL_JoystickGetDeviceInstanceID(device) == instance_id_) {
+      SDL_JoystickDetachVirtual(device);
+      break;
+    }
+  }
+}
+
+void VirtualGamepad::set_button(std::string_view name, bool down) {
+  const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(std::string(name).c_str());
+  if (button == SDL_CONTROLLER_BUTTON_INVALID) throw std::invalid_argument("no button named " + std::string(name));
+  if (SDL_JoystickSetVirtualButton(as_joystick(joystick_), button, down ? SDL_PRESSED : SDL_RELEASED) != 0) {
+    throw std::runtime_error(std::string("cannot press the button: ") + SDL_GetError());
+  }
+}
+
+void VirtualGamepad::set_axis(std::string_view name, int value) {
+  const SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(std::string(name).c_str());
+  if (axis == SDL_CONTROLLER_AXIS_INVALID) throw std::invalid_argument("no axis named " + std::string(name));
+  const auto position = static_cast<Sint16>(std::clamp(value, -32768, 32767));
+  if (SDL_JoystickSetVirtualAxis(as_joystick(joystick_), axis, position) != 0) {
+    throw std::runtime_error(std::string("cannot move the stick: ") + SDL_GetError());
+  }
+}
 
 }  // namespace vortan::sdl

@@ -100,4 +100,10 @@ ScopedEnvironment::~ScopedEnvironment() {
   }
 }
 
+std::vector<std::string> queued_keys(Services& services) {
+  std::vector<std::string> keys;
+  for (std::string key = services.read_key(); !key.empty(); key = services.read_key()) keys.push_back(key);
+  return keys;
+}
+
 }  // namespace vortan::testing

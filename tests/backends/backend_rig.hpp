@@ -57,6 +57,8 @@ PngContents read_png(const std::filesystem::path& path);
 
 std::string read_file(const std::filesystem::path& path);
 std::vector<std::string> read_lines(const std::filesystem::path& path);
+// Everything in the typed-key queue, read out.
+std::vector<std::string> queued_keys(Services& services);
 
 // Sets an environment variable for the life of the object.
 class ScopedEnvironment {

@@ -38,11 +38,7 @@ class SdlBackendTest : public ::testing::Test {
     backend = make_sdl_backend(settings);
     services = std::make_unique<Services>(*backend, "", FilePlaces{directory.path(), {}});
   }
-  std::vector<std::string> queued_keys() {
-    std::vector<std::string> keys;
-    for (std::string key = services->read_key(); !key.empty(); key = services->read_key()) keys.push_back(key);
-    return keys;
-  }
+  std::vector<std::string> queued_keys() { return testing::queued_keys(*services); }
 
   ScratchDirectory directory;
   WindowSettings settings;

@@ -1,0 +1,170 @@
+// A gamepad on the window backend, through SDL's virtual joystick under the
+// dummy drivers: plugged in while the program runs, its buttons and stick
+// become the PC keys of the game and the menu, held directions repeat like a
+// held key, and pulling it out or losing the focus lets its keys up.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backend_rig.hpp"
+#include "sdl/sdl_backend.hpp"
+
+namespace vortan::testing {
+namespace {
+
+using namespace vortan::sdl;
+
+const bool DUMMY_DRIVERS = [] {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // The dummy driver's window never has the keyboard focus, and SDL keeps a
+  // controller's events from a program without it unless told otherwise.
+  setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+  return true;
+}();
+
+const std::string UP("\0H", 2), DOWN("\0P", 2), LEFT("\0K", 2), RIGHT("\0M", 2), F2("\0<", 2);
+constexpr int MAKE_UP = 0x48, MAKE_LEFT = 0x4B, MAKE_RIGHT = 0x4D, MAKE_DOWN = 0x50;
+constexpr int BREAK = 0x80;
+
+class SdlGamepadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(DUMMY_DRIVERS);
+    settings.scale = 1;
+    settings.sound = false;
+    backend = make_sdl_backend(settings);
+    services = std::make_unique<Services>(*backend, "", FilePlaces{directory.path(), {}});
+    plug_in();
+  }
+
+  void plug_in() {
+    const int before = sdl_statistics(*backend).gamepads;
+    gamepad = std::make_unique<VirtualGamepad>();
+    ASSERT_TRUE(poll_until([&] { return sdl_statistics(*backend).gamepads == before + 1; }))
+        << "the backend did not open the gamepad";
+  }
+
+  // Polls the backend (which reads SDL's events) until `done`, for at most a
+  // second of real time.
+  bool poll_until(const std::function<bool()>& done) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      backend->poll();
+    }
+    return true;
+  }
+  // The scan code after the controls moved, once SDL has reported them.
+  int scan_code_after(const std::function<void()>& move, int expected) {
+    move();
+    poll_until([&] { return services->machine().scan_code == expected; });
+    return services->machine().scan_code;
+  }
+  std::vector<std::string> queued_keys() { return testing::queued_keys(*services); }
+
+  ScratchDirectory directory;
+  WindowSettings settings;
+  std::unique_ptr<Backend> backend;
+  std::unique_ptr<Services> services;
+  std::unique_ptr<VirtualGamepad> gamepad;
+};
+
+TEST_F(SdlGamepadTest, ButtonsAreTheKeysOfTheGameAndTheMenu) {
+  struct Row {
+    const char* button;
+    int make_code;
+    std::string text;
+  };
+  for (const Row& row : {Row{"dpup", MAKE_UP, UP}, Row{"dpdown", MAKE_DOWN, DOWN}, Row{"dpleft", MAKE_LEFT, LEFT},
+                         Row{"dpright", MAKE_RIGHT, RIGHT}, Row{"a", 0x1C, "\r"}, Row{"b", 0x01, "\x1b"},
+                         Row{"start", 0x3C, F2}, Row{"back", 0x10, "q"}, Row{"leftshoulder", 0x33, ","},
+                         Row{"rightshoulder", 0x34, "."}}) {
+    EXPECT_EQ(scan_code_after([&] { gamepad->set_button(row.button, true); }, row.make_code), row.make_code)
+        << row.button;
+    EXPECT_EQ(scan_code_after([&] { gamepad->set_button(row.button, false); }, row.make_code + BREAK),
+              row.make_code + BREAK)
+        << row.button;
+    EXPECT_EQ(queued_keys(), std::vector<std::string>{row.text}) << row.button;
+  }
+  // Buttons of no key are ignored.
+  gamepad->set_button("x", true);
+  for (int i = 0; i < 5; ++i) backend->poll();
+  EXPECT_EQ(services->machine().scan_code, 0x34 + BREAK);
+  EXPECT_TRUE(queued_keys().empty());
+}
+
+TEST_F(SdlGamepadTest, TheLeftStickWalksPastHalfWayAndStopsNearTheMiddle) {
+  EXPECT_EQ(scan_code_after([&] { gamepad->set_axis("leftx", -30000); }, MAKE_LEFT), MAKE_LEFT);
+  // Back to just short of half way: still walking.
+  gamepad->set_axis("leftx", -14000);
+  for (int i = 0; i < 5; ++i) backend->poll();
+  EXPECT_EQ(services->machine().scan_code, MAKE_LEFT);
+  EXPECT_EQ(scan_code_after([&] { gamepad->set_axis("leftx", -2000); }, MAKE_LEFT + BREAK), MAKE_LEFT + BREAK);
+  // Down is positive.
+  EXPECT_EQ(scan_code_after([&] { gamepad->set_axis("lefty", 32767); }, MAKE_DOWN), MAKE_DOWN);
+  EXPECT_EQ(scan_code_after([&] { gamepad->set_axis("lefty", -32768); }, MAKE_UP), MAKE_UP);
+  EXPECT_EQ(scan_code_after([&] { gamepad->set_axis("lefty", 0); }, MAKE_UP + BREAK), MAKE_UP + BREAK);
+  EXPECT_EQ(queued_keys(), (std::vector<std::string>{LEFT, DOWN, UP}));
+
+  // The stick and the d-pad on the same way: the key comes up with the last.
+  EXPECT_EQ(scan_code_after([&] { gamepad->set_axis("leftx", 32000); }, MAKE_RIGHT), MAKE_RIGHT);
+  gamepad->set_button("dpright", true);
+  for (int i = 0; i < 5; ++i) backend->poll();
+  gamepad->set_axis("leftx", 0);
+  for (int i = 0; i < 5; ++i) backend->poll();
+  EXPECT_EQ(services->machine().scan_code, MAKE_RIGHT);
+  EXPECT_EQ(scan_code_after([&] { gamepad->set_button("dpright", false); }, MAKE_RIGHT + BREAK),
+            MAKE_RIGHT + BREAK);
+  EXPECT_EQ(queued_keys(), std::vector<std::string>{RIGHT});
+}
+
+TEST_F(SdlGamepadTest, AHeldDirectionRepeatsAsAHeldKeyDoes) {
+  ASSERT_EQ(scan_code_after([&] { gamepad->set_button("dpright", true); }, MAKE_RIGHT), MAKE_RIGHT);
+  const double pressed = backend->now();
+  backend->wait_until(pressed + 0.4);
+  EXPECT_EQ(queued_keys().size(), 1u) << "a repeat before half a second";
+  // Half a second, then 10.9 a second: by 0.75 s, repeats at 0.5, 0.59 and
+  // 0.68 s.
+  backend->wait_until(pressed + 0.75);
+  const std::vector<std::string> repeats = queued_keys();
+  EXPECT_GE(repeats.size(), 2u);
+  EXPECT_LE(repeats.size(), 4u);
+  for (const std::string& key : repeats) EXPECT_EQ(key, RIGHT);
+  ASSERT_EQ(scan_code_after([&] { gamepad->set_button("dpright", false); }, MAKE_RIGHT + BREAK), MAKE_RIGHT + BREAK);
+  queued_keys();
+  backend->wait_until(backend->now() + 0.7);
+  EXPECT_TRUE(queued_keys().empty()) << "a released direction went on repeating";
+
+  // Of two held, only the one pressed last repeats, as on the PC keyboard.
+  ASSERT_EQ(scan_code_after([&] { gamepad->set_button("dpright", true); }, MAKE_RIGHT), MAKE_RIGHT);
+  ASSERT_EQ(scan_code_after([&] { gamepad->set_axis("lefty", -32768); }, MAKE_UP), MAKE_UP);
+  backend->wait_until(backend->now() + 0.75);
+  const std::vector<std::string> both = queued_keys();
+  ASSERT_GE(both.size(), 3u);
+  EXPECT_EQ(both[0], RIGHT);
+  for (std::size_t i = 1; i < both.size(); ++i) EXPECT_EQ(both[i], UP) << i;
+}
+
+TEST_F(SdlGamepadTest, PullingItOutOrLosingTheFocusLetsItsKeysUp) {
+  ASSERT_EQ(scan_code_after([&] { gamepad->set_button("dpleft", true); }, MAKE_LEFT), MAKE_LEFT);
+  gamepad.reset();  // pulled out while held
+  EXPECT_TRUE(poll_until([&] { return sdl_statistics(*backend).gamepads == 0; }));
+  EXPECT_EQ(services->machine().scan_code, MAKE_LEFT + BREAK);
+
+  // Another one plugged in works as the first did.
+  plug_in();
+  ASSERT_EQ(scan_code_after([&] { gamepad->set_axis("lefty", 30000); }, MAKE_DOWN), MAKE_DOWN);
+  push_focus_event(*backend, false);
+  backend->poll();
+  EXPECT_EQ(services->machine().scan_code, MAKE_DOWN + BREAK);
+}
+
+}  // namespace
+}  // namespace vortan::testing
