@@ -65,66 +65,69 @@ LUP = [
 ]
 
 # The player, 8x8: white helmet, cyan visor on the side it faces, green suit,
-# brown boots. Frame 0 strides, frame 1 has the feet together.
+# brown boots. Frame 0 strides, frame 1 has the feet together. The figure
+# keeps to the top-left 7x7: the bottom row and the right column stay black,
+# because a shot flying up or left reads the pixel ahead before it tests
+# for the player, and a lit pixel there would end it without a hit.
 DN1 = [
-    "..wwww..",
-    ".wcwwcw.",
-    "..wwww..",
-    ".GGGGGG.",
-    "G.GGGG.G",
-    "G.GGGG.G",
-    "..o..o..",
-    ".oo..oo.",
+    "..www...",
+    ".wcwcw..",
+    "..www...",
+    ".GGGGG..",
+    "G.GGG.G.",
+    "..o.o...",
+    ".oo.oo..",
+    "........",
 ]
 DN2 = [
-    "..wwww..",
-    ".wcwwcw.",
-    "..wwww..",
-    ".GGGGGG.",
-    ".GGGGGG.",
-    "..GGGG..",
-    "...oo...",
-    "..oooo..",
+    "..www...",
+    ".wcwcw..",
+    "..www...",
+    ".GGGGG..",
+    ".GGGGG..",
+    "..GGG...",
+    "..ooo...",
+    "........",
 ]
 UP1 = [
-    "..wwww..",
-    ".wwwwww.",
-    "..wwww..",
-    ".GGGGGG.",
-    "G.GddG.G",
-    "G.GddG.G",
-    "..o..o..",
-    ".oo..oo.",
+    "..www...",
+    ".wwwww..",
+    "..www...",
+    ".GdddG..",
+    "G.GdG.G.",
+    "..o.o...",
+    ".oo.oo..",
+    "........",
 ]
 UP2 = [
-    "..wwww..",
-    ".wwwwww.",
-    "..wwww..",
-    ".GGGGGG.",
-    ".GGddGG.",
-    "..GddG..",
-    "...oo...",
-    "..oooo..",
+    "..www...",
+    ".wwwww..",
+    "..www...",
+    ".GdddG..",
+    ".GGdGG..",
+    "..GGG...",
+    "..ooo...",
+    "........",
 ]
 RT1 = [
-    "..wwww..",
-    "..wwwcc.",
-    "..wwww..",
-    "...GG...",
-    "..GGGGGG",
-    "...GG...",
-    "..o..o..",
-    ".oo..oo.",
+    "..www...",
+    "..wwcc..",
+    "..www...",
+    "..GGGGG.",
+    "..GG....",
+    ".o..o...",
+    "oo..oo..",
+    "........",
 ]
 RT2 = [
-    "..wwww..",
-    "..wwwcc.",
-    "..wwww..",
-    "...GG...",
+    "..www...",
+    "..wwcc..",
+    "..www...",
     "..GGGG..",
-    "...GGG..",
+    "..GGG...",
     "...oo...",
     "...ooo..",
+    "........",
 ]
 
 LIFE = [
@@ -138,33 +141,36 @@ LIFE = [
     "GGGGGGG.",
 ]
 
-# The small terminal (4x4) and the tall one (4x8): a magenta casing round a
-# cyan screen, so the player meets colour 5 from every side.
+# The terminals read as screens: a magenta casing (the terminal colour, met
+# from every side) round a cyan screen with a green line of text. The small
+# one (4x4) stands on a foot; the tall one (4x8) is a screen on a console
+# with a keyboard.
 MC = [
     "mmmm",
-    "mccm",
-    "mccm",
+    "mcGm",
     "mmmm",
+    ".mm.",
 ]
 CBI1 = [
     "mmmm",
     "mccm",
-    "mccm",
+    "mGcm",
     "mmmm",
-    "mgdm",
-    "mdgm",
+    ".mm.",
+    "mmmm",
     "mgdm",
     "mmmm",
 ]
 
-# Quad laser cannon, 5x5: a red cross centred on (2, 2), where its four
-# shots leave.
+# Quad laser cannon, 5x5: a grey turret seen from above, a dark rim round
+# its body, a yellow lamp in the middle and a red muzzle on each side. Its
+# shots leave from the middle of each side.
 QUAD = [
-    "..R..",
-    "..r..",
-    "RrYrR",
-    "..r..",
-    "..R..",
+    ".dRd.",
+    "dgggd",
+    "RgYgR",
+    "dgggd",
+    ".dRd.",
 ]
 HEART = [
     ".R.R.",
@@ -187,14 +193,15 @@ CB = [
 LASER = ["RRRRR"]
 LV = ["R", "R", "R", "R", "R"]
 
-# Exit pass, 6x6: a blue-violet gate frame (the exit colour) round a violet
-# and white core.
+# Exit pass, 6x6: an arched door, its frame and sill in blue-violet (the
+# exit colour, in every row and column so the player meets it from any
+# side), a brown door with a yellow knob.
 PASS = [
-    "xxxxxx",
-    "xvvvvx",
-    "xvwwvx",
-    "xvwwvx",
-    "xvvvvx",
+    "..xx..",
+    ".xoox.",
+    ".xoox.",
+    ".xoYx.",
+    ".xoox.",
     "xxxxxx",
 ]
 
@@ -215,6 +222,11 @@ def mirror(rows):
     return [row[::-1] for row in rows]
 
 
+def mirror_figure(rows):
+    """Mirrors a player figure within its 7 columns; the eighth stays black."""
+    return [row[:7][::-1] + row[7:] for row in rows]
+
+
 def flip(rows):
     return list(reversed(rows))
 
@@ -229,13 +241,14 @@ PICTURES = {
     "LDN": flip(LUP),
     "LLT": LLT,
     "LRT": mirror(LLT),
-    "UP1": UP1, "DN1": DN1, "LT1": mirror(RT1), "RT1": RT1,
-    "UP2": UP2, "DN2": DN2, "LT2": mirror(RT2), "RT2": RT2,
+    "UP1": UP1, "DN1": DN1, "LT1": mirror_figure(RT1), "RT1": RT1,
+    "UP2": UP2, "DN2": DN2, "LT2": mirror_figure(RT2), "RT2": RT2,
     "LIFE": LIFE, "MC": MC, "CBI1": CBI1, "QUAD": QUAD, "HEART": HEART,
     "CB": CB, "LASER": LASER, "LV": LV, "PASS": PASS, "DIE": DIE,
 }
 
 FORBIDDEN = {32, 28, 50}
+PLAYERS = {"UP1", "DN1", "LT1", "RT1", "UP2", "DN2", "LT2", "RT2"}
 TERMINAL_COLOUR, EXIT_COLOUR = 5, 33
 
 
@@ -253,6 +266,14 @@ def check(name, rows):
         assert name in ("MC", "CBI1"), name + ": terminal colour"
     if EXIT_COLOUR in used:
         assert name == "PASS", name + ": exit colour"
+    own = {"MC": TERMINAL_COLOUR, "CBI1": TERMINAL_COLOUR, "PASS": EXIT_COLOUR}.get(name)
+    if own is not None:
+        grid = colours(rows)
+        assert all(own in row for row in grid), name + ": a row the player could walk through"
+        assert all(own in column for column in zip(*grid)), name + ": a column the player could walk through"
+    if name in PLAYERS:
+        assert set(rows[-1]) == {"."}, name + ": a lit bottom row stops upward shots"
+        assert {row[-1] for row in rows} == {"."}, name + ": a lit right column stops leftward shots"
 
 
 def write_lines(path, lines):

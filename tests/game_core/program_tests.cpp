@@ -63,7 +63,7 @@ TEST_F(GameCoreProgramRun, StartsOnTheLevelOfTheStartFileAndQuitSavesTheSpeed) {
   EXPECT_EQ(screen.at(100, 75), COLOUR_FORCE_FIELD);
   EXPECT_EQ(screen.at(161, 24), COLOUR_GUARD_BOX);
   // The exit pass and the tall terminal show their meaningful colours.
-  EXPECT_EQ(screen.at(290, 180), COLOUR_EXIT);
+  EXPECT_EQ(screen.at(290, 185), COLOUR_EXIT);
   EXPECT_EQ(screen.at(250, 150), COLOUR_TERMINAL);
   // The speed message is on the band.
   int message_pixels = 0;

@@ -74,6 +74,22 @@ TEST_F(GameCoreSprites, ShippedPicturesKeepTheMeaningfulColoursToTheirOwners) {
     EXPECT_EQ(colours.count(COLOUR_TERMINAL) == 1, terminal) << entry.name;
     EXPECT_EQ(colours.count(COLOUR_EXIT) == 1, entry.sprite == Sprite::PASS) << entry.name;
   }
+  // The player cannot walk into a terminal or the exit without meeting its
+  // colour: every row and column of their pictures holds it.
+  for (const auto& [s, colour] : {std::pair{Sprite::MC, COLOUR_TERMINAL}, std::pair{Sprite::CBI1, COLOUR_TERMINAL},
+                                  std::pair{Sprite::PASS, COLOUR_EXIT}}) {
+    const SpriteImage& i = image(s);
+    for (int y = 0; y < i.height; ++y) {
+      bool met = false;
+      for (int x = 0; x < i.width; ++x) met = met || image_pixel(s, x, y) == colour;
+      EXPECT_TRUE(met) << static_cast<int>(s) << " row " << y;
+    }
+    for (int x = 0; x < i.width; ++x) {
+      bool met = false;
+      for (int y = 0; y < i.height; ++y) met = met || image_pixel(s, x, y) == colour;
+      EXPECT_TRUE(met) << static_cast<int>(s) << " column " << x;
+    }
+  }
   // Shots and the quad cannon are red-ish (4 or 12).
   for (Sprite s : {Sprite::LASER, Sprite::LV}) {
     for (std::uint8_t c : image(s).pixels) EXPECT_TRUE(c == 4 || c == 12) << static_cast<int>(c);
