@@ -17,6 +17,7 @@
 #include "soak_checks.hpp"
 #include "soak_random.hpp"
 #include "soak_script.hpp"
+#include "soak_walls.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/program.hpp"
 #include "vortan/services.hpp"
@@ -91,8 +92,13 @@ class WatchingBackend final : public Backend {
   void check() {
     if (state_ != nullptr && machine_ != nullptr) {
       if (auto problem = state_problem(*state_, *machine_)) throw SoakFailure{*problem};
+      if (state_->health < 0) walls_.note_death(*state_);
     }
     if (++calls_ % CALLS_PER_FILE_CHECK == 0) check_files(false);
+  }
+  // After a main-loop pass: the walls and the fields that are on are whole.
+  void check_walls(const game::Game& g) {
+    if (auto problem = walls_.problem(g)) throw SoakFailure{*problem};
   }
   void check_files(bool with_speed) {
     if (auto problem = files_problem(folder_, with_speed)) throw SoakFailure{*problem};
@@ -131,6 +137,7 @@ class WatchingBackend final : public Backend {
     for (std::string_view counted : COUNTED_PRINTS) {
       if (text.substr(0, counted.size()) == counted) ++events_[std::string(counted)];
     }
+    if (screen == 'G' && row > 1) walls_.note_text(row);
     if (text == "Game Over!!!") end_ = "game over";
     for (std::string_view ending : ENDING_PRINTS) {
       if (text == ending) {
@@ -161,6 +168,7 @@ class WatchingBackend final : public Backend {
   const game::GameState* state_ = nullptr;
   std::uint64_t calls_ = 0;
   std::optional<std::string> pending_code_;
+  WallWatch walls_{VORTAN_SOURCE_DATADIR};
   std::map<std::string, int> events_;
   std::string end_;
 };
@@ -186,6 +194,7 @@ void run_counted(game::Game& g, WatchingBackend& watch, const SoakGame& game, So
     game::run_pass(g);
     ++outcome.passes;
     watch.check();
+    watch.check_walls(g);
     if (outcome.passes >= game.passes) {
       outcome.ended_by = "passes";
       game::quit_game(g);

@@ -121,14 +121,36 @@ int RouteDriver::follow_direction(const game::GameState& st) const {
   return best;
 }
 
-int RouteDriver::trial(int first, int hold, int* distance_left) {
+game::GameState& RouteDriver::start_copy() {
   Machine& m = trial_services_.machine();
   m = g_.services.machine();
   m.key_queue.clear();
   m.quit_requested = m.quit_delivered = false;
   trial_game_.state = g_.state;
   trial_backend_.set_time(g_.services.backend().now());
-  game::GameState& st = trial_game_.state;
+  return trial_game_.state;
+}
+
+void RouteDriver::note_loss(int lost, int x, int y) {
+  const double now = g_.services.backend().now();
+  if (lost > 0) {
+    recent_losses_.emplace_back(now, lost);
+    recent_lost_ += lost;
+  }
+  while (!recent_losses_.empty() && recent_losses_.front().first <= now - 1.0) {
+    recent_lost_ -= recent_losses_.front().second;
+    recent_losses_.pop_front();
+  }
+  if (recent_lost_ > stats_.worst_second) {
+    stats_.worst_second = recent_lost_;
+    stats_.worst_x = x;
+    stats_.worst_y = y;
+  }
+}
+
+int RouteDriver::trial(int first, int hold, int* distance_left) {
+  Machine& m = trial_services_.machine();
+  game::GameState& st = start_copy();
   int lost = 0;
   for (int pass = 0; pass < settings_.lookahead_passes; ++pass) {
     int dir = pass < hold ? first : follow_direction(st);
@@ -164,10 +186,17 @@ int RouteDriver::trial(int first, int hold, int* distance_left) {
 void RouteDriver::play_pass(RouteBackend& b) {
   game::GameState& st = g_.state;
   ++stats_.passes;
+  int lost = 0;
   if (st.health < last_health_ && st.lives == last_lives_) {
-    stats_.damage += static_cast<int>(last_health_ - st.health);
+    lost = static_cast<int>(last_health_ - st.health);
+    stats_.damage += lost;
     ++stats_.hits;
+  } else if (st.lives < last_lives_) {
+    lost = 100;  // a death takes a whole health
   }
+  // A death is noted where the player died, not where it starts again.
+  if (st.lives < last_lives_) note_loss(lost, last_x_, last_y_);
+  else note_loss(lost, static_cast<int>(st.player_x), static_cast<int>(st.player_y));
   last_health_ = st.health;
   last_lives_ = st.lives;
   if (stats_.passes > settings_.pass_limit) {
@@ -216,7 +245,7 @@ void RouteDriver::play_pass(RouteBackend& b) {
       patterns.push_back({0, 6});
       patterns.push_back({0, 24});
       for (int c : candidates) {
-        if (c != follow) patterns.push_back({c, 6});
+        if (c != follow && settings_.step_aside) patterns.push_back({c, 6});
       }
       // Passes spent on this step beyond the walk itself: waiting, and
       // stepping aside and back.

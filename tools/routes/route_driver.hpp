@@ -4,6 +4,7 @@
 // types the level code at the exit. Its key presses become the route.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,12 +22,17 @@ struct RouteStats {
   int deaths = 0;
   int things_done = 0;      // cards taken and terminals used
   bool finished = false;    // the code was accepted
+  // The most health lost in any one second of the run (a death counts as a
+  // whole health), and where the player was at its last loss.
+  int worst_second = 0;
+  int worst_x = 0, worst_y = 0;
   std::string failure;      // why the driver gave up
 };
 
 struct DriverSettings {
   int lookahead_passes = 48;  // how far ahead a step is tried on a copy
   long pass_limit = 60000;    // gives up after this many passes
+  bool step_aside = true;     // false: the only way to keep out of fire is to wait
   bool verbose = false;       // a line on standard error every 200 passes
 };
 
@@ -48,6 +54,10 @@ class RouteDriver {
   // and the plan followed after it, a death counting for more than a whole
   // life; `distance_left` is how far from the plan's step it ends.
   int trial(int first, int hold, int* distance_left);
+  // Adds this pass's loss, taken at (x, y), to the last second's.
+  void note_loss(int lost, int x, int y);
+  // Puts the copy where the game is.
+  game::GameState& start_copy();
 
   game::Game& g_;
   DriverSettings settings_;
@@ -61,6 +71,8 @@ class RouteDriver {
   int last_x_ = -1, last_y_ = -1;
   float last_health_ = 100, last_lives_ = 0;
   long passes_without_progress_ = 0;
+  std::deque<std::pair<double, int>> recent_losses_;  // (time, health lost) over the last second
+  int recent_lost_ = 0;
   int best_distance_ = 1 << 30;
   long step_started_ = 0;  // the pass the plan step was set
   int step_distance_ = 0;  // and how far its places were then
