@@ -25,6 +25,8 @@ constexpr double LARGEST_STEADY_BUFFERS = 0.1;
 // One callback this far off (a stall, a pause, a driver off the clock) puts
 // the stream straight back onto the timeline.
 constexpr double RESYNC_SECONDS = 0.05;
+// Samples below this are silence (the speaker's centring settles to zero).
+constexpr float SILENT_LEVEL = 1e-5f;
 
 // Locks the device against the callback for the life of the guard.
 class DeviceLock {
@@ -87,13 +89,26 @@ SdlAudio::~SdlAudio() {
 
 void SdlAudio::add(const ToneSegment& segment) {
   if (device_ == 0) return;
-  DeviceLock lock(device_);
-  const double late = synth_->horizon() - segment.start;
-  if (late > 0 && segment.end > segment.start) {
-    ++timing_.late_tones;
-    timing_.latest_start = std::max(timing_.latest_start, late);
+  {
+    DeviceLock lock(device_);
+    const double late = synth_->horizon() - segment.start;
+    if (late > 0 && segment.end > segment.start) {
+      ++timing_.late_tones;
+      timing_.latest_start = std::max(timing_.latest_start, late);
+    }
+    synth_->add(segment);
+    // Not silent any more, whether or not the callback has seen the tone yet.
+    silent_seconds_ = 0;
+    silent_.store(false, std::memory_order_release);
+    // A paused stream starts again where the timeline is, a schedule delay
+    // behind it as at the first callback: the tone is rendered whole, as
+    // soon as a stream that never paused would have rendered it.
+    if (paused_for_silence_) rendering_ = false;
   }
-  synth_->add(segment);
+  if (paused_for_silence_) {
+    paused_for_silence_ = false;
+    if (!paused_by_program_) SDL_PauseAudioDevice(device_, 0);
+  }
 }
 
 void SdlAudio::stop_at(double time) {
@@ -105,7 +120,14 @@ void SdlAudio::stop_at(double time) {
 void SdlAudio::set_muted(bool muted) { muted_.store(muted, std::memory_order_relaxed); }
 
 void SdlAudio::set_paused(bool paused) {
-  if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+  paused_by_program_ = paused;
+  if (device_ != 0 && !paused_for_silence_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
+void SdlAudio::pause_when_silent() {
+  if (device_ == 0 || paused_for_silence_ || !silent_.load(std::memory_order_acquire)) return;
+  SDL_PauseAudioDevice(device_, 1);
+  paused_for_silence_ = true;
 }
 
 SoundTiming SdlAudio::timing() const {
@@ -158,9 +180,19 @@ void SdlAudio::fill(float* samples, int count) {
     samples[i] *= mute_gain_;
   }
 
-  float loudest = peak_.load(std::memory_order_relaxed);
-  for (int i = 0; i < count; ++i) loudest = std::max(loudest, std::fabs(samples[i]));
-  peak_.store(loudest, std::memory_order_relaxed);
+  float loudest_here = 0;
+  for (int i = 0; i < count; ++i) loudest_here = std::max(loudest_here, std::fabs(samples[i]));
+  peak_.store(std::max(peak_.load(std::memory_order_relaxed), loudest_here), std::memory_order_relaxed);
+
+  // Silence from here on until a tone is added: once it has lasted, the
+  // program's thread may pause the device (the speaker is at rest, so the
+  // stream stops and starts again at zero, without a click).
+  if (synth_->at_rest() && loudest_here < SILENT_LEVEL) {
+    silent_seconds_ += count / sample_rate_;
+    if (silent_seconds_ >= PAUSE_AFTER_SILENCE) silent_.store(true, std::memory_order_release);
+  } else {
+    silent_seconds_ = 0;
+  }
 }
 
 }  // namespace vortan::sdl

@@ -4,7 +4,9 @@
 // its start and tones keep their spacing. The delay is one and a half audio
 // buffers, enough for the callback to come a little late or early. Without a
 // device everything is accepted and nothing heard; the program's timing does
-// not depend on the device at all.
+// not depend on the device at all. After a quarter second of silence the
+// device is paused, so silence costs no synthesis, and the next tone starts
+// it again on the timeline with the same delay.
 #pragma once
 
 #include <atomic>
@@ -58,6 +60,12 @@ class SdlAudio {
   void stop_at(double time);
   // Silences the device while the program is paused.
   void set_paused(bool paused);
+  // Pauses the device once it has played nothing but silence for
+  // PAUSE_AFTER_SILENCE, so that silence costs no synthesis; the next tone
+  // resumes it. Called from the program's thread (at its waits).
+  void pause_when_silent();
+  bool paused_for_silence() const { return paused_for_silence_; }
+  static constexpr double PAUSE_AFTER_SILENCE = 0.25;
   // Silences the sound while the program goes on (the window lost focus).
   void set_muted(bool muted);
   // The loudest sample the device has been given so far (0 while silent).
@@ -79,6 +87,11 @@ class SdlAudio {
   SoundTiming timing_;
   std::atomic<float> peak_{0.0f};
   std::atomic<bool> muted_{false};
+  // Set by the audio thread once the stream has been silent long enough.
+  std::atomic<bool> silent_{false};
+  double silent_seconds_ = 0;        // audio thread only
+  bool paused_for_silence_ = false;  // program's thread only
+  bool paused_by_program_ = false;   // program's thread only
   float mute_gain_ = 1.0f;  // audio thread only
   static constexpr double MUTE_FADE_SECONDS = 0.005;
 };

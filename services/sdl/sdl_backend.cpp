@@ -260,6 +260,7 @@ class SdlBackend final : public Backend {
   // reads of a pass right after its wait find what the wait fetched, instead
   // of each asking the X server again (five times a pass in the game).
   void pump() {
+    if (audio_) audio_->pause_when_silent();
     const double time = real_time();
     if (time - last_pump_ >= PUMP_INTERVAL) {
       SDL_PumpEvents();

@@ -73,6 +73,9 @@ class ToneSynth {
   // before it can change any more.
   double horizon() const;
   std::size_t pending_segments() const { return segments_.size(); }
+  // No tone to come and the gate closed: the speaker sounds nothing until a
+  // tone is added.
+  bool at_rest() const { return segments_.empty() && !counting_; }
   // Tones at or above this pitch are inaudible and left silent.
   double highest_frequency() const { return 0.45 * sample_rate_; }
 

@@ -390,5 +390,63 @@ TEST(SpeakerDevice, ASweepPlayedToneByToneReachesTheDeviceAndItsTimingIsMeasured
   EXPECT_GT(audio.peak(), 0.0f);
 }
 
+TEST(SpeakerDevice, SilencePausesTheDeviceAndTheNextToneSoundsWholeWithoutAClick) {
+  testing::ScratchDirectory directory;
+  const std::string file = (directory.path() / "speaker.raw").string();
+  SoundTiming timing;
+  double tone_seconds = 0.2;
+  {
+    ScopedVariable driver("SDL_AUDIODRIVER", "disk");
+    ScopedVariable output("SDL_DISKAUDIOFILE", file);
+    SdlAudio audio(steady_seconds, 100);
+    ASSERT_TRUE(audio.open());
+    double asked_at = steady_seconds();
+    audio.add({asked_at, asked_at + 0.05, 1000});
+    // Not while a tone is to sound, nor at once after it.
+    audio.pause_when_silent();
+    EXPECT_FALSE(audio.paused_for_silence());
+    for (int i = 0; i < 200 && !audio.paused_for_silence(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      audio.pause_when_silent();
+    }
+    ASSERT_TRUE(audio.paused_for_silence());
+    EXPECT_GE(steady_seconds() - (asked_at + 0.05), SdlAudio::PAUSE_AFTER_SILENCE);
+    // Paused: nothing is worked out any more.
+    const std::uint64_t callbacks = audio.timing().callbacks;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(audio.timing().callbacks, callbacks);
+
+    asked_at = steady_seconds();
+    audio.add({asked_at, asked_at + tone_seconds, 1000});
+    EXPECT_FALSE(audio.paused_for_silence());
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    timing = audio.timing();
+    EXPECT_GT(timing.callbacks, callbacks);
+  }
+  // The tone was not started late: the stream began again behind it.
+  EXPECT_EQ(timing.late_tones, 0u);
+  EXPECT_LT(timing.latency(), 0.020);
+
+  std::ifstream in(file, std::ios::binary);
+  std::vector<float> stream;
+  for (float sample; in.read(reinterpret_cast<char*>(&sample), sizeof sample);) stream.push_back(sample);
+  // Two stretches of sound; between and around them the stream is still
+  // (the pause and the start again made no click).
+  std::vector<std::pair<std::size_t, std::size_t>> sounds;
+  const std::size_t quiet = at(0.02);
+  for (std::size_t i = 0; i < stream.size(); ++i) {
+    if (std::fabs(stream[i]) < 1e-4f) continue;
+    if (sounds.empty() || i > sounds.back().second + quiet) {
+      sounds.push_back({i, i});
+    } else {
+      sounds.back().second = i;
+    }
+  }
+  ASSERT_EQ(sounds.size(), 2u) << stream.size() << " samples written";
+  const auto [first, last] = sounds[1];
+  EXPECT_NEAR(static_cast<double>(last - first) / RATE, tone_seconds, 0.06);
+  EXPECT_LT(largest_step(stream, first - 1, first + at(ToneSynth::RAMP_SECONDS) / 8), 0.1 * 0.5);
+}
+
 }  // namespace
 }  // namespace vortan::sdl
