@@ -1,38 +1,45 @@
 #!/usr/bin/env bash
-# Crash-safe saves: runs a save again and again, each time with one failure
-# injected by strace at one system call of the save, and checks after each
-# trial that "GFX\SM.gfx" is byte for byte the old file or the new one.
+# Crash-safe player files: runs a game again and again, each time with one
+# failure injected by strace at one system call, and checks after each trial
+# that every player file the game writes is byte for byte the old file or the
+# new one.
 #
-#   scripts/save-fault-harness.sh [--program VORTAN1] [--naive] [--expect-failures]
+#   scripts/save-fault-harness.sh [--program VORTAN1] [--scenario save|ending] [--naive] [--expect-failures]
 #
-# The save is the game's own: vortan1 started headless on level 1 in a fresh
-# player folder, F2, slot 3, the name "Pat". A first run without faults
-# traces every system call and gives the new file; the save is the calls from
-# the first one that names the saved-games file (or its temporary) to the
-# last, with the syncs and closes that follow it. Then, for every call of the
-# save:
-#   - SIGKILL on entry (so also right after the call before it), and right
-#     after the last call;
-#   - EIO and ENOSPC returned by each write, fsync, fdatasync, close, rename
-#     and open.
-# A trial fails when the file is neither old nor new, or when the program
-# ended with status 0 after an injected error that kept the new file from
-# being saved (a failure reported as success). A trial whose fault did not
-# land on the call it aimed at is counted apart as missed.
+# The scenarios are the game's own runs, vortan1 headless in a fresh player
+# folder, each ending through the game's quit (which writes "speed.dat"; the
+# "," key first lowers the speed, so the new file differs from the old):
+#   save:   level 1, F2, slot 3, the name "Pat": "GFX\SM.gfx" and "speed.dat";
+#   ending: practice level 1 with its exit beside the player, walked into:
+#           "game.dat" and "speed.dat".
+# A first run without faults traces every system call and gives the new
+# files; the calls of a scenario run from the first one that names one of its
+# files (or their temporaries) to the end of the program. Then, for every
+# such call:
+#   - SIGKILL on entry (so also right after the call before it);
+#   - EIO and ENOSPC returned by each write, fsync, fdatasync, close, rename,
+#     unlink and open.
+# A trial fails when a file is neither old nor new, or when the program ended
+# with status 0 after an injected error that kept a new file from being
+# written (a failure reported as success). A trial whose fault did not land
+# on the call it aimed at is counted apart as missed.
 #
-# --naive runs the same trials on a naive writer (truncate, then write in
-# place) built from tools/save_fault_harness/naive_writer.cpp, to show that
-# the harness catches one; with --expect-failures the exit status is 0 only
-# when some trial failed.
+# --naive runs the save scenario's trials on a naive writer of the saved
+# games (truncate, then write in place) built from
+# tools/save_fault_harness/naive_writer.cpp, to show that the harness catches
+# one; with --expect-failures the exit status is 0 only when some trial
+# failed (and none was missed).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 program="${VORTAN1:-$root/build/game/vortan1}"
 naive=0
 expect_failures=0
+scenarios=(save ending)
 while [ $# -gt 0 ]; do
   case "$1" in
     --program) program="$(realpath "$2")"; shift 2 ;;
-    --naive) naive=1; shift ;;
+    --scenario) scenarios=("$2"); shift 2 ;;
+    --naive) naive=1; scenarios=(save); shift ;;
     --expect-failures) expect_failures=1; shift ;;
     *) echo "unknown argument $1" >&2; exit 2 ;;
   esac
@@ -55,129 +62,185 @@ else
   run=("$program" /V7R4TN1GO)
 fi
 
-# The saved games before: ten empty slots.
-old_file="$work/old.gfx"
-for slot in 0 1 2 3 4 5 6 7 8 9; do printf '%d,"*Nothing",0,0\r\n' "$slot"; done >"$old_file"
+# The shipped pictures and levels, and practice level 1 with its exit pass
+# just right of the player.
+data="$work/data"
+cp -r "$root/data" "$data"
+printf '20,0,100,100,4\r\n12,0,110,100\r\n0,0,0,0,0,0\r\n' >"$data/levels/level32"
 
-# A fresh player folder for one run.
+# The player's files before: ten empty slots, the default speed, no flags.
+old="$work/old"
+mkdir -p "$old/GFX"
+for slot in 0 1 2 3 4 5 6 7 8 9; do printf '%d,"*Nothing",0,0\r\n' "$slot"; done >"$old/GFX/SM.gfx"
+printf ' 70 \r\n' >"$old/speed.dat"
+printf '0000\r\n' >"$old/game.dat"
+printf '0\r\n' >"$old/LG.FLG"
+
+scenario_files() {
+  case "$1" in
+    save) if [ "$naive" -eq 1 ]; then echo "GFX/SM.gfx"; else echo "GFX/SM.gfx speed.dat"; fi ;;
+    ending) echo "game.dat speed.dat" ;;
+  esac
+}
+
+# A fresh player folder for one run of the scenario.
 make_player() {
-  local dir="$1"
+  local scenario="$1" dir="$2"
   rm -rf "$dir"
-  mkdir -p "$dir/GFX"
-  printf '1\r\n' >"$dir/LW.CHK"
-  printf '0\r\n' >"$dir/LG.FLG"
-  printf ' 70 \r\n' >"$dir/speed.dat"
-  printf '0000\r\n' >"$dir/game.dat"
-  cp "$old_file" "$dir/GFX/SM.gfx"
-  cat >"$dir/save.script" <<'EOF'
+  cp -r "$old" "$dir"
+  case "$scenario" in
+    save)
+      printf '1\r\n' >"$dir/LW.CHK"
+      cat >"$dir/play.script" <<'SCRIPT'
 at 1 press SPACE
 +0.1 release SPACE
++0.3 type ,
 +0.5 press F2
 +0.1 release F2
 +0.5 type 3{ENTER}
 +0.5 type Pat{ENTER}
 +1 quit
-EOF
+SCRIPT
+      ;;
+    ending)
+      printf '32\r\n' >"$dir/LW.CHK"
+      # Walk into the exit, give the (empty) code of a practice level, a key
+      # at "Press a key...".
+      cat >"$dir/play.script" <<'SCRIPT'
+at 1 press SPACE
++0.1 release SPACE
++0.3 type ,
+at 2 press RIGHT
++0.5 release RIGHT
+at 4 type {ENTER}
+at 30 press SPACE
++0.1 release SPACE
+at 40 quit
+SCRIPT
+      ;;
+  esac
 }
 
-# Runs the save in $1 under strace with the extra strace arguments; the trace
-# goes to $1/trace, the exit status to stdout.
-run_save() {
+# Runs the scenario in $1 under strace with the extra strace arguments; the
+# trace goes to $1/trace, the exit status to stdout.
+run_game() {
   local dir="$1"
   shift
   local status=0
   # (The shell's notice of a killed child goes nowhere: kills are the point.)
-  { (cd "$dir" && VORTAN_DATA="$root/data" VORTAN_HEADLESS=save.script \
+  { (cd "$dir" && VORTAN_DATA="$data" VORTAN_HEADLESS=play.script \
        timeout 120 strace -f -o trace "$@" "${run[@]}" >stdout 2>stderr); } 2>/dev/null || status=$?
   echo "$status"
 }
 
-# The baseline: every call, and the new file.
-base="$work/base"
-make_player "$base"
-status=$(run_save "$base")
-[ "$status" -eq 0 ] || { echo "the save without faults ended with status $status" >&2; cat "$base/stderr" >&2; exit 2; }
-new_file="$work/new.gfx"
-cp "$base/GFX/SM.gfx" "$new_file"
-if cmp -s "$old_file" "$new_file"; then echo "the save without faults changed nothing" >&2; exit 2; fi
-
-# The calls of the save: "pid name occurrence key" per line, where the
-# occurrence counts the calls of that name by that process from its start
-# (what strace's when= counts) and the key is the call's name and first
-# argument, to check that a fault landed where it was aimed.
-awk '
-  { pid = $1; line = $0; sub(/^[0-9]+ +/, "", line)
-    if (line !~ /^[a-z_0-9]+\(/) next
-    name = line; sub(/\(.*/, "", name)
-    count[pid, name]++
-    key = line; sub(/, .*/, "", key); sub(/\) *=.*/, "", key)
-    n++; pids[n] = pid; names[n] = name; occ[n] = count[pid, name]; keys[n] = key
-    if (tolower(line) ~ /gfx\/sm2?\.gfx/) { if (!first) first = n; last = n } }
-  END {
-    if (!first) exit 1
-    # The syncs and closes that finish the save, and the directory sync.
-    while (last < n && names[last + 1] ~ /^(close|fsync|fdatasync|write)$/ || \
-           (last < n && names[last + 1] == "openat" && keys[last + 1] ~ /GFX"?$/)) last++
-    for (i = first; i <= last + 1 && i <= n; i++) print pids[i], names[i], occ[i], keys[i]
-  }' "$base/trace" >"$work/calls" || { echo "the trace shows no save" >&2; exit 2; }
-main_pid=$(head -1 "$work/calls" | cut -d' ' -f1)
-
-trials=0 failures=0 missed=0 kills=0 errors=0
-failure_lines=()
-trial() {  # kind name occurrence key
-  local kind="$1" name="$2" occurrence="$3" key="$4"
-  local dir="$work/trial" inject
-  make_player "$dir"
-  if [ "$kind" = KILL ]; then inject="inject=$name:signal=KILL:when=$occurrence"
-  else inject="inject=$name:error=$kind:when=$occurrence"; fi
-  local status
-  status=$(run_save "$dir" -e "$inject")
-  trials=$((trials + 1))
-  # Where the fault landed, as the trace shows it.
-  local landed
-  if [ "$kind" = KILL ]; then
-    landed=$(grep -E '^[0-9]+ +[a-z_0-9]+\(.*= \?$' "$dir/trace" | tail -1 || true)
-    grep -q 'killed by SIGKILL' "$dir/trace" || landed=""
-  else
-    landed=$(grep -E "\(INJECTED\)" "$dir/trace" | head -1 || true)
-  fi
-  landed_key=$(echo "$landed" | sed -E 's/^[0-9]+ +//; s/, .*//; s/\) *=.*//; s/ <unfinished \.\.\.>//')
-  if [ -z "$landed" ] || [ "$landed_key" != "$key" ]; then
-    missed=$((missed + 1))
-    failure_lines+=("missed    $kind at $name #$occurrence ($key): landed on '${landed_key:-nothing}'")
-    return
-  fi
-  local saved="$dir/GFX/SM.gfx" verdict=""
-  if [ ! -f "$saved" ]; then verdict="GFX/SM.gfx is missing"
-  elif cmp -s "$saved" "$old_file"; then
-    [ "$kind" = KILL ] || [ "$status" -ne 0 ] || verdict="the save was lost but the program ended with status 0"
-  elif cmp -s "$saved" "$new_file"; then :
-  else verdict="GFX/SM.gfx is neither the old nor the new file ($(wc -c <"$saved") bytes)"
-  fi
-  if [ -n "$verdict" ]; then
-    failures=$((failures + 1))
-    failure_lines+=("FAILED    $kind at $name #$occurrence ($key), status $status: $verdict")
-  fi
+# The files of the scenario in $2 compared with the old and the new ones; a
+# line saying what is wrong, or nothing.
+judge() {
+  local scenario="$1" dir="$2" kind="$3" status="$4" file
+  for file in $(scenario_files "$scenario"); do
+    if [ ! -f "$dir/$file" ]; then echo "$file is missing"; return; fi
+    if cmp -s "$dir/$file" "$old/$file"; then
+      if ! cmp -s "$old/$file" "$new/$file" && [ "$kind" != KILL ] && [ "$status" -eq 0 ]; then
+        echo "$file was not written but the program ended with status 0"; return
+      fi
+    elif ! cmp -s "$dir/$file" "$new/$file"; then
+      echo "$file is neither the old nor the new file ($(wc -c <"$dir/$file") bytes)"; return
+    fi
+  done
 }
 
-while read -r pid name occurrence key; do
-  [ "$pid" = "$main_pid" ] || continue
-  trial KILL "$name" "$occurrence" "$key"
-  kills=$((kills + 1))
-  case "$name" in
-    write|fsync|fdatasync|close|rename|renameat|renameat2|openat|open|unlink|unlinkat)
-      trial EIO "$name" "$occurrence" "$key"
-      trial ENOSPC "$name" "$occurrence" "$key"
-      errors=$((errors + 2)) ;;
-  esac
-done <"$work/calls"
+all_failed=0 all_missed=0
+for scenario in "${scenarios[@]}"; do
+  files=$(scenario_files "$scenario")
+  # The baseline: every call, and the new files.
+  base="$work/base-$scenario"
+  make_player "$scenario" "$base"
+  status=$(run_game "$base")
+  [ "$status" -eq 0 ] || { echo "$scenario without faults ended with status $status" >&2; cat "$base/stderr" >&2; exit 2; }
+  new="$work/new-$scenario"
+  rm -rf "$new"
+  cp -r "$base" "$new"
+  for file in $files; do
+    if cmp -s "$old/$file" "$new/$file"; then echo "$scenario without faults did not change $file" >&2; exit 2; fi
+  done
+  # The files and their temporaries as the trace spells them.
+  pattern=$(for file in $files; do echo "$file"; done | sed -E 's/\.([a-z]+)$/2?.\1/; s/\./\\./g' | paste -sd'|')
+  # The calls of the scenario: "pid name occurrence key" per line, where the
+  # occurrence counts the calls of that name by that process from its start
+  # (what strace's when= counts) and the key is the call's name and first
+  # argument, to check that a fault landed where it was aimed.
+  awk -v pattern="$pattern" '
+    { pid = $1; line = $0; sub(/^[0-9]+ +/, "", line)
+      if (line !~ /^[a-z_0-9]+\(/) next
+      name = line; sub(/\(.*/, "", name)
+      count[pid, name]++
+      key = line; sub(/, .*/, "", key); sub(/\) *=.*/, "", key)
+      gsub(/0x[0-9a-f]+/, "0x", key)  # addresses differ from run to run
+      n++; pids[n] = pid; names[n] = name; occ[n] = count[pid, name]; keys[n] = key
+      if (!first && tolower(line) ~ ("\"(\\./)?(" tolower(pattern) ")\"")) first = n }
+    END {
+      if (!first) exit 1
+      # From the first touch to the end of the program.
+      for (i = first; i <= n; i++) print pids[i], names[i], occ[i], keys[i]
+    }' "$base/trace" >"$work/calls" || { echo "the trace of $scenario never touches $files" >&2; exit 2; }
+  main_pid=$(head -1 "$work/calls" | cut -d' ' -f1)
 
-what="vortan1"
-[ "$naive" -eq 1 ] && what="naive writer"
-for line in "${failure_lines[@]+"${failure_lines[@]}"}"; do echo "$line"; done
-echo "save fault harness ($what): $(wc -l <"$work/calls") calls, $trials trials ($kills kills, $errors injected errors), $failures failed, $missed missed"
+  trials=0 failures=0 missed=0 kills=0 errors=0
+  failure_lines=()
+  trial() {  # kind name occurrence key
+    local kind="$1" name="$2" occurrence="$3" key="$4"
+    local dir="$work/trial" inject
+    make_player "$scenario" "$dir"
+    if [ "$kind" = KILL ]; then inject="inject=$name:signal=KILL:when=$occurrence"
+    else inject="inject=$name:error=$kind:when=$occurrence"; fi
+    local status
+    status=$(run_game "$dir" -e "$inject")
+    trials=$((trials + 1))
+    # Where the fault landed, as the trace shows it.
+    local landed
+    if [ "$kind" = KILL ]; then
+      landed=$(grep -E '^[0-9]+ +[a-z_0-9]+\(.*= \?$' "$dir/trace" | tail -1 || true)
+      grep -q 'killed by SIGKILL' "$dir/trace" || landed=""
+    else
+      landed=$(grep -E "\(INJECTED\)" "$dir/trace" | head -1 || true)
+    fi
+    landed_key=$(echo "$landed" | sed -E 's/^[0-9]+ +//; s/, .*//; s/\) *=.*//; s/ <unfinished \.\.\.>//; s/0x[0-9a-f]+/0x/g')
+    if [ -z "$landed" ] || [ "$landed_key" != "$key" ]; then
+      missed=$((missed + 1))
+      failure_lines+=("missed    $kind at $name #$occurrence ($key): landed on '${landed_key:-nothing}'")
+      return
+    fi
+    local verdict
+    verdict=$(judge "$scenario" "$dir" "$kind" "$status")
+    if [ -n "$verdict" ]; then
+      failures=$((failures + 1))
+      failure_lines+=("FAILED    $kind at $name #$occurrence ($key), status $status: $verdict")
+    fi
+  }
+
+  while read -r pid name occurrence key; do
+    [ "$pid" = "$main_pid" ] || continue
+    trial KILL "$name" "$occurrence" "$key"
+    kills=$((kills + 1))
+    case "$name" in
+      write|fsync|fdatasync|close|rename|renameat|renameat2|openat|open|unlink|unlinkat)
+        trial EIO "$name" "$occurrence" "$key"
+        trial ENOSPC "$name" "$occurrence" "$key"
+        errors=$((errors + 2)) ;;
+    esac
+  done <"$work/calls"
+
+  what="vortan1"
+  [ "$naive" -eq 1 ] && what="naive writer"
+  for line in "${failure_lines[@]+"${failure_lines[@]}"}"; do echo "$line"; done
+  echo "save fault harness ($what, $scenario: $files): $(wc -l <"$work/calls") calls, $trials trials" \
+       "($kills kills, $errors injected errors), $failures failed, $missed missed"
+  all_failed=$((all_failed + failures))
+  all_missed=$((all_missed + missed))
+done
+
 if [ "$expect_failures" -eq 1 ]; then
-  [ "$failures" -gt 0 ] && [ "$missed" -eq 0 ]
+  [ "$all_failed" -gt 0 ] && [ "$all_missed" -eq 0 ]
 else
-  [ "$failures" -eq 0 ] && [ "$missed" -eq 0 ]
+  [ "$all_failed" -eq 0 ] && [ "$all_missed" -eq 0 ]
 fi

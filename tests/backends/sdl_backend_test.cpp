@@ -20,19 +20,19 @@
 namespace vortan::testing {
 namespace {
 
-// ctest sets these; a run of the test program by hand gets them too.
-const bool DUMMY_DRIVERS = [] {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  return true;
-}();
+// Every test here opens SDL on its dummy drivers (no display, no sound
+// device), whatever the environment says; ctest sets the same.
+void use_dummy_drivers() {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
 
 using namespace vortan::sdl;
 
 class SdlBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(DUMMY_DRIVERS);
+    use_dummy_drivers();
     settings.title = "Vortan test";
     settings.scale = 2;
     backend = make_sdl_backend(settings);
@@ -231,7 +231,7 @@ TEST_F(SdlBackendTest, TonesReachTheSoundDeviceAtAModerateVolume) {
 }
 
 TEST(SdlBackendFocus, WithPauseOnFocusLossTheProgramsTimeStandsStillWhileAway) {
-  ASSERT_TRUE(DUMMY_DRIVERS);
+  use_dummy_drivers();
   WindowSettings settings;
   settings.pause_on_focus_loss = true;
   std::unique_ptr<Backend> backend = make_sdl_backend(settings);
@@ -256,7 +256,7 @@ TEST(SdlBackendFocus, WithPauseOnFocusLossTheProgramsTimeStandsStillWhileAway) {
 }
 
 TEST(SdlBackendFocus, WithMuteOnFocusLossTheGameGoesOnSilentUntilTheFocusComesBack) {
-  ASSERT_TRUE(DUMMY_DRIVERS);
+  use_dummy_drivers();
   WindowSettings settings;
   settings.mute_on_focus_loss = true;
   std::unique_ptr<Backend> backend = make_sdl_backend(settings);
@@ -277,7 +277,7 @@ TEST(SdlBackendFocus, WithMuteOnFocusLossTheGameGoesOnSilentUntilTheFocusComesBa
 }
 
 TEST(SdlBackendSound, WithoutSoundTonesKeepTheirTiming) {
-  ASSERT_TRUE(DUMMY_DRIVERS);
+  use_dummy_drivers();
   WindowSettings settings;
   settings.sound = false;
   std::unique_ptr<Backend> backend = make_sdl_backend(settings);
@@ -292,7 +292,7 @@ TEST(SdlBackendSound, WithoutSoundTonesKeepTheirTiming) {
 // The launcher runs one program after another on one window, each on a
 // machine of its own whose screen versions count from zero again.
 TEST(SdlBackendPrograms, EachProgramsScreenIsPresentedWhateverTheLastOnesCount) {
-  ASSERT_TRUE(DUMMY_DRIVERS);
+  use_dummy_drivers();
   std::unique_ptr<Backend> backend = make_sdl_backend(WindowSettings{});
   ScratchDirectory directory;
   const auto draw = [](Services& s, int colour) {
@@ -319,7 +319,7 @@ TEST(SdlBackendPrograms, EachProgramsScreenIsPresentedWhateverTheLastOnesCount) 
 // A program's services going take its machine with them: the backend no
 // longer reaches it, and says so if it is used without a program.
 TEST(SdlBackendPrograms, ABackendLetsGoOfTheMachineWhenTheServicesEnd) {
-  ASSERT_TRUE(DUMMY_DRIVERS);
+  use_dummy_drivers();
   std::unique_ptr<Backend> backend = make_sdl_backend(WindowSettings{});
   ScratchDirectory directory;
   std::make_unique<Services>(*backend, "", FilePlaces{directory.path(), {}}).reset();

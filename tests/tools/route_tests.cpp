@@ -3,13 +3,24 @@
 // right code, and goes on to what follows that level.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "game/core/main_loop.hpp"
+#include "game/game.hpp"
+#include "headless/headless_backend.hpp"
+#include "tests/support/temporary_folder.hpp"
+#include "vortan/backend.hpp"
+
 namespace {
+
+using namespace vortan;
 
 const std::filesystem::path ROUTES = std::filesystem::path(VORTAN_FIXTURES_DIR).parent_path() / "routes";
 
@@ -66,6 +77,135 @@ TEST_P(RouteTest, StopsOnceTheLevelIsLeft) {
   }
   EXPECT_TRUE(typed) << "the route never types the code";
   EXPECT_EQ(after, 0) << "key events after the code";
+}
+
+// The figures of a run of a route: main-loop passes until the exit asks for
+// the code, the times health was lost and how much, deaths, and the lives
+// and health when the code is asked.
+struct RouteFigures {
+  long passes = 0;
+  int hits = 0, health_lost = 0, deaths = 0, lives = 0, health = 0;
+  friend bool operator==(const RouteFigures&, const RouteFigures&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const RouteFigures& f) {
+  return out << f.passes << " passes, " << f.hits << " hits, " << f.health_lost << " health lost, " << f.deaths
+             << " deaths; " << f.lives << " lives and " << f.health << " health at the exit";
+}
+
+// What the first line of a route script says its run does.
+std::optional<RouteFigures> header_figures(const std::filesystem::path& script) {
+  std::ifstream file(script);
+  std::string header;
+  std::getline(file, header);
+  RouteFigures f;
+  int level = 0;
+  if (std::sscanf(header.c_str(),
+                  "# The route of level %d, made by make_routes: %ld passes, %d hits, %d health lost, %d deaths; "
+                  "%d lives and %d health at the exit.",
+                  &level, &f.passes, &f.hits, &f.health_lost, &f.deaths, &f.lives, &f.health) != 7) {
+    return std::nullopt;
+  }
+  return f;
+}
+
+// Plays a script on the headless backend and counts as the route maker
+// does: a pass starts at the first read of the keyboard after a wait, once
+// the intro has been answered and the level has placed the player (but not
+// at the read right after a terminal was used); health lost without a life
+// lost is a hit.
+class FigureCountingBackend final : public Backend {
+ public:
+  explicit FigureCountingBackend(std::unique_ptr<Backend> inner) : inner_(std::move(inner)) {}
+  // The game whose state is counted; before it, nothing is.
+  void watch(const game::GameState& state) { state_ = &state; }
+  RouteFigures figures;
+  bool correct = false;
+
+  void attach(Machine& machine) override { inner_->attach(machine); }
+  void detach() override { inner_->detach(); }
+  double now() override { return inner_->now(); }
+  double start_time_of_day() override { return inner_->start_time_of_day(); }
+  void wait_until(double deadline) override {
+    polls_since_wait_ = 0;
+    inner_->wait_until(deadline);
+  }
+  void wait_for_input() override {
+    polls_since_wait_ = 0;
+    if (!at_exit_) playing_ = true;
+    inner_->wait_for_input();
+  }
+  void poll() override {
+    ++polls_since_wait_;
+    if (at_exit_ || state_ == nullptr) {
+    } else if (terminal_used_) {
+      // The route maker lets go of the arrow at the read after a terminal
+      // and counts no pass there.
+      terminal_used_ = false;
+    } else if (polls_since_wait_ == 1 && playing_ && state_->start_y >= 11) {
+      count_pass();
+    }
+    inner_->poll();
+  }
+  void start_tone(double start, double frequency, double seconds) override {
+    inner_->start_tone(start, frequency, seconds);
+  }
+  void stop_tone(double time) override { inner_->stop_tone(time); }
+  void beep(double time) override { inner_->beep(time); }
+  void log_print(char screen, int row, int column, int colour, std::string_view text) override {
+    if (text == "Code?" && !at_exit_ && state_ != nullptr) {
+      at_exit_ = true;
+      figures.lives = static_cast<int>(state_->lives);
+      figures.health = static_cast<int>(state_->health);
+    }
+    if (text == "Lives:" && !at_exit_) ++figures.deaths;
+    if (text == "Accessing...") terminal_used_ = true;
+    if (text == "Correct!") correct = true;
+    inner_->log_print(screen, row, column, colour, text);
+  }
+
+ private:
+  void count_pass() {
+    const game::GameState& st = *state_;
+    ++figures.passes;
+    if (st.health < last_health_ && st.lives == last_lives_) {
+      figures.health_lost += static_cast<int>(last_health_ - st.health);
+      ++figures.hits;
+    }
+    last_health_ = st.health;
+    last_lives_ = st.lives;
+  }
+
+  std::unique_ptr<Backend> inner_;
+  const game::GameState* state_ = nullptr;
+  int polls_since_wait_ = 0;
+  bool playing_ = false, at_exit_ = false, terminal_used_ = false;
+  float last_health_ = 100, last_lives_ = 0;
+};
+
+// A change in the hazards' timing, the player's movement or the damage shows
+// up here as a route whose run no longer matches what its header records.
+TEST_P(RouteTest, PlaysAsItsHeaderRecords) {
+  const int level = GetParam();
+  const std::filesystem::path script = ROUTES / ("level" + std::to_string(level) + ".script");
+  const std::optional<RouteFigures> recorded = header_figures(script);
+  ASSERT_TRUE(recorded) << script << ": the first line does not give the route's figures";
+  test_support::TemporaryFolder dir("vortan-route-figures");
+  std::ofstream(dir.path() / "LW.CHK", std::ios::binary) << level << "\r\n";
+  std::ofstream(dir.path() / "speed.dat", std::ios::binary) << " 70 \r\n";
+  std::ofstream(dir.path() / "game.dat", std::ios::binary) << "0000\r\n";
+  FigureCountingBackend backend(
+      headless::make_headless_backend(headless::read_script_file(script.string()), headless::HeadlessOptions{}));
+  Services services(backend, std::string(game::START_TOKEN), FilePlaces{dir.path(), VORTAN_SOURCE_DATADIR});
+  game::Game g{services};
+  backend.watch(g.state);
+  try {
+    game::main_program(g);
+  } catch (const ProgramEnd&) {
+  } catch (const QuitRequested&) {
+  }
+  EXPECT_TRUE(backend.correct) << "the code was not accepted";
+  EXPECT_EQ(backend.figures, *recorded) << "the header of " << script.filename() << " records " << *recorded;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RouteTest, ::testing::Range(1, 35));

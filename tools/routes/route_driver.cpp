@@ -40,6 +40,8 @@ void RouteDriver::on_print(RouteBackend& b, std::string_view text) {
   } else if (text == "Code?") {
     // The level is being left: the code is the last thing sent.
     answering_code_ = true;
+    stats_.exit_lives = static_cast<int>(g_.state.lives);
+    stats_.exit_health = static_cast<int>(g_.state.health);
     b.hold_arrow("");
     b.type(g_.state.level_code, 0.05);
   } else if (text == "Correct!") {

@@ -22,6 +22,8 @@ struct RouteStats {
   int deaths = 0;
   int things_done = 0;      // cards taken and terminals used
   bool finished = false;    // the code was accepted
+  // The lives and health when the exit asked for the code.
+  int exit_lives = 0, exit_health = 0;
   // The most health lost in any one second of the run (a death counts as a
   // whole health), and where the player was at its last loss.
   int worst_second = 0;
