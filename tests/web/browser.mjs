@@ -38,12 +38,13 @@ export function serve(folder) {
 
 // A page in a fresh headless browser: evaluate, keys, screenshots, reload.
 export class Browser {
-  static async launch() {
+  // `size` is the window's [width, height].
+  static async launch(size = [960, 760]) {
     const profile = mkdtempSync(join(tmpdir(), 'vortan-chromium-'));
     const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
                   '--disable-sync', '--no-first-run', '--no-default-browser-check', `--user-data-dir=${profile}`,
                   '--remote-debugging-pipe', '--autoplay-policy=no-user-gesture-required',
-                  '--window-size=960,760', 'about:blank'];
+                  `--window-size=${size[0]},${size[1]}`, 'about:blank'];
     if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
     const child = spawn(process.env.CHROMIUM || 'chromium', args, {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe']});
     child.stderr.on('data', () => {});

@@ -1,0 +1,174 @@
+// The figures of the build for the browser, in headless Chromium:
+// - download: the .wasm, .js and .data (and the page's own files),
+//   gzip-compressed at level 9;
+// - load: from the start of the page's navigation to the logo's first
+//   picture, the start key pressed as the page begins to load;
+// - playing level 1 at speed 70 for SECONDS (default 20), the player
+//   shuffling right and left as tools/measure/cpu_of_process.sh does:
+//   the CPU of the tab (the renderer and GPU processes) and the pacing of the
+//   game's passes (its waits of 14 ms), beside the native window's CPU
+//   measured at the same time (cpu_of_process.sh under xvfb-run).
+//
+//   node tools/measure/web/web_figures.mjs [SECONDS]     (after scripts/build-web.sh and scripts/build.sh)
+import {spawn} from 'node:child_process';
+import {readFileSync, readdirSync, existsSync} from 'node:fs';
+import {dirname, join, resolve} from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {gzipSync} from 'node:zlib';
+
+import {Browser, serve, sleep} from '../../../tests/web/browser.mjs';
+
+const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
+const WEB = join(ROOT, 'build-web/launcher');
+const SECONDS = Number(process.argv[2] || 20);
+// The window's size (WIDTHxHEIGHT) and the launcher's options (?arg=...).
+const SIZE = (process.env.WINDOW || '960x760').split('x').map(Number);
+const QUERY = process.env.QUERY || '';
+const LOADS = 5;
+
+function downloadSize() {
+  const sizes = {};
+  for (const name of ['vortan.wasm', 'vortan.js', 'vortan.data', 'index.html', 'page.js', 'style.css']) {
+    sizes[name] = gzipSync(readFileSync(join(WEB, name)), {level: 9}).length;
+  }
+  return sizes;
+}
+
+// Seconds of processor time of a process so far (user and system, all its
+// threads), from /proc.
+function cpuSeconds(pid) {
+  try {
+    const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+    return (Number(fields[11]) + Number(fields[12])) / 100;  // utime, stime in clock ticks (100 Hz)
+  } catch {
+    return 0;
+  }
+}
+
+// The browser's processes by kind: browser, renderer, gpu-process, utility...
+function browserProcesses(rootPid) {
+  const parent = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      parent.set(Number(entry), Number(stat.split(') ')[1].split(' ')[1]));
+    } catch {
+      // gone
+    }
+  }
+  const kinds = {};
+  for (const pid of parent.keys()) {
+    let p = pid;
+    while (p > 1 && p !== rootPid) p = parent.get(p) ?? 1;
+    if (p !== rootPid) continue;
+    let command = '';
+    try {
+      command = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+    } catch {
+      continue;
+    }
+    const kind = (command.match(/--type=([a-z-]+)/) || [null, pid === rootPid ? 'browser' : 'other'])[1];
+    (kinds[kind] ||= []).push(pid);
+  }
+  return kinds;
+}
+
+function percentile(sorted, share) {
+  return sorted[Math.min(sorted.length - 1, Math.floor(share * sorted.length))];
+}
+
+async function measureLoads(browser, url) {
+  const firstFrames = [];
+  for (let i = 0; i < LOADS; i++) {
+    await browser.navigate('about:blank');
+    const committed = browser.event('Page.frameNavigated');
+    browser.send('Page.navigate', {url});
+    await committed;
+    // The start key as early as the page can take it: the launcher starts
+    // as soon as the program is ready.
+    await browser.until("typeof Module !== 'undefined'", 10);
+    await browser.press('Space', 0.02);
+    await browser.until('Module.vortanPage.firstFrame !== null', 20);
+    firstFrames.push(await browser.evaluate('Module.vortanPage.firstFrame'));
+  }
+  return firstFrames;
+}
+
+// The native window's CPU over the same span (xvfb-run, xdotool).
+function startNative(seconds) {
+  const native = spawn('xvfb-run', ['-a', '-s', '-screen 0 400x300x24', 'env', 'KEYS=space Right Left', 'SETTLE=3',
+                                    join(ROOT, 'tools/measure/cpu_of_process.sh'), String(seconds),
+                                    join(ROOT, 'build/game/vortan1'), '/V7R4TN1GO'],
+                       {stdio: ['ignore', 'pipe', 'inherit']});
+  let output = '';
+  native.stdout.on('data', (chunk) => { output += chunk; });
+  return new Promise((resolve) => native.on('exit', () => resolve(output)));
+}
+
+async function measurePlay(browser, url) {
+  await browser.navigate(url + '?measure' + QUERY);
+  await browser.until("Module.vortanPage.status === 'waiting'");
+  await browser.press('Space');
+  // The logo, the title, the menu's New game, the level's intro.
+  for (const [code, wait] of [['Space', 1.5], ['Space', 2], ['Enter', 2]]) {
+    await sleep(wait * 1000);
+    await browser.press(code);
+  }
+  await sleep(2500);
+  const native = startNative(SECONDS);
+  await sleep(3000);  // the native program settles as long
+  const kinds = browserProcesses(browser.child.pid);
+  const before = Object.fromEntries(Object.entries(kinds).map(([k, pids]) => [k, pids.map(cpuSeconds)]));
+  const waitsBefore = await browser.evaluate('Module.vortanPage.waits.length');
+  const start = Date.now();
+  while (Date.now() - start < SECONDS * 1000) {
+    for (const code of ['Space', 'ArrowRight', 'ArrowLeft']) {
+      await browser.press(code, 0.3);
+      await sleep(100);
+    }
+  }
+  const span = (Date.now() - start) / 1000;
+  const cpu = {};
+  for (const [kind, pids] of Object.entries(kinds)) {
+    cpu[kind] = pids.reduce((sum, pid, i) => sum + cpuSeconds(pid) - before[kind][i], 0) / span * 100;
+  }
+  const waits = await browser.evaluate(`Module.vortanPage.waits.slice(${waitsBefore})`);
+  return {span, cpu, waits, native: await native};
+}
+
+// The game's passes: waits whose deadline lies 14 ms after the one before.
+function pacing(waits) {
+  const passes = [];
+  for (let i = 2; i < waits.length; i += 2) {
+    if (Math.abs(waits[i] - waits[i - 2] - 0.014) < 1e-7) passes.push({deadline: waits[i], returned: waits[i + 1],
+                                                                          previous: waits[i - 1]});
+  }
+  const periods = passes.map((p) => p.returned - p.previous);
+  const lateness = passes.map((p) => p.returned - p.deadline).sort((a, b) => a - b);
+  const mean = periods.reduce((a, b) => a + b, 0) / periods.length;
+  return {passes: passes.length, meanPeriodMs: mean * 1000, errorPercent: (mean / 0.014 - 1) * 100,
+          latenessMs: [0.5, 0.95, 0.99, 1].map((q) => percentile(lateness, q) * 1000)};
+}
+
+const server = await serve(WEB);
+const browser = await Browser.launch(SIZE);
+try {
+  const sizes = downloadSize();
+  const total = Object.values(sizes).reduce((a, b) => a + b, 0);
+  console.log('download, gzip -9 bytes:', JSON.stringify(sizes), 'total', total,
+              `(${(total / 1048576).toFixed(3)} MiB)`);
+  const loads = await measureLoads(browser, server.url);
+  console.log('load to first frame, ms:', loads.map((t) => t.toFixed(0)).join(' '),
+              'median', [...loads].sort((a, b) => a - b)[Math.floor(loads.length / 2)].toFixed(0));
+  const play = await measurePlay(browser, server.url);
+  console.log(`tab CPU over ${play.span.toFixed(1)} s, percent of a core by process kind:`,
+              JSON.stringify(Object.fromEntries(Object.entries(play.cpu).map(([k, v]) => [k, Number(v.toFixed(2))]))));
+  console.log('tab CPU, renderer + gpu-process:', ((play.cpu.renderer || 0) + (play.cpu['gpu-process'] || 0)).toFixed(2), '%');
+  console.log('native window, same span:', play.native.trim().split('\n')[0]);
+  console.log('pacing:', JSON.stringify(pacing(play.waits)));
+} finally {
+  await browser.close();
+  server.close();
+}
+if (!existsSync(join(ROOT, 'build/game/vortan1'))) console.log('(no native build: scripts/build.sh)');
