@@ -14,7 +14,7 @@
 #include <memory>
 #include <thread>
 
-#include "services/sdl/sdl_backend.hpp"
+#include "vortan/sdl_backend.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/services.hpp"
 

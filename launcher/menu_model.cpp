@@ -96,7 +96,7 @@ void MenuCursor::move(const std::vector<MenuEntry>& entries, MenuKey key) {
 int start_level(MenuAction action) {
   switch (action) {
     case MenuAction::NEW_GAME: return FIRST_LEVEL;
-    case MenuAction::UNBEATABLE_LEVEL: return UNBEATABLE_LEVEL;
+    case MenuAction::UNBEATABLE_LEVEL: return UNBEATABLE_LEVEL_NUMBER;
     case MenuAction::PRACTICE_1: return FIRST_PRACTICE_LEVEL;
     case MenuAction::PRACTICE_2: return FIRST_PRACTICE_LEVEL + 1;
     case MenuAction::PRACTICE_3: return FIRST_PRACTICE_LEVEL + 2;

@@ -13,7 +13,7 @@ namespace vortan::launcher {
 
 // Level numbers the game starts with (the content of "LW.CHK").
 inline constexpr int FIRST_LEVEL = 1;
-inline constexpr int UNBEATABLE_LEVEL = 31;
+inline constexpr int UNBEATABLE_LEVEL_NUMBER = 31;
 inline constexpr int FIRST_PRACTICE_LEVEL = 32;  // practice level 1; 2 and 3 follow
 inline constexpr int RESUME_SAVED_GAME = -1;
 

@@ -5,8 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${VORTAN_JOBS:-$(nproc)}"
+# CI (CI=true) makes every warning an error.
+werror=OFF
+if [ "${CI:-}" = true ]; then werror=ON; fi
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTAN_SANITIZE=ON \
-      -DVORTAN_BUILD_BENCHMARKS=OFF >/dev/null
+      -DVORTAN_BUILD_BENCHMARKS=OFF -DVORTAN_WERROR="$werror" >/dev/null
 cmake --build build-sanitize -j"$jobs"
 # Leaks are errors too; every report names where it came from.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1}"

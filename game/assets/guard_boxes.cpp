@@ -3,22 +3,15 @@
 #include <cstddef>
 
 #include "game/assets/level_loader.hpp"
-#include "game/player/switch_sweeps.hpp"
+#include "game/core/switch_sweeps.hpp"
 #include "vortan/text.hpp"
 
 namespace vortan::game {
 
-namespace {
-
-constexpr double KIND_CANNON = 1;
-constexpr double KIND_QUAD = 2;
-
-}  // namespace
-
-void draw_guard_box(Game& g, double index, double colour, double kind) {
+void draw_guard_box(Game& g, double index, double colour, GuardBoxKind kind) {
   Services& s = g.services;
   const int i = round_to_int(index);
-  if (kind == KIND_CANNON && i >= 0 && i <= MAX_CANNONS) {
+  if (kind == GuardBoxKind::CANNON && i >= 0 && i <= MAX_CANNONS) {
     const Cannon& c = g.state.cannons[static_cast<std::size_t>(i)];
     // The box follows the travel direction, not the way the cannon points.
     if (c.move_dir == DIR_UP || c.move_dir == DIR_DOWN) {
@@ -26,7 +19,7 @@ void draw_guard_box(Game& g, double index, double colour, double kind) {
     } else if (c.move_dir == DIR_LEFT || c.move_dir == DIR_RIGHT) {
       s.draw_box(c.x, c.y, c.x + 11, c.y + 7, colour);
     }
-  } else if (kind == KIND_QUAD && i >= 0 && i <= MAX_QUADS) {
+  } else if (kind == GuardBoxKind::QUAD && i >= 0 && i <= MAX_QUADS) {
     const QuadCannon& q = g.state.quad_cannons[static_cast<std::size_t>(i)];
     s.draw_box(q.x, q.y, q.x + 5, q.y + 5, colour);
   }
@@ -37,14 +30,14 @@ void mark_stationary_hazards(Game& g) {
   GameState& st = g.state;
   for (int i = 1; i <= st.cannon_count; ++i) {
     if (st.cannons[static_cast<std::size_t>(i)].moving != 0) continue;
-    draw_guard_box(g, i, COLOUR_GUARD_BOX, KIND_CANNON);
+    draw_guard_box(g, i, COLOUR_GUARD_BOX, GuardBoxKind::CANNON);
     if (st.sound_on == 1) play_sweep(s, CANNON_OFF_SWEEP);
   }
   // Quads without a record of their own keep their zeroed entry and are
   // boxed where it puts them.
   for (int q = 1; q <= st.quad_count; ++q) {
     if (st.quad_cannons[static_cast<std::size_t>(q)].moving != 0) continue;
-    draw_guard_box(g, q, COLOUR_GUARD_BOX, KIND_QUAD);
+    draw_guard_box(g, q, COLOUR_GUARD_BOX, GuardBoxKind::QUAD);
     if (st.sound_on == 1) play_sweep(s, QUAD_OFF_SWEEP);
   }
 }

@@ -14,8 +14,11 @@ inline constexpr std::string_view NO_PLAYER_START_MESSAGE = "The level has no pl
 void load_level(Game& g, double level_number);
 // Draws the guard boxes of the cannons and quads that stand still.
 void mark_stationary_hazards(Game& g);
-// kind 1: cannon `index`; kind 2: quad cannon `index`; colour 28 draws the
-// box, 0 erases it.
-void draw_guard_box(Game& g, double index, double colour, double kind);
+// What a guard box stands round: the laser cannon or the quad cannon of its
+// index.
+enum class GuardBoxKind { CANNON = 1, QUAD = 2 };
+// Colour 28 draws the box, 0 erases it; an index outside its table or a kind
+// of neither draws nothing.
+void draw_guard_box(Game& g, double index, double colour, GuardBoxKind kind);
 
 }  // namespace vortan::game

@@ -2,6 +2,7 @@
 #include "game/core/main_loop.hpp"
 
 #include "game/core/game_clock.hpp"
+#include "game/core/game_control.hpp"
 #include "game/core/main_pass.hpp"
 #include "game/core/status_line.hpp"
 #include "game/core/whole_file.hpp"
@@ -10,7 +11,6 @@
 #include "game/player/movement.hpp"
 #include "game/player/terminals.hpp"
 #include "game/progress/cheats.hpp"
-#include "game/progress/counting_delay.hpp"
 #include "game/progress/saves.hpp"
 #include "vortan/text.hpp"
 

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "game/core/game_control.hpp"
 #include "game/game.hpp"
 
 namespace vortan::game {
@@ -21,8 +22,6 @@ inline constexpr const char* SPEED_FILE_TEMPORARY = "speed2.dat";
 void main_program(Game& g);
 // Runs passes until quit_game ends the program.
 [[noreturn]] void main_loop(Game& g);
-// Writes "speed.dat" and ends the program (throws ProgramEnd{0}).
-[[noreturn]] void quit_game(Game& g);
 void toggle_sound(Game& g);
 void init_new_game(Game& g);
 

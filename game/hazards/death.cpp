@@ -1,7 +1,6 @@
 #include "game/hazards/death.hpp"
 
-#include "game/core/main_loop.hpp"
-#include "game/progress/counting_delay.hpp"
+#include "game/core/game_control.hpp"
 
 namespace vortan::game {
 

@@ -5,9 +5,9 @@
 
 #include "game/assets/level_loader.hpp"
 #include "game/core/status_line.hpp"
+#include "game/core/switch_sweeps.hpp"
 #include "game/hazards/damage.hpp"
 #include "game/player/card_digits.hpp"
-#include "game/player/switch_sweeps.hpp"
 #include "vortan/text.hpp"
 
 namespace vortan::game {
@@ -15,8 +15,6 @@ namespace vortan::game {
 namespace {
 
 inline constexpr int ACCESSING_COLOUR = 9;
-inline constexpr int GUARD_BOX_KIND_CANNON = 1;
-inline constexpr int GUARD_BOX_KIND_QUAD = 2;
 
 // The first terminal in index order whose touch box holds the point (bounds
 // included); 0 when there is none.
@@ -54,7 +52,7 @@ void switch_field(Game& g, int n) {
 
 // A standing hazard starts patrolling and loses its guard box; a patrolling
 // one stops and gets its box back. Position, direction and shots stay.
-void switch_hazard(Game& g, int n, std::int16_t& moving, int guard_box_kind,
+void switch_hazard(Game& g, int n, std::int16_t& moving, GuardBoxKind guard_box_kind,
                    const ToneSweep& on_sweep, const ToneSweep& off_sweep) {
   moving = moving == 0 ? 1 : 0;
   const bool now_moving = moving == 1;
@@ -112,14 +110,14 @@ void switch_links(Game& g, double terminal) {
   for (std::size_t j = 1; j <= s.term_cannon_count[ti] && j <= MAX_TERMINAL_CANNON_LINKS; ++j) {
     const int n = link_index(s.term_cannon_link[ti][j], MAX_CANNONS);
     if (n != 0) {
-      switch_hazard(g, n, s.cannons[static_cast<std::size_t>(n)].moving, GUARD_BOX_KIND_CANNON,
+      switch_hazard(g, n, s.cannons[static_cast<std::size_t>(n)].moving, GuardBoxKind::CANNON,
                     CANNON_ON_SWEEP, CANNON_OFF_SWEEP);
     }
   }
   for (std::size_t j = 1; j <= s.term_quad_count[ti] && j <= MAX_TERMINAL_QUAD_LINKS; ++j) {
     const int n = link_index(s.term_quad_link[ti][j], MAX_QUADS);
     if (n != 0) {
-      switch_hazard(g, n, s.quad_cannons[static_cast<std::size_t>(n)].moving, GUARD_BOX_KIND_QUAD,
+      switch_hazard(g, n, s.quad_cannons[static_cast<std::size_t>(n)].moving, GuardBoxKind::QUAD,
                     QUAD_ON_SWEEP, QUAD_OFF_SWEEP);
     }
   }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/core/main_loop.hpp"
+#include "game/core/game_control.hpp"
 #include "game/progress/cheats.hpp"
 #include "game/progress/progress_file.hpp"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "game/assets/level_loader.hpp"
+#include "game/core/game_control.hpp"
 #include "game/hazards/damage.hpp"
-#include "game/progress/counting_delay.hpp"
 #include "game/progress/endings.hpp"
 #include "game/progress/level_intro.hpp"
 

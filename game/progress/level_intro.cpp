@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/progress/counting_delay.hpp"
+#include "game/core/game_control.hpp"
 #include "game/progress/level_intro_text.hpp"
 
 namespace vortan::game {

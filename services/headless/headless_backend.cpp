@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "headless/snapshot.hpp"
+#include "core/snapshot.hpp"
 #include "vortan/machine.hpp"
 #include "vortan/services.hpp"
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "headless/pc_keys.hpp"
+#include "vortan/pc_keys.hpp"
 #include "vortan/headless_timing.hpp"
 
 namespace vortan::headless {

@@ -1,6 +1,6 @@
 // The player's backend: one window, the keyboard, the PC speaker through the
 // sound device, and real time.
-#include "sdl/sdl_backend.hpp"
+#include "vortan/sdl_backend.hpp"
 
 #include <SDL.h>
 
@@ -18,13 +18,13 @@
 #include <thread>
 #include <vector>
 
-#include "headless/pc_keys.hpp"
-#include "headless/snapshot.hpp"
+#include "core/snapshot.hpp"
 #include "sdl/sdl_audio.hpp"
 #include "sdl/sdl_gamepad.hpp"
 #include "sdl/sdl_keys.hpp"
 #include "sdl/sdl_video.hpp"
 #include "vortan/machine.hpp"
+#include "vortan/pc_keys.hpp"
 #include "vortan/render.hpp"
 #include "vortan/services.hpp"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/pc_keys.hpp"
+#include "vortan/pc_keys.hpp"
 
 namespace vortan::sdl {
 

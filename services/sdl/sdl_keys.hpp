@@ -1,4 +1,4 @@
-// SDL's physical key codes mapped onto the PC keyboard of headless/pc_keys.
+// SDL's physical key codes mapped onto the PC keyboard of vortan/pc_keys.hpp.
 // SDL scancodes name key positions, as the PC's make codes do, so the mapping
 // does not depend on the keyboard layout; the typed characters come from the
 // layout separately (text input events).
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "headless/pc_keys.hpp"
+#include "vortan/pc_keys.hpp"
 
 namespace vortan::sdl {
 

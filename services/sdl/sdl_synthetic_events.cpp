@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "sdl/sdl_backend.hpp"
+#include "vortan/sdl_backend.hpp"
 
 namespace vortan::sdl {
 namespace {

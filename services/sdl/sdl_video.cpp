@@ -6,7 +6,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "headless/snapshot.hpp"
+#include "core/snapshot.hpp"
 #include "vortan/services.hpp"
 
 namespace vortan::sdl {

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "headless/pc_keys.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/machine.hpp"
+#include "vortan/pc_keys.hpp"
 #include "vortan/services.hpp"
 #include "web/web_audio.hpp"
 #include "web/web_keys.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "headless/pc_keys.hpp"
+#include "vortan/pc_keys.hpp"
 
 namespace vortan::web {
 

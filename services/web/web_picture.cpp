@@ -1,6 +1,6 @@
 #include "web/web_picture.hpp"
 
-#include "headless/snapshot.hpp"
+#include "core/snapshot.hpp"
 #include "vortan/render.hpp"
 
 namespace vortan::web {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "backend_rig.hpp"
+#include "core/snapshot.hpp"
 #include "headless/headless_backend.hpp"
-#include "headless/snapshot.hpp"
 #include "vortan/program.hpp"
 #include "vortan/render.hpp"
 

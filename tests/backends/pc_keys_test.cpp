@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "headless/pc_keys.hpp"
 #include "sdl/sdl_keys.hpp"
+#include "vortan/pc_keys.hpp"
 
 namespace vortan::keys {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "backend_rig.hpp"
-#include "sdl/sdl_backend.hpp"
+#include "vortan/sdl_backend.hpp"
 #include "vortan/program.hpp"
 
 namespace vortan::testing {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "backend_rig.hpp"
-#include "sdl/sdl_backend.hpp"
+#include "vortan/sdl_backend.hpp"
 
 namespace vortan::testing {
 namespace {

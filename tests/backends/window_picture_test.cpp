@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "backend_rig.hpp"
-#include "headless/snapshot.hpp"
-#include "sdl/sdl_backend.hpp"
+#include "core/snapshot.hpp"
 #include "sdl/window_geometry.hpp"
 #include "vortan/render.hpp"
+#include "vortan/sdl_backend.hpp"
 #include "vortan/services.hpp"
 
 namespace vortan::testing {
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Mode{"renderer_four_by_three_3x", Aspect::FOUR_BY_THREE, false, 3, true},
                       Mode{"renderer_four_by_three_4x_integer", Aspect::FOUR_BY_THREE, true, 4, true},
                       Mode{"renderer_five_by_six_2x", Aspect::INTEGER_5X6, false, 2, true}),
-    [](const ::testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Mode>& test_info) { return std::string(test_info.param.name); });
 
 }  // namespace
 }  // namespace vortan::testing

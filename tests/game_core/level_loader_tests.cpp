@@ -336,11 +336,11 @@ TEST_F(GameCoreLevelLoader, GuardBoxFollowsTravelDirectionAndColour) {
   st.cannons[2] = Cannon{.x = 200, .y = 100, .move_dir = DIR_RIGHT};
   st.cannons[3] = Cannon{.x = 150, .y = 150, .move_dir = 0};
   st.quad_cannons[1] = QuadCannon{.x = 50, .y = 150};
-  draw_guard_box(rig.game(), 1, 28, 1);
-  draw_guard_box(rig.game(), 2, 28, 1);
-  draw_guard_box(rig.game(), 3, 28, 1);
-  draw_guard_box(rig.game(), 1, 28, 2);
-  draw_guard_box(rig.game(), 1, 28, 3);  // no such kind
+  draw_guard_box(rig.game(), 1, 28, GuardBoxKind::CANNON);
+  draw_guard_box(rig.game(), 2, 28, GuardBoxKind::CANNON);
+  draw_guard_box(rig.game(), 3, 28, GuardBoxKind::CANNON);
+  draw_guard_box(rig.game(), 1, 28, GuardBoxKind::QUAD);
+  draw_guard_box(rig.game(), 1, 28, static_cast<GuardBoxKind>(3));  // no such kind
   EXPECT_EQ(rig.pixel(107, 110), 28);
   EXPECT_EQ(rig.pixel(108, 110), 0);
   EXPECT_EQ(rig.pixel(211, 107), 28);
@@ -349,9 +349,9 @@ TEST_F(GameCoreLevelLoader, GuardBoxFollowsTravelDirectionAndColour) {
   EXPECT_EQ(rig.pixel(55, 155), 28);
   EXPECT_EQ(rig.count_lit(0, 11, 319, 199), 2 * (8 + 11) - 4 + 2 * (12 + 8) - 4 + 4 * 6 - 4);
   // Colour 0 takes a box away again.
-  draw_guard_box(rig.game(), 1, 0, 1);
-  draw_guard_box(rig.game(), 2, 0, 1);
-  draw_guard_box(rig.game(), 1, 0, 2);
+  draw_guard_box(rig.game(), 1, 0, GuardBoxKind::CANNON);
+  draw_guard_box(rig.game(), 2, 0, GuardBoxKind::CANNON);
+  draw_guard_box(rig.game(), 1, 0, GuardBoxKind::QUAD);
   EXPECT_EQ(rig.count_lit(0, 11, 319, 199), 0);
 }
 
@@ -414,8 +414,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"start_fraction_left.lvl", "start (.5, 100) is not a whole pixel", 2},
         Refusal{"start_fraction_up.lvl", "start (100, 11.5) is not a whole pixel", 2},
         Refusal{"number_too_big.lvl", "40000 does not fit a 16-bit field", 2}),
-    [](const ::testing::TestParamInfo<Refusal>& info) {
-      std::string name = info.param.fixture;
+    [](const ::testing::TestParamInfo<Refusal>& test_info) {
+      std::string name = test_info.param.fixture;
       name = name.substr(0, name.find('.'));
       return name;
     });

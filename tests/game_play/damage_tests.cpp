@@ -140,7 +140,7 @@ TEST_P(FieldRedraw, FirstAtTheFirstCheckThenEveryTwoSeconds) {
 INSTANTIATE_TEST_SUITE_P(GamePlay, FieldRedraw,
                          ::testing::Values(RedrawRow{"morning", 36000},
                                            RedrawRow{"across_midnight", 86398}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 }  // namespace
 }  // namespace vortan::game

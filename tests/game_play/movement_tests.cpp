@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(GamePlay, ProbedPixels,
                  100},
         ProbeRow{"other_colours", {{0, 4}, {1, 7}, {2, 31}, {3, 255}, {6, 51}}, Outcome::MOVES,
                  100}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(GamePlayMovement, HoldingAKeyAgainstAFieldCostsThirtyAPass) {
   PlayRig rig;

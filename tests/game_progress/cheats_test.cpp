@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CheatCase{"SmallLetters", keys("kqt862"), 0},
                       CheatCase{"OneTextOfSix", {"KQT862"}, 1},
                       CheatCase{"Prefix", keys("KQT86"), 0}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& test_info) { return test_info.param.label; });
 
 TEST(CheatCode, RevealEmptiesEverySlot) {
   ProgressRig rig("at 1 type x\n");

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{"MissingFileLevel30", false, "", EndingKind::LEVEL_30, "0001"},
                       FlagCase{"MissingFileLevel31", false, "", EndingKind::LEVEL_31, "0001"},
                       FlagCase{"MissingFilePractice1", false, "", EndingKind::PRACTICE_1, "1100"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test_info) { return test_info.param.name; });
 
 TEST(Endings, FromUnsetFlagsThroughBothPracticeLevelsTheCheatHintIsShown) {
   // One directory, three runs of the game: practice 1, practice 2, level 31.

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"EmptyCodeEnterAlone", "", "", "", true},
                       AnswerCase{"EmptyCodeAnyText", "", "A", "", false},
                       AnswerCase{"KeysBeforePromptDrained", "ABCD", "ABCD", "XY", true}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test_info) { return test_info.param.name; });
 
 std::vector<ToneLine> tones_from(const std::vector<ToneLine>& tones, std::size_t first) {
   return {tones.begin() + static_cast<std::ptrdiff_t>(std::min(first, tones.size())), tones.end()};

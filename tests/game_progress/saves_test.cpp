@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"TrailingBlank", {"*Nothing{SPACE}"}, "*Nothing", 0},
                       NameCase{"ReservedThenOther", {"*Nothing", "Ann"}, "Ann     ", 1},
                       NameCase{"ReservedTwice", {"*Nothing", "*Nothing", "Bo"}, "Bo      ", 2}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& test_info) { return test_info.param.label; });
 
 struct SlotCase {
   std::string label;
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Slots, SaveSlot,
                                            SlotCase{"Hexadecimal", "&H3", 3}, SlotCase{"NotANumber", "x", 0},
                                            SlotCase{"Ten", "10", -1}, SlotCase{"Negative", "-1", -1},
                                            SlotCase{"Fraction", "4.5", -1}),
-                         [](const auto& info) { return info.param.label; });
+                         [](const auto& test_info) { return test_info.param.label; });
 
 TEST(SaveGame, ShowsTheDialogueOnTheTopRowAndLeavesTheGameAsItWas) {
   ProgressRig rig(dialogue(1, "2", {"Lee"}));
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"FieldTooFew", with_record(4, "4,\"Pat     \",1")},
                       DamagedCase{"SlotsOutOfOrder", with_record(4, "5,\"Pat     \",1,50")},
                       DamagedCase{"MoreAfterTheTenth", file_of(empty_records()) + "10,\"Extra   \",1,1\r\n"}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& test_info) { return test_info.param.label; });
 
 TEST(SaveGame, MissingSavedGamesFileIsNotFound) {
   ProgressRig rig(dialogue(1, "4", {"Ann"}));

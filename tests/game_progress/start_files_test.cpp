@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"EmptyLevelFile", MAIN, "", std::nullopt, " 70 \r\n", 0, 0, 0, PAST_END},
         StartCase{"SecondBuildReadsNeither", SECOND, std::nullopt, std::nullopt, std::nullopt, 0, 100, 70, ""},
         StartCase{"SecondBuildNeverResumes", SECOND, "-1\r\n", "4\r\n", " 20 \r\n", 0, 100, 70, ""}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& test_info) { return test_info.param.label; });
 
 }  // namespace
 }  // namespace vortan::game::testing

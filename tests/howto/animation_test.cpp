@@ -104,8 +104,8 @@ TEST_P(HowtoAnimation, HighlightRunsAlongTheLettersEveryHalfSecond) {
 // Ten in the morning; midnight during the second white hold (5.5 s in); and
 // midnight during the first one (1 s in).
 INSTANTIATE_TEST_SUITE_P(HowtoStartClocks, HowtoAnimation, ::testing::Values(36000.0, 86394.5, 86399.0),
-                         [](const ::testing::TestParamInfo<double>& info) {
-                           return "At" + std::to_string(static_cast<int>(info.param * 10));
+                         [](const ::testing::TestParamInfo<double>& test_info) {
+                           return "At" + std::to_string(static_cast<int>(test_info.param * 10));
                          });
 
 }  // namespace

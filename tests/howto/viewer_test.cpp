@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         // At the top an up arrow redraws the same window.
         ScrollCase{"UpAtTheTopRedraws", key_presses("UP", 1, 0.1), 1, 2},
         ScrollCase{"DownsAndUps", key_presses("DOWN", 5, 0.1) + key_presses("UP", 3, 0.5), 3, 9}),
-    [](const ::testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ScrollCase>& test_info) { return std::string(test_info.param.name); });
 
 TEST(HowtoViewer, WindowWritesWholeRowsUpToTheLastCellWithoutScrolling) {
   HeadlessRun run("at 1 quit\n");

@@ -19,9 +19,9 @@
 
 #include "game/core/main_loop.hpp"
 #include "launcher_rig.hpp"
-#include "headless/pc_keys.hpp"
-#include "sdl/sdl_backend.hpp"
 #include "vortan/machine.hpp"
+#include "vortan/pc_keys.hpp"
+#include "vortan/sdl_backend.hpp"
 #include "vortan/services.hpp"
 
 namespace vortan::launcher::testing {

@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"one-second pause", testing::PAUSE_FIRST + 3, testing::PAUSE_FIRST + 69},
                       KeyCase{"two-second pause", testing::HOLD_FIRST + 10, testing::HOLD_FIRST + 139},
                       KeyCase{"last static", testing::LAST_STATIC_FIRST + 1, testing::LAST_STATIC_FIRST + 4}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) {
-      std::string name = info.param.moment;
+    [](const ::testing::TestParamInfo<KeyCase>& test_info) {
+      std::string name = test_info.param.moment;
       for (char& c : name)
         if (c == ' ' || c == '-') c = '_';
       return name;

@@ -253,7 +253,7 @@ TEST_P(BadFiles, StopWithTheirErrorOrPlayOnAndKeepThePlayersFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadFiles, ::testing::ValuesIn(ROWS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // A start level far out of range would make a title wider than the screen and
 // stop the game at the intro with a message that names neither the file nor
@@ -309,7 +309,7 @@ TEST_P(BadScripts, StopTheProgramBeforeItStartsOrPlay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadScripts, ::testing::ValuesIn(SCRIPT_ROWS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // ---- The launcher's settings file ----
 struct BadSettings {
@@ -415,7 +415,7 @@ TEST(FolderInsteadOfAFile, SettingsFileOrItsFolderIsReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadSettingsFiles, ::testing::ValuesIn(SETTINGS_ROWS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 }  // namespace
 }  // namespace vortan::reliability

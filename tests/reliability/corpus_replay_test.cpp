@@ -66,7 +66,7 @@ TEST_P(CorpusReplay, EveryKeptInputKeepsTheReadersPromise) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplay, ::testing::ValuesIn(TARGETS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // The checks themselves catch what they are there for.
 TEST(CorpusReplay, ChecksRefuseABrokenPromise) {

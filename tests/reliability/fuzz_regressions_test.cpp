@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "GFX\\GFXLIST.LST entry 2, line 2"},
         SpriteListCase{"PictureMissing", "LUP,10,7\r\nDN1,7,7\r\n", "File not found",
                        "GFX\\DN1.GFX (GFX\\GFXLIST.LST entry 2, line 2)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // Each "+T" line adds to the time of the line before; ten lines of nearly
 // 10^9 seconds overflowed the 64-bit count of nanoseconds.

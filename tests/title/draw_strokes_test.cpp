@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The pen may leave the screen; only what lies on it is drawn.
         StrokeCase{"ClippedAtTheRightEdge", "BM330,50L20", {{330, 50, 310, 50}}, 310, 50},
         StrokeCase{"ThroughTheTopLeftCorner", "BM0,0H10F20", {{0, 0, -10, -10}, {-10, -10, 10, 10}}, 10, 10}),
-    [](const ::testing::TestParamInfo<StrokeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StrokeCase>& test_info) { return std::string(test_info.param.name); });
 
 TEST(TitleStrokeState, ColourAndScaleCarryOverToTheNextString) {
   HeadlessRun run("at 60 quit\n");

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(TitleTokens, TitleToken,
                                            TokenCase{"Shorter", "VT1RU", false},
                                            TokenCase{"Longer", "VT1RUNS", false},
                                            TokenCase{"Twice", "VT1RUN VT1RUN", false}),
-                         [](const ::testing::TestParamInfo<TokenCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TokenCase>& test_info) { return std::string(test_info.param.name); });
 
 class TitleRun : public ::testing::Test {
  protected:
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {0, 0, 1}, {9, 0, 0}},
         KeyCase{"ClosingHold", "ESC", testing::CLOSING_IN_END + 20, testing::CLOSING_HOLD_END + 1, {0, 0, 1},
                 {63, 0, 0}}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KeyCase>& test_info) { return std::string(test_info.param.name); });
 
 TEST(TitleQuit, ClosedWindowEndsOnAClearedScreen) {
   HeadlessRun run("at 5 quit\n", {.arguments = std::string(TITLE_START_TOKEN)});

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "services/sdl/sdl_backend.hpp"
+#include "vortan/sdl_backend.hpp"
 #include "vortan/services.hpp"
 
 namespace vortan::measure {

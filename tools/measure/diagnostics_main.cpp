@@ -45,8 +45,8 @@
 #include "measure/diagnostics_backend.hpp"
 #include "measure/input_driver.hpp"
 #include "measure/report.hpp"
-#include "services/sdl/sdl_backend.hpp"
 #include "vortan/program.hpp"
+#include "vortan/sdl_backend.hpp"
 #include "vortan/text.hpp"
 
 namespace {

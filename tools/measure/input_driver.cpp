@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "services/sdl/sdl_backend.hpp"
+#include "vortan/sdl_backend.hpp"
 
 namespace vortan::measure {
 namespace {

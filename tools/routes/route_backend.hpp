@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "headless/pc_keys.hpp"
+#include "vortan/pc_keys.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/headless_timing.hpp"
 #include "vortan/machine.hpp"

@@ -257,8 +257,8 @@ void RouteDriver::play_pass(RouteBackend& b) {
       double best_score = 1e18;
       for (const Pattern& p : patterns) {
         int left = 0;
-        const int lost = trial(p.first, p.hold, &left);
-        const double score = lost + weight * left;
+        const int trial_lost = trial(p.first, p.hold, &left);
+        const double score = trial_lost + weight * left;
         if (score < best_score) best_score = score, dir = p.first;
       }
     }

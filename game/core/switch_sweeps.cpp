@@ -1,4 +1,4 @@
-#include "game/player/switch_sweeps.hpp"
+#include "game/core/switch_sweeps.hpp"
 
 namespace vortan::game {
 

@@ -1,4 +1,4 @@
-#include "headless/snapshot.hpp"
+#include "core/snapshot.hpp"
 
 #include <png.h>
 

@@ -1,4 +1,4 @@
-#include "headless/pc_keys.hpp"
+#include "vortan/pc_keys.hpp"
 
 #include <array>
 #include <cctype>
