@@ -5,13 +5,12 @@
 
 namespace vortan::game {
 
-namespace {
-
 // The player's top-left pixel must lie strictly inside the card's 6x6 square.
-bool player_on_card(const GameState& s, int k) {
-  return s.card_x[k] < s.player_x && s.player_x < s.card_x[k] + 6 &&
-         s.card_y[k] < s.player_y && s.player_y < s.card_y[k] + 6;
+bool on_card(const GameState& s, int k, float x, float y) {
+  return s.card_x[k] < x && x < s.card_x[k] + 6 && s.card_y[k] < y && y < s.card_y[k] + 6;
 }
+
+namespace {
 
 void play_pick_up_tones(Services& services) {
   for (float f = 500; f <= 4000; f += 500) {
@@ -25,7 +24,7 @@ void play_pick_up_tones(Services& services) {
 void pick_up_cards(Game& g) {
   GameState& s = g.state;
   int k = 1;
-  while (k <= MAX_CARDS && !player_on_card(s, k)) ++k;
+  while (k <= MAX_CARDS && !on_card(s, k, s.player_x, s.player_y)) ++k;
   if (k > MAX_CARDS) return;
 
   if (s.sound_on == 1) play_pick_up_tones(g.services);

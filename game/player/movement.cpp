@@ -9,81 +9,74 @@ namespace vortan::game {
 
 namespace {
 
-// The eight pixels just beyond the leading edge of the player box: the first
-// at (x + first_dx, y + first_dy), the others one pixel further along the edge
-// each, left to right along a row or top to bottom along a column.
-struct MoveGeometry {
-  float first_dx, first_dy;
-  float along_dx, along_dy;
-  float step_dx, step_dy;
+// The step of a move: one pixel in the direction.
+struct MoveStep {
+  float dx, dy;
 };
 
-constexpr MoveGeometry geometry_of(int direction) {
+constexpr MoveStep step_of(int direction) {
   switch (direction) {
-    case DIR_UP: return {0, -1, 1, 0, 0, -1};
-    case DIR_DOWN: return {0, 8, 1, 0, 0, 1};
-    case DIR_LEFT: return {-1, 0, 0, 1, -1, 0};
-    default: return {8, 0, 0, 1, 1, 0};
-  }
-}
-
-// The screen edges stop the player only at the exact positions it reaches
-// from inside the playfield: up and the sides test equality, down tests the
-// bottom edge.
-bool move_refused(const GameState& s, int direction) {
-  switch (direction) {
-    case DIR_UP: return s.player_y - 1 == 10;
-    case DIR_DOWN: return s.player_y + 9 >= 200;
-    case DIR_LEFT: return s.player_x - 1 == -1;
-    case DIR_RIGHT: return s.player_x + 9 == 321;
-    default: return true;
+    case DIR_UP: return {0, -1};
+    case DIR_DOWN: return {0, 1};
+    case DIR_LEFT: return {-1, 0};
+    default: return {1, 0};
   }
 }
 
 enum class ProbeResult { FREE, BLOCKED, TERMINAL };
 
-// Reads the eight pixels in order and acts on the first that has a meaning.
+// Acts on the first pixel ahead that has a meaning.
 ProbeResult probe_edge(Game& g, int direction) {
-  const MoveGeometry m = geometry_of(direction);
-  const float x = g.state.player_x;
-  const float y = g.state.player_y;
-  for (int i = 0; i < 8; ++i) {
-    const float probe_x = x + m.first_dx + m.along_dx * static_cast<float>(i);
-    const float probe_y = y + m.first_dy + m.along_dy * static_cast<float>(i);
-    switch (g.services.read_pixel(probe_x, probe_y)) {
-      case COLOUR_WALL:
-      case COLOUR_GUARD_BOX:
-        return ProbeResult::BLOCKED;
-      case COLOUR_EXIT:
-        level_exit(g);
-        return ProbeResult::BLOCKED;
-      case COLOUR_TERMINAL:
-        g.state.player_dir = static_cast<float>(direction);
-        use_terminal(g, probe_x, probe_y);
-        return ProbeResult::TERMINAL;
-      case COLOUR_FORCE_FIELD:
-        hit_player(g, 30);
-        return ProbeResult::BLOCKED;
-      default:
-        break;
-    }
+  const StepProbe met = probe_step(g.services, g.state.player_x, g.state.player_y, direction);
+  switch (met.colour) {
+    case COLOUR_WALL:
+    case COLOUR_GUARD_BOX:
+      return ProbeResult::BLOCKED;
+    case COLOUR_EXIT:
+      level_exit(g);
+      return ProbeResult::BLOCKED;
+    case COLOUR_TERMINAL:
+      g.state.player_dir = static_cast<float>(direction);
+      use_terminal(g, met.x, met.y);
+      return ProbeResult::TERMINAL;
+    case COLOUR_FORCE_FIELD:
+      hit_player(g, 30);
+      return ProbeResult::BLOCKED;
+    default:
+      return ProbeResult::FREE;
   }
-  return ProbeResult::FREE;
 }
 
 }  // namespace
 
+// The screen edges stop the player only at the exact positions it reaches
+// from inside the playfield: up and the sides test equality, down tests the
+// bottom edge.
+bool step_refused(float x, float y, int direction) {
+  switch (direction) {
+    case DIR_UP: return y - 1 == 10;
+    case DIR_DOWN: return y + 9 >= 200;
+    case DIR_LEFT: return x - 1 == -1;
+    case DIR_RIGHT: return x + 9 == 321;
+    default: return true;
+  }
+}
+
+StepProbe probe_step(const Services& services, float x, float y, int direction) {
+  return probe_step_with([&](float px, float py) { return services.read_pixel(px, py); }, x, y, direction);
+}
+
 void move_player(Game& g, int direction) {
   GameState& s = g.state;
-  if (move_refused(s, direction)) return;
+  if (step_refused(s.player_x, s.player_y, direction)) return;
   const ProbeResult result = probe_edge(g, direction);
   if (result == ProbeResult::TERMINAL) return;
   if (result == ProbeResult::FREE) {
     pick_up_cards(g);
     g.services.fill_box(s.player_x, s.player_y, s.player_x + 7, s.player_y + 7, 0);
-    const MoveGeometry m = geometry_of(direction);
-    s.player_x += m.step_dx;
-    s.player_y += m.step_dy;
+    const MoveStep m = step_of(direction);
+    s.player_x += m.dx;
+    s.player_y += m.dy;
   }
   // After a level exit or a death the position is the new one, but the
   // facing stays the direction of the move.

@@ -16,19 +16,6 @@ namespace {
 
 inline constexpr int ACCESSING_COLOUR = 9;
 
-// The first terminal in index order whose touch box holds the point (bounds
-// included); 0 when there is none.
-int terminal_at(const GameState& s, float probe_x, float probe_y) {
-  for (int t = 1; t <= s.terminal_count && t <= MAX_TERMINALS; ++t) {
-    const Terminal& term = s.terminals[static_cast<std::size_t>(t)];
-    if (term.x <= probe_x && probe_x <= term.x + term.width && term.y <= probe_y &&
-        probe_y <= term.y + term.height) {
-      return t;
-    }
-  }
-  return 0;
-}
-
 bool card_is_held(const GameState& s, int card) {
   // A card number outside the card table is never held.
   if (card < 0 || card > MAX_CARDS) return false;
@@ -62,16 +49,28 @@ void switch_hazard(Game& g, int n, std::int16_t& moving, GuardBoxKind guard_box_
 
 }  // namespace
 
+int terminal_touched(const GameState& s, float probe_x, float probe_y, float facing) {
+  // The terminal is looked for one pixel further on in the facing.
+  if (facing == DIR_UP) probe_y -= 1;
+  else if (facing == DIR_DOWN) probe_y += 1;
+  else if (facing == DIR_LEFT) probe_x -= 1;
+  else if (facing == DIR_RIGHT) probe_x += 1;
+  // The first terminal in index order whose touch box holds the point
+  // (bounds included).
+  for (int t = 1; t <= s.terminal_count && t <= MAX_TERMINALS; ++t) {
+    const Terminal& term = s.terminals[static_cast<std::size_t>(t)];
+    if (term.x <= probe_x && probe_x <= term.x + term.width && term.y <= probe_y &&
+        probe_y <= term.y + term.height) {
+      return t;
+    }
+  }
+  return 0;
+}
+
 void use_terminal(Game& g, float probe_x, float probe_y) {
   GameState& s = g.state;
   Services& services = g.services;
-  // The terminal is looked for one pixel further on in the facing.
-  if (s.player_dir == DIR_UP) probe_y -= 1;
-  else if (s.player_dir == DIR_DOWN) probe_y += 1;
-  else if (s.player_dir == DIR_LEFT) probe_x -= 1;
-  else if (s.player_dir == DIR_RIGHT) probe_x += 1;
-
-  const int t = terminal_at(s, probe_x, probe_y);
+  const int t = terminal_touched(s, probe_x, probe_y, s.player_dir);
   if (t == 0) return;
 
   services.fill_box(0, 0, 320, 9, 0);

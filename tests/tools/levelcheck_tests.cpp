@@ -80,7 +80,24 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenLevel{"xor_makes_wall_colour", 9, "XOR makes colour 32, which blocks the player like a wall"},
         BrokenLevel{"card_over_terminal", 9, "XOR makes colour 5, which starts a terminal"},
         BrokenLevel{"card_over_start", 11, "card 1 and the player share the pixel"},
-        BrokenLevel{"card_in_a_corner", 8, "the card cannot be taken"}));
+        BrokenLevel{"card_in_a_corner", 8, "the card cannot be taken"},
+        BrokenLevel{"cannon_faces_left_travels_right", 10, "faces left but travels right"},
+        // Level 1 broken seven ways: what the player needs.
+        BrokenLevel{"level1_without_exit", 0, "no exit pass"},
+        BrokenLevel{"level1_terminal_needs_absent_card", 51, "needs access card 2, and the level has cards 1 to 1"},
+        BrokenLevel{"level1_exit_walled_in", 52, "the player can never reach the exit"},
+        BrokenLevel{"level1_card_boxed_in", 50, "the player can never take this card"},
+        BrokenLevel{"level1_terminal_behind_its_field", 51, "the player can never reach this terminal"},
+        BrokenLevel{"level1_door_field_never_switched", 52, "the player can never reach the exit"},
+        BrokenLevel{"level1_second_door_field", 53, "the player can never reach the exit"},
+        // A quad stopped in the only corridor, by a terminal on the far side:
+        // after a death the start's room has no way out.
+        BrokenLevel{"soft_lock_after_a_death", 13,
+                    "after card 1, terminal 1 (stopping quad cannon 1 at (120, 95)) and a death, the exit can no "
+                    "longer be reached"},
+        // Shots and the lines of the level.
+        BrokenLevel{"quad_shot_starts_on_wall", 10, "its leftward shot starts on the wall of record 5 at (160, 52)"},
+        BrokenLevel{"quad_shot_crosses_field", 10, "its rightward shot flies through force field 1 at (160, 102)"}));
 
 TEST(LevelcheckTest, AMissingFileIsAProblem) {
   const LevelReport report = check_level_file(FIXTURES / "no_such_level", DATA);

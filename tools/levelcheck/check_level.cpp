@@ -81,6 +81,8 @@ LevelReport check_level_file(const std::filesystem::path& path, const std::files
   check_fields(level, problems);
   check_overlaps(level, problems);
   check_hazard_paths(level, scratch, problems);
+  check_shot_lines(level, scratch, problems);
+  check_player_states(level, scratch, problems);
   report.problems = problems.take();
   return report;
 }

@@ -1,10 +1,8 @@
 // Every place a travelling hazard reaches, found by running the game's own
 // patrol and travel steps on a copy of the loaded level.
 #include <set>
-#include <tuple>
 
-#include "game/hazards/cannons.hpp"
-#include "game/hazards/quads.hpp"
+#include "levelcheck/hazard_travel.hpp"
 #include "levelcheck/level_rules.hpp"
 
 namespace vortan::levels {
@@ -12,10 +10,6 @@ namespace vortan::levels {
 namespace {
 
 using game::Sprite;
-
-// Longest run looked at: a track or route the width of the screen, fifteen
-// times over, with room to spare.
-constexpr int MAX_PASSES = 12000;
 
 struct Rect {
   int x1, y1, x2, y2;
@@ -26,48 +20,7 @@ std::string at(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_s
 
 Rect image_rect(const SpriteImage& image, int x, int y) { return {x, y, x + image.width - 1, y + image.height - 1}; }
 
-struct Hazard {
-  bool cannon = true;
-  int index = 0;
-  std::vector<std::pair<int, int>> places;  // every top-left it stands on
-  std::string failure;                      // what stopped the run, if anything
-};
-
-// Runs the hazard alone (the others stand still, the player is far away)
-// until its state repeats.
-Hazard follow(const game::Game& loaded, bool cannon, int index, Services& scratch) {
-  Hazard h{cannon, index, {}, {}};
-  game::Game g{scratch, loaded.build, loaded.state};
-  scratch.machine().pixels = loaded.services.machine().pixels;
-  game::GameState& st = g.state;
-  st.player_x = -10000;
-  st.player_y = -10000;
-  for (int i = 1; i <= st.cannon_count; ++i) st.cannons[static_cast<std::size_t>(i)].moving = cannon && i == index;
-  for (int q = 1; q <= st.quad_count; ++q) st.quad_cannons[static_cast<std::size_t>(q)].moving = !cannon && q == index;
-  std::set<std::tuple<int, int, int, int>> states;
-  for (int pass = 0; pass <= MAX_PASSES; ++pass) {
-    int x, y, dir, next = 0;
-    if (cannon) {
-      const game::Cannon& c = st.cannons[static_cast<std::size_t>(index)];
-      x = c.x, y = c.y, dir = c.move_dir;
-    } else {
-      const game::QuadCannon& q = st.quad_cannons[static_cast<std::size_t>(index)];
-      x = q.x, y = q.y, dir = q.move_dir, next = q.next_wp;
-    }
-    h.places.emplace_back(x, y);
-    if (!states.insert({x, y, dir, next}).second) break;
-    try {
-      if (cannon) game::update_cannons(g);
-      else game::update_quads(g);
-    } catch (const ServiceError& error) {
-      h.failure = "after " + std::to_string(pass + 1) + " passes, moving on from " + at(x, y) + ", the game stops: " +
-                  error.text();
-      break;
-    }
-    if (pass == MAX_PASSES) h.failure = "it does not come back to where it started";
-  }
-  return h;
-}
+using Hazard = HazardRun;
 
 Rect erase_box(const Hazard& h, const game::GameState& st, int x, int y) {
   if (!h.cannon) return {x, y, x + 5, y + 5};
@@ -83,20 +36,11 @@ Rect guard_box(const Hazard& h, const game::GameState& st, int x, int y) {
 
 // The shots a hazard at (x, y) fires: where each is first drawn.
 std::vector<std::pair<const char*, Rect>> shot_rects(const Hazard& h, const game::GameState& st, int x, int y) {
-  const SpriteImage& lv = st.sprite(Sprite::LV);
-  const SpriteImage& laser = st.sprite(Sprite::LASER);
-  if (h.cannon) {
-    switch (st.cannons[static_cast<std::size_t>(h.index)].facing) {
-      case 1: return {{"its shot", image_rect(lv, x + 5, y)}};
-      case 2: return {{"its shot", image_rect(lv, x + 5, y + 2)}};
-      case 3: return {{"its shot", image_rect(laser, x + 1, y + 5)}};
-      default: return {{"its shot", image_rect(laser, x + 2, y + 5)}};
-    }
+  std::vector<std::pair<const char*, Rect>> rects;
+  for (const ShotStart& s : shot_starts(st, h.cannon, h.index, x, y)) {
+    rects.push_back({s.what, image_rect(st.sprite(s.direction <= 2 ? Sprite::LV : Sprite::LASER), s.x, s.y)});
   }
-  return {{"its upward shot", image_rect(lv, x + 2, y - 5)},
-          {"its downward shot", image_rect(lv, x + 2, y + 4)},
-          {"its leftward shot", image_rect(laser, x - 4, y + 2)},
-          {"its rightward shot", image_rect(laser, x + 4, y + 2)}};
+  return rects;
 }
 
 std::string hazard_name(const Hazard& h) {
@@ -115,7 +59,7 @@ void check_hazard_paths(const LoadedLevel& level, Services& scratch, Problems& p
   std::vector<Hazard> hazards;
   for (const ObjectPicture& p : pictures) {
     if (!p.moving_hazard || p.role != Role::IMAGE) continue;
-    hazards.push_back(follow(level.game, p.hazard > 0, p.hazard > 0 ? p.hazard : -p.hazard, scratch));
+    hazards.push_back(follow_hazard(level.game, p.hazard > 0, p.hazard > 0 ? p.hazard : -p.hazard, scratch));
   }
   auto report = [&](const Hazard& h, std::string message) {
     if (h.cannon) problems.add_for(is_cannon_kind, h.index, std::move(message));

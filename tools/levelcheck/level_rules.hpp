@@ -34,6 +34,13 @@ void check_overlaps(const LoadedLevel& level, Problems& problems);
 // Every place a travelling hazard reaches: on the screen, its shots too,
 // clear of the level's other objects and of each other.
 void check_hazard_paths(const LoadedLevel& level, Services& scratch, Problems& problems);
+// Shots first drawn over a wall or field line, and shots that fly through a
+// field, from every place a hazard can stand.
+void check_shot_lines(const LoadedLevel& level, Services& scratch, Problems& problems);
+// Every state the player can make (cards held, fields, cannons and quads as
+// the terminals leave them, a death at any moment): cards, terminals and the
+// exit it never reaches, and a state from which the exit is out of reach.
+void check_player_states(const LoadedLevel& level, Services& scratch, Problems& problems);
 
 // The direction from one point to another in one row or column (1 up,
 // 2 down, 3 left, 4 right), 0 when they share neither or are the same point.
