@@ -5,7 +5,7 @@
 # the Debian packaging tools (for scripts/package.sh); with --web, the
 # WebAssembly toolchain and the browser its tests run in (scripts/build-web.sh).
 set -euo pipefail
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev
+packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libpng-dev libgtest-dev
           libgmock-dev libbenchmark-dev xvfb xdotool strace appstream desktop-file-utils python3)
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)

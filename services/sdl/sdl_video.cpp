@@ -86,6 +86,7 @@ SdlVideo::SdlVideo(const WindowSettings& settings) : settings_(settings) {
     fail("cannot open the window");
   }
   SDL_SetWindowMinimumSize(window_, SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
+  whole_screen_ = std::make_unique<WholeScreen>(window_, settings.fullscreen, size.width, size.height);
   // A renderer the player chose (SDL_RENDER_DRIVER) is used as it is.
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || graphics_card_draws()) open_renderer();
   if (renderer_ == nullptr) {
@@ -263,13 +264,9 @@ std::vector<std::uint32_t> SdlVideo::read_window(Size& size) const {
   return pixels;
 }
 
-void SdlVideo::toggle_fullscreen() {
-  SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
+void SdlVideo::toggle_fullscreen() { whole_screen_->set(!whole_screen_->on()); }
 
-bool SdlVideo::fullscreen() const {
-  return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
-}
+bool SdlVideo::fullscreen() const { return whole_screen_->on(); }
 
 Size SdlVideo::window_size() const {
   Size size;

@@ -20,9 +20,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "sdl/picture_scaler.hpp"
+#include "sdl/whole_screen.hpp"
 #include "sdl/window_geometry.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/machine.hpp"
@@ -65,6 +67,7 @@ class SdlVideo {
   WindowSettings settings_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<WholeScreen> whole_screen_;
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0;
   int texture_height_ = 0;

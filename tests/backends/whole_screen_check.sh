@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Alt+Enter on an X server without a window manager (Xvfb): the window fills
+# the display and comes back to its own size, so that the picture, placed by
+# the window's size, is neither cropped nor left scaled for the screen.
+# Usage: whole_screen_check.sh VORTAN_PROGRAM
+set -euo pipefail
+vortan=$1
+scratch=$(mktemp -d /tmp/vortan-whole-screen-XXXXXX)
+game=""
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $game $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$scratch/display")"
+env -u SDL_VIDEODRIVER -u VORTAN_HEADLESS HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" \
+  XDG_DATA_HOME="$scratch/data" "$vortan" --skip-intro --scale 2 --no-sound >"$scratch/log" 2>&1 &
+game=$!
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^Vortan$' 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  sleep 0.05
+done
+[ -n "$window" ] || { echo "no window"; cat "$scratch/log"; exit 1; }
+geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
+expect() {
+  for _ in $(seq 60); do [ "$(geometry)" = "$1" ] && return 0; sleep 0.05; done
+  echo "the window is $(geometry) $2, not $1"
+  exit 1
+}
+expect 640x480 "at the start"
+# The pointer is over the window, which has the keyboard without a window manager.
+xdotool mousemove 640 512 key alt+Return
+expect 1280x1024 "after Alt+Enter"
+xdotool key alt+Return
+expect 640x480 "after the second Alt+Enter"
+echo "the window filled the display and came back"
