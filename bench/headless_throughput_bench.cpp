@@ -27,6 +27,7 @@
 #include "bench/pass_counting_backend.hpp"
 #include "bench/pass_rig.hpp"
 #include "game/core/main_loop.hpp"
+#include "game/core/program_entry.hpp"
 #include "game/progress/save_records.hpp"
 #include "vortan/program.hpp"
 #include "vortan/replay.hpp"

@@ -83,10 +83,10 @@ struct PassRig {
     places.data_directory = VORTAN_SOURCE_DATADIR;
     services = std::make_unique<Services>(backend, "", places);
     game = std::make_unique<game::Game>(game::Game{*services});
-    game::GameState& s = game->state;
-    s.health = 100;
-    s.lives = 3;
-    s.sound_on = 0;
+    game::GameState& st = game->state;
+    st.health = 100;
+    st.lives = 3;
+    st.sound_on = 0;
     services->enter_graphics_screen();
     game::load_sprites(*game);
   }
@@ -139,17 +139,17 @@ inline constexpr int BUSY_FIXTURE_PASSES = 16;
 
 inline void PassRig::lay_out_busy_fixture() {
   using namespace game;
-  GameState& s = state();
+  GameState& st = state();
   services->draw_line(0, 10, 319, 10, COLOUR_BORDER);
   // The player stands in the bottom right corner, out of every firing line.
-  s.player_x = 305;
-  s.player_y = 186;
-  s.player_dir = DIR_LEFT;
-  draw(s.player_x, s.player_y, Sprite::LT1);
+  st.player_x = 305;
+  st.player_y = 186;
+  st.player_dir = DIR_LEFT;
+  draw(st.player_x, st.player_y, Sprite::LT1);
   // Ten cannons along the bottom facing up, patrolling sideways; their shots
   // rise through the middle of the screen.
   for (int k = 0; k < 10; ++k) {
-    Cannon& c = s.cannons[static_cast<std::size_t>(k + 1)];
+    Cannon& c = st.cannons[static_cast<std::size_t>(k + 1)];
     const int x = 70 + 22 * k;
     c = {.x = static_cast<std::int16_t>(x), .y = 185, .moving = 1, .shot_live = 1, .move_dir = DIR_RIGHT,
          .track_x1 = static_cast<std::int16_t>(x), .track_x2 = static_cast<std::int16_t>(x + 10),
@@ -160,7 +160,7 @@ inline void PassRig::lay_out_busy_fixture() {
   }
   // Ten cannons down the left edge facing right, patrolling up and down.
   for (int k = 0; k < 10; ++k) {
-    Cannon& c = s.cannons[static_cast<std::size_t>(k + 11)];
+    Cannon& c = st.cannons[static_cast<std::size_t>(k + 11)];
     const int y = 15 + 16 * k;
     c = {.x = 2, .y = static_cast<std::int16_t>(y), .moving = 1, .shot_live = 1, .move_dir = DIR_DOWN,
          .track_x1 = 2, .track_x2 = 2, .track_y1 = static_cast<std::int16_t>(y),
@@ -169,49 +169,49 @@ inline void PassRig::lay_out_busy_fixture() {
     draw(c.x, c.y, Sprite::LRT);
     draw(c.shot_x, c.shot_y, Sprite::LASER);
   }
-  s.cannon_count = 20;
+  st.cannon_count = 20;
   // Four quads going round squares of side 10, each with its four shots out.
   for (int q = 1; q <= 4; ++q) {
     const auto qi = static_cast<std::size_t>(q);
     const float a = 90 + 50 * static_cast<float>(q - 1);
     const float route[6][2] = {{0, 0}, {a, 40}, {a, 50}, {a + 10, 50}, {a + 10, 40}, {a, 40}};
     for (std::size_t j = 1; j <= 5; ++j) {
-      s.quad_wp_x[qi][j] = route[j][0];
-      s.quad_wp_y[qi][j] = route[j][1];
+      st.quad_wp_x[qi][j] = route[j][0];
+      st.quad_wp_y[qi][j] = route[j][1];
     }
-    s.quad_cannons[qi] = {.x = static_cast<std::int16_t>(a), .y = 40, .next_wp = 2, .moving = 1,
+    st.quad_cannons[qi] = {.x = static_cast<std::int16_t>(a), .y = 40, .next_wp = 2, .moving = 1,
                           .move_dir = DIR_DOWN, .wp_count = 5};
     draw(a, 40, Sprite::QUAD);
     const float shots[5][2] = {{0, 0}, {a + 2, 30}, {a + 2, 65}, {a - 12, 35.0f + q}, {a + 22, 68.0f + q}};
     for (std::size_t d = 1; d <= 4; ++d) {
-      s.quad_shot_on[qi][d] = 1;
-      s.quad_shot_x[qi][d] = shots[d][0];
-      s.quad_shot_y[qi][d] = shots[d][1];
+      st.quad_shot_on[qi][d] = 1;
+      st.quad_shot_x[qi][d] = shots[d][0];
+      st.quad_shot_y[qi][d] = shots[d][1];
       draw(shots[d][0], shots[d][1], d <= 2 ? Sprite::LV : Sprite::LASER);
     }
   }
-  s.quad_count = 4;
+  st.quad_count = 4;
   for (std::size_t k = 1; k <= 5; ++k) {
-    s.card_x[k] = 40 + 14 * static_cast<float>(k - 1);
-    s.card_y[k] = 176;
-    draw(s.card_x[k], s.card_y[k], Sprite::CB);
+    st.card_x[k] = 40 + 14 * static_cast<float>(k - 1);
+    st.card_y[k] = 176;
+    draw(st.card_x[k], st.card_y[k], Sprite::CB);
   }
   for (std::size_t f = 1; f <= 3; ++f) {
     const auto x = static_cast<std::int16_t>(300 + 5 * f);
-    s.force_fields[f] = {.x1 = x, .x2 = x, .y1 = 20, .y2 = 60, .on = 1};
+    st.force_fields[f] = {.x1 = x, .x2 = x, .y1 = 20, .y2 = 60, .on = 1};
   }
-  s.force_field_count = 3;
+  st.force_field_count = 3;
   enter_play();
 }
 
 inline bool PassRig::every_shot_in_flight() const {
-  const game::GameState& s = game->state;
+  const game::GameState& st = game->state;
   for (std::size_t i = 1; i <= 20; ++i) {
-    if (s.cannons[i].shot_live != 1) return false;
+    if (st.cannons[i].shot_live != 1) return false;
   }
   for (std::size_t q = 1; q <= 4; ++q) {
     for (std::size_t d = 1; d <= 4; ++d) {
-      if (s.quad_shot_on[q][d] != 1) return false;
+      if (st.quad_shot_on[q][d] != 1) return false;
     }
   }
   return true;

@@ -9,8 +9,8 @@ namespace vortan::game {
 
 // The two builds of the game program, from the same sources.
 enum class Build {
-  MAIN,    // starts at the level of "LW.CHK" with the speed of "speed.dat"
-  SECOND,  // reads neither; shows the intro of level 0, then plays level 25's file as level 1
+  MAIN,    // vortan1: starts at the level of "LW.CHK" with the speed of "speed.dat"
+  SECOND,  // vortan1-preview: reads neither; shows the intro of level 0, then plays level 25's file as level 1
 };
 
 struct Game {

@@ -1,5 +1,5 @@
-// The second build of the game program, the preview: no start files, the
-// intro of level 0, then level 25's file played as level 1.
+// The second build of the game program, installed as vortan1-preview: no
+// start files, the intro of level 0, then level 25's file played as level 1.
 #include "game/core/program_entry.hpp"
 #include "vortan/program.hpp"
 

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "game/core/main_loop.hpp"
+#include "game/core/game_control.hpp"
 #include "game/progress/progress_file.hpp"
 #include "game/progress/save_records.hpp"
 #include "launcher/player_files.hpp"

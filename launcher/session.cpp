@@ -1,6 +1,6 @@
 #include "launcher/session.hpp"
 
-#include "game/core/main_loop.hpp"
+#include "game/core/program_entry.hpp"
 #include "howto/howto.hpp"
 #include "logo/logo.hpp"
 #include "title/title.hpp"

@@ -10,6 +10,11 @@
 
 namespace vortan::game {
 
+// The speed setting, read at start-up and written back at every end.
+inline constexpr const char* SPEED_FILE = "speed.dat";
+// Written completely before it takes the speed file's name.
+inline constexpr const char* SPEED_FILE_TEMPORARY = "speed2.dat";
+
 // Writes "speed.dat" and ends the program (throws ProgramEnd{0}).
 [[noreturn]] void quit_game(Game& g);
 

@@ -59,20 +59,20 @@ void patrol_step(Game& g, Cannon& c) {
 // A cannon watches its column (facing up or down) or its row (left or
 // right); the comparisons are strict.
 void fire_check(Game& g, Cannon& c) {
-  const GameState& s = g.state;
+  const GameState& st = g.state;
   int anchor_x = 0, anchor_y = 0;
   Sprite image = Sprite::LV;
   switch (c.facing) {
     case DIR_UP:
     case DIR_DOWN:
-      if (!(c.x - 1 < s.player_x && s.player_x < c.x + 12)) return;
+      if (!(c.x - 1 < st.player_x && st.player_x < c.x + 12)) return;
       anchor_x = c.x + 5;
       anchor_y = c.facing == DIR_UP ? c.y : c.y + 2;
       image = Sprite::LV;
       break;
     case DIR_LEFT:
     case DIR_RIGHT:
-      if (!(c.y - 1 < s.player_y && s.player_y < c.y + 12)) return;
+      if (!(c.y - 1 < st.player_y && st.player_y < c.y + 12)) return;
       anchor_x = c.facing == DIR_LEFT ? c.x + 1 : c.x + 2;
       anchor_y = c.y + 5;
       image = Sprite::LASER;
@@ -96,9 +96,9 @@ void erase_shot(Services& services, float sx, float sy, bool vertical) {
   }
 }
 
-bool shot_hits_player(const GameState& s, float sx, float sy, int dir) {
-  const float px = s.player_x;
-  const float py = s.player_y;
+bool shot_hits_player(const GameState& st, float sx, float sy, int dir) {
+  const float px = st.player_x;
+  const float py = st.player_y;
   // Up and left shots test their own leading pixel; down and right shots the
   // pixel just beyond their leading end.
   const float hx = dir == DIR_RIGHT ? sx + 5 : sx;
@@ -146,9 +146,9 @@ bool shot_step(Game& g, float& shot_x, float& shot_y, float shot_dir) {
 }
 
 void update_cannons(Game& g) {
-  GameState& s = g.state;
-  for (std::size_t i = 1; i <= s.cannon_count && i <= MAX_CANNONS; ++i) {
-    Cannon& c = s.cannons[i];
+  GameState& st = g.state;
+  for (std::size_t i = 1; i <= st.cannon_count && i <= MAX_CANNONS; ++i) {
+    Cannon& c = st.cannons[i];
     if (c.moving != 0) patrol_step(g, c);
     if (c.shot_live == 0) fire_check(g, c);
     if (c.shot_live == 1) {

@@ -15,29 +15,29 @@ float clock_now(Game& g) { return static_cast<float>(g.services.clock_seconds())
 }  // namespace
 
 void hit_player(Game& g, float amount) {
-  GameState& s = g.state;
+  GameState& st = g.state;
   Services& services = g.services;
-  if (s.sound_on == 1) services.play_tone(500, 0.5);
-  s.health -= amount;
-  if (s.health >= 0) {
+  if (st.sound_on == 1) services.play_tone(500, 0.5);
+  st.health -= amount;
+  if (st.health >= 0) {
     // Zero still counts as alive: the bar is then the single column x = 100.
     services.fill_box(100, 0, 200, 8, 0);
     services.draw_box(100, 0, 200, 8, COLOUR_BORDER);
-    services.fill_box(100, 0, 100 + s.health, 8, COLOUR_BORDER);
+    services.fill_box(100, 0, 100 + st.health, 8, COLOUR_BORDER);
     return;
   }
   lose_life(g);
 }
 
 void redraw_force_fields(Game& g) {
-  GameState& s = g.state;
-  for (std::size_t f = 1; f <= s.force_field_count && f <= MAX_FORCE_FIELDS; ++f) {
-    const ForceField& field = s.force_fields[f];
+  GameState& st = g.state;
+  for (std::size_t f = 1; f <= st.force_field_count && f <= MAX_FORCE_FIELDS; ++f) {
+    const ForceField& field = st.force_fields[f];
     if (field.on == 1) {
       g.services.draw_line(field.x1, field.y1, field.x2, field.y2, COLOUR_FORCE_FIELD);
     }
   }
-  s.field_redraw_time = clock_now(g);
+  st.field_redraw_time = clock_now(g);
 }
 
 void refresh_force_fields(Game& g) {

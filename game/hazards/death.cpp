@@ -14,28 +14,28 @@ inline constexpr int GAME_OVER_COLOUR = 4;
 void busy_wait(Game& g, float factor) { counting_delay(g.services, g.state.speed * factor); }
 
 void flash_circles(Game& g, double colour) {
-  GameState& s = g.state;
+  GameState& st = g.state;
   for (int r = 1; r <= 5; ++r) {
-    g.services.draw_circle(s.player_x + 3, s.player_y + 3, r, colour);
+    g.services.draw_circle(st.player_x + 3, st.player_y + 3, r, colour);
     // Silent tones pace the flash; with sound off it takes no time.
-    if (s.sound_on == 1) g.services.play_tone(0, 2);
+    if (st.sound_on == 1) g.services.play_tone(0, 2);
   }
 }
 
 void erase_player_box(Game& g) {
-  const GameState& s = g.state;
-  g.services.fill_box(s.player_x, s.player_y, s.player_x + 7, s.player_y + 7, 0);
+  const GameState& st = g.state;
+  g.services.fill_box(st.player_x, st.player_y, st.player_x + 7, st.player_y + 7, 0);
 }
 
 void draw_respawned_player(Game& g) {
-  GameState& s = g.state;
+  GameState& st = g.state;
   Sprite image;
-  if (s.player_dir == DIR_UP) image = Sprite::UP1;
-  else if (s.player_dir == DIR_DOWN) image = Sprite::DN1;
-  else if (s.player_dir == DIR_LEFT) image = Sprite::LT1;
-  else if (s.player_dir == DIR_RIGHT) image = Sprite::RT1;
+  if (st.player_dir == DIR_UP) image = Sprite::UP1;
+  else if (st.player_dir == DIR_DOWN) image = Sprite::DN1;
+  else if (st.player_dir == DIR_LEFT) image = Sprite::LT1;
+  else if (st.player_dir == DIR_RIGHT) image = Sprite::RT1;
   else return;
-  g.services.draw_image(s.player_x, s.player_y, s.sprite(image), DrawMode::XOR);
+  g.services.draw_image(st.player_x, st.player_y, st.sprite(image), DrawMode::XOR);
 }
 
 // Palette entry 4 through red levels `from` to `to` (step +1 or -1).
@@ -50,31 +50,31 @@ void fade_entry_four(Game& g, int from, int to) {
 }  // namespace
 
 void lose_life(Game& g) {
-  GameState& s = g.state;
+  GameState& st = g.state;
   Services& services = g.services;
   flash_circles(g, FLASH_COLOUR);
   flash_circles(g, 0);
   erase_player_box(g);
-  services.draw_image(s.player_x, s.player_y, s.sprite(Sprite::DIE), DrawMode::XOR);
+  services.draw_image(st.player_x, st.player_y, st.sprite(Sprite::DIE), DrawMode::XOR);
   services.wait_seconds(2);
   erase_player_box(g);
 
-  s.player_x = s.start_x;
-  s.player_y = s.start_y;
-  s.player_dir = s.start_dir;
-  s.lives -= 1;
-  if (s.lives == -1) game_over(g);
+  st.player_x = st.start_x;
+  st.player_y = st.start_y;
+  st.player_dir = st.start_dir;
+  st.lives -= 1;
+  if (st.lives == -1) game_over(g);
 
   // The text colour is whatever was set last.
   services.fill_box(0, 0, 320, 9, 0);
   services.set_cursor(1, 1);
   services.print_text("Lives:", Ending::NEXT_ZONE);
-  services.print_number(s.lives, Ending::NEWLINE);
+  services.print_number(st.lives, Ending::NEWLINE);
   services.wait_for_new_key();
   draw_respawned_player(g);
   // Clears the "Lives:" line and the health bar.
   services.fill_box(0, 0, 200, 8, 0);
-  s.health = 100;
+  st.health = 100;
   services.drain_keys();
 }
 

@@ -12,19 +12,19 @@ struct Waypoint {
 };
 
 // Waypoint j of quad q; a waypoint index outside the table reads as (0, 0).
-Waypoint waypoint(const GameState& s, std::size_t q, int j) {
+Waypoint waypoint(const GameState& st, std::size_t q, int j) {
   if (j < 0 || j > MAX_WAYPOINTS) return {};
   const std::size_t ji = static_cast<std::size_t>(j);
-  return {s.quad_wp_x[q][ji], s.quad_wp_y[q][ji]};
+  return {st.quad_wp_x[q][ji], st.quad_wp_y[q][ji]};
 }
 
 // The quad stands on its target: pick the direction towards the next
 // waypoint and advance the target. After the last waypoint the route goes on
 // with waypoint 2; waypoint 1 is only the start.
-void arrival_step(GameState& s, std::size_t q, QuadCannon& quad) {
-  float n = s.quad_target + 1;
+void arrival_step(GameState& st, std::size_t q, QuadCannon& quad) {
+  float n = st.quad_target + 1;
   if (n > quad.wp_count) n = 2;
-  const Waypoint next = waypoint(s, q, round_to_int(n));
+  const Waypoint next = waypoint(st, q, round_to_int(n));
   if (next.x == quad.x && next.y < quad.y) quad.move_dir = DIR_UP;
   else if (next.x == quad.x && next.y > quad.y) quad.move_dir = DIR_DOWN;
   else if (next.x < quad.x && next.y == quad.y) quad.move_dir = DIR_LEFT;
@@ -34,12 +34,12 @@ void arrival_step(GameState& s, std::size_t q, QuadCannon& quad) {
 }
 
 void travel_step(Game& g, std::size_t q, QuadCannon& quad) {
-  GameState& s = g.state;
-  s.quad_target = quad.next_wp;
-  const Waypoint target = waypoint(s, q, round_to_int(s.quad_target));
+  GameState& st = g.state;
+  st.quad_target = quad.next_wp;
+  const Waypoint target = waypoint(st, q, round_to_int(st.quad_target));
   // Arrival is recognised by exact equality only.
   if (quad.x == target.x && quad.y == target.y) {
-    arrival_step(s, q, quad);
+    arrival_step(st, q, quad);
     return;
   }
   g.services.fill_box(quad.x, quad.y, quad.x + 5, quad.y + 5, 0);
@@ -50,18 +50,18 @@ void travel_step(Game& g, std::size_t q, QuadCannon& quad) {
     case DIR_RIGHT: ++quad.x; break;
     default: break;
   }
-  g.services.draw_image(quad.x, quad.y, s.sprite(Sprite::QUAD), DrawMode::XOR);
+  g.services.draw_image(quad.x, quad.y, st.sprite(Sprite::QUAD), DrawMode::XOR);
 }
 
 // Up and down fire when the player is in a narrow band of the quad's column,
 // left and right in a band of its row; all comparisons strict.
-bool quad_sees_player(const GameState& s, const QuadCannon& quad, int d) {
-  if (d == DIR_UP || d == DIR_DOWN) return quad.x < s.player_x && s.player_x < quad.x + 5;
-  return quad.y < s.player_y && s.player_y < quad.y + 5;
+bool quad_sees_player(const GameState& st, const QuadCannon& quad, int d) {
+  if (d == DIR_UP || d == DIR_DOWN) return quad.x < st.player_x && st.player_x < quad.x + 5;
+  return quad.y < st.player_y && st.player_y < quad.y + 5;
 }
 
 void fire_checks(Game& g, std::size_t q, const QuadCannon& quad) {
-  GameState& s = g.state;
+  GameState& st = g.state;
   struct Anchor {
     int dx, dy;
     Sprite image;
@@ -72,12 +72,12 @@ void fire_checks(Game& g, std::size_t q, const QuadCannon& quad) {
   };
   for (int d = DIR_UP; d <= DIR_RIGHT; ++d) {
     const std::size_t di = static_cast<std::size_t>(d);
-    if (s.quad_shot_on[q][di] != 0 || !quad_sees_player(s, quad, d)) continue;
+    if (st.quad_shot_on[q][di] != 0 || !quad_sees_player(st, quad, d)) continue;
     const Anchor& a = anchors[di];
-    s.quad_shot_on[q][di] = 1;
-    s.quad_shot_x[q][di] = static_cast<float>(quad.x + a.dx);
-    s.quad_shot_y[q][di] = static_cast<float>(quad.y + a.dy);
-    g.services.draw_image(s.quad_shot_x[q][di], s.quad_shot_y[q][di], s.sprite(a.image),
+    st.quad_shot_on[q][di] = 1;
+    st.quad_shot_x[q][di] = static_cast<float>(quad.x + a.dx);
+    st.quad_shot_y[q][di] = static_cast<float>(quad.y + a.dy);
+    g.services.draw_image(st.quad_shot_x[q][di], st.quad_shot_y[q][di], st.sprite(a.image),
                           DrawMode::XOR);
   }
 }
@@ -85,16 +85,16 @@ void fire_checks(Game& g, std::size_t q, const QuadCannon& quad) {
 }  // namespace
 
 void update_quads(Game& g) {
-  GameState& s = g.state;
-  for (std::size_t q = 1; q <= s.quad_count && q <= MAX_QUADS; ++q) {
-    QuadCannon& quad = s.quad_cannons[q];
+  GameState& st = g.state;
+  for (std::size_t q = 1; q <= st.quad_count && q <= MAX_QUADS; ++q) {
+    QuadCannon& quad = st.quad_cannons[q];
     if (quad.moving != 0) travel_step(g, q, quad);
     fire_checks(g, q, quad);
     for (int d = DIR_UP; d <= DIR_RIGHT; ++d) {
       const std::size_t di = static_cast<std::size_t>(d);
-      if (s.quad_shot_on[q][di] != 1) continue;
-      if (!shot_step(g, s.quad_shot_x[q][di], s.quad_shot_y[q][di], static_cast<float>(d))) {
-        s.quad_shot_on[q][di] = 0;
+      if (st.quad_shot_on[q][di] != 1) continue;
+      if (!shot_step(g, st.quad_shot_x[q][di], st.quad_shot_y[q][di], static_cast<float>(d))) {
+        st.quad_shot_on[q][di] = 0;
       }
     }
   }

@@ -6,8 +6,8 @@
 namespace vortan::game {
 
 // The player's top-left pixel must lie strictly inside the card's 6x6 square.
-bool on_card(const GameState& s, int k, float x, float y) {
-  return s.card_x[k] < x && x < s.card_x[k] + 6 && s.card_y[k] < y && y < s.card_y[k] + 6;
+bool on_card(const GameState& st, int k, float x, float y) {
+  return st.card_x[k] < x && x < st.card_x[k] + 6 && st.card_y[k] < y && y < st.card_y[k] + 6;
 }
 
 namespace {
@@ -22,19 +22,19 @@ void play_pick_up_tones(Services& services) {
 }  // namespace
 
 void pick_up_cards(Game& g) {
-  GameState& s = g.state;
+  GameState& st = g.state;
   int k = 1;
-  while (k <= MAX_CARDS && !on_card(s, k, s.player_x, s.player_y)) ++k;
+  while (k <= MAX_CARDS && !on_card(st, k, st.player_x, st.player_y)) ++k;
   if (k > MAX_CARDS) return;
 
-  if (s.sound_on == 1) play_pick_up_tones(g.services);
+  if (st.sound_on == 1) play_pick_up_tones(g.services);
   // 7x7: also erases the part of the player image over the card.
-  g.services.fill_box(s.card_x[k], s.card_y[k], s.card_x[k] + 6, s.card_y[k] + 6, 0);
-  s.card_held[k] = 1;
-  s.card_x[k] = 0;
-  s.card_y[k] = 0;
-  if (s.card_row_dirty == 0) print_held_card_digits(g, MAX_CARDS);
-  draw_player(g, s.player_dir);
+  g.services.fill_box(st.card_x[k], st.card_y[k], st.card_x[k] + 6, st.card_y[k] + 6, 0);
+  st.card_held[k] = 1;
+  st.card_x[k] = 0;
+  st.card_y[k] = 0;
+  if (st.card_row_dirty == 0) print_held_card_digits(g, MAX_CARDS);
+  draw_player(g, st.player_dir);
 }
 
 }  // namespace vortan::game

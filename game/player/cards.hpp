@@ -8,6 +8,6 @@ namespace vortan::game {
 void pick_up_cards(Game& g);
 // True when a player whose top-left is (x, y) stands on card k (1 to 6)
 // lying in the level: its top-left strictly inside the card's 6x6 square.
-bool on_card(const GameState& s, int k, float x, float y);
+bool on_card(const GameState& st, int k, float x, float y);
 
 }  // namespace vortan::game

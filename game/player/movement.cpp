@@ -67,31 +67,31 @@ StepProbe probe_step(const Services& services, float x, float y, int direction) 
 }
 
 void move_player(Game& g, int direction) {
-  GameState& s = g.state;
-  if (step_refused(s.player_x, s.player_y, direction)) return;
+  GameState& st = g.state;
+  if (step_refused(st.player_x, st.player_y, direction)) return;
   const ProbeResult result = probe_edge(g, direction);
   if (result == ProbeResult::TERMINAL) return;
   if (result == ProbeResult::FREE) {
     pick_up_cards(g);
-    g.services.fill_box(s.player_x, s.player_y, s.player_x + 7, s.player_y + 7, 0);
+    g.services.fill_box(st.player_x, st.player_y, st.player_x + 7, st.player_y + 7, 0);
     const MoveStep m = step_of(direction);
-    s.player_x += m.dx;
-    s.player_y += m.dy;
+    st.player_x += m.dx;
+    st.player_y += m.dy;
   }
   // After a level exit or a death the position is the new one, but the
   // facing stays the direction of the move.
-  s.player_dir = static_cast<float>(direction);
+  st.player_dir = static_cast<float>(direction);
   draw_player(g, direction);
 }
 
 void draw_player(Game& g, double facing) {
-  GameState& s = g.state;
-  s.anim_counter += 1;
-  if (s.anim_counter >= 20) {
-    s.anim_frame = s.anim_frame == 1 ? 0 : 1;
-    s.anim_counter = 0;
+  GameState& st = g.state;
+  st.anim_counter += 1;
+  if (st.anim_counter >= 20) {
+    st.anim_frame = st.anim_frame == 1 ? 0 : 1;
+    st.anim_counter = 0;
   }
-  const bool first_frame = s.anim_frame == 0;
+  const bool first_frame = st.anim_frame == 0;
   Sprite image;
   if (facing == DIR_UP) {
     image = first_frame ? Sprite::UP1 : Sprite::UP2;
@@ -104,7 +104,7 @@ void draw_player(Game& g, double facing) {
   } else {
     return;
   }
-  g.services.draw_image(s.player_x, s.player_y, s.sprite(image), DrawMode::COPY);
+  g.services.draw_image(st.player_x, st.player_y, st.sprite(image), DrawMode::COPY);
 }
 
 }  // namespace vortan::game

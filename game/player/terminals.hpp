@@ -9,7 +9,7 @@ void use_terminal(Game& g, float probe_x, float probe_y);
 // The terminal a player facing `facing` uses when its step meets colour 5 at
 // the probe point: the first whose touch box holds the point one pixel
 // further on; 0 when there is none.
-int terminal_touched(const GameState& s, float probe_x, float probe_y, float facing);
+int terminal_touched(const GameState& st, float probe_x, float probe_y, float facing);
 void switch_links(Game& g, double terminal);
 void refresh_overlays(Game& g);
 

@@ -25,9 +25,9 @@ constexpr Shot SHOTS[] = {{1, "below"}, {2, "above"}, {3, "the right"}, {4, "the
 constexpr Sprite PLAYER_PICTURES[] = {Sprite::UP1, Sprite::UP2, Sprite::DN1, Sprite::DN2,
                                       Sprite::LT1, Sprite::LT2, Sprite::RT1, Sprite::RT2};
 
-std::string name_of(Sprite s) {
+std::string name_of(Sprite st) {
   for (const SpriteTableEntry& entry : SPRITE_TABLE) {
-    if (entry.sprite == s) return std::string(entry.name);
+    if (entry.sprite == st) return std::string(entry.name);
   }
   return "?";
 }
@@ -36,13 +36,13 @@ std::string name_of(Sprite s) {
 // the column or row `along` (0 to 7) of its box, from ten pixels away, and
 // steps it until it ends. True when it took 10 health.
 bool shot_hits(CoreRig& rig, Sprite picture, const Shot& shot, int along) {
-  GameState& s = rig.state();
+  GameState& st = rig.state();
   Services& screen = rig.services();
   screen.clear_screen();
-  s.player_x = PLAYER_X;
-  s.player_y = PLAYER_Y;
-  s.health = 100;
-  screen.draw_image(PLAYER_X, PLAYER_Y, s.sprite(picture), DrawMode::COPY);
+  st.player_x = PLAYER_X;
+  st.player_y = PLAYER_Y;
+  st.health = 100;
+  screen.draw_image(PLAYER_X, PLAYER_Y, st.sprite(picture), DrawMode::COPY);
   const bool vertical = shot.direction <= 2;
   float x = 0, y = 0;
   switch (shot.direction) {
@@ -51,10 +51,10 @@ bool shot_hits(CoreRig& rig, Sprite picture, const Shot& shot, int along) {
     case 3: x = PLAYER_X + 18, y = PLAYER_Y + along; break;
     default: x = PLAYER_X - 15, y = PLAYER_Y + along; break;
   }
-  screen.draw_image(x, y, s.sprite(vertical ? Sprite::LV : Sprite::LASER), DrawMode::XOR);
+  screen.draw_image(x, y, st.sprite(vertical ? Sprite::LV : Sprite::LASER), DrawMode::XOR);
   for (int pass = 0; pass < 40 && shot_step(rig.game(), x, y, static_cast<float>(shot.direction)); ++pass) {
   }
-  return s.health == 90;
+  return st.health == 90;
 }
 
 TEST(GameCorePlayerPictures, EveryShotThatReachesThePlayerHitsEveryFacingAndFrame) {

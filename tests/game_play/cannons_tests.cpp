@@ -146,16 +146,16 @@ TEST(GamePlayShotStep, HitTestsByDirection) {
     SCOPED_TRACE(::testing::Message() << "dir " << row.dir << " anchor " << row.sx << ","
                                       << row.sy);
     PlayRig rig;
-    GameState& s = rig.state();
-    s.player_x = row.player_x;
-    s.player_y = row.player_y;
+    GameState& st = rig.state();
+    st.player_x = row.player_x;
+    st.player_y = row.player_y;
     const bool vertical = row.dir <= DIR_DOWN;
     const Sprite image = vertical ? Sprite::LV : Sprite::LASER;
-    rig.services().draw_image(row.sx, row.sy, s.sprite(image), DrawMode::XOR);
+    rig.services().draw_image(row.sx, row.sy, st.sprite(image), DrawMode::XOR);
     float sx = static_cast<float>(row.sx), sy = static_cast<float>(row.sy);
     const bool flying = shot_step(rig.game(), sx, sy, static_cast<float>(row.dir));
     EXPECT_EQ(flying, !row.hits);
-    EXPECT_EQ(s.health, row.hits ? 90 : 100);
+    EXPECT_EQ(st.health, row.hits ? 90 : 100);
     if (row.hits) {
       // Ended where it was: position kept, its pixels black.
       EXPECT_EQ(sx, row.sx);
@@ -211,13 +211,13 @@ TEST(GamePlayShotStep, AShotAtTheScreenEdgeEnds) {
 
 TEST(GamePlayShotStep, AShotThroughAFieldLeavesAGapUntilTheRedraw) {
   PlayRig rig;
-  GameState& s = rig.state();
-  s.force_fields[1] = {.x1 = 80, .x2 = 120, .y1 = 100, .y2 = 100, .on = 1};
-  s.force_field_count = 1;
+  GameState& st = rig.state();
+  st.force_fields[1] = {.x1 = 80, .x2 = 120, .y1 = 100, .y2 = 100, .on = 1};
+  st.force_field_count = 1;
   redraw_force_fields(rig.game());
-  s.player_x = 300;
-  s.player_y = 20;
-  rig.services().draw_image(100, 110, s.sprite(Sprite::LV), DrawMode::XOR);
+  st.player_x = 300;
+  st.player_y = 20;
+  rig.services().draw_image(100, 110, st.sprite(Sprite::LV), DrawMode::XOR);
   float sx = 100, sy = 110;
   for (int step = 0; step < 20; ++step) ASSERT_TRUE(shot_step(rig.game(), sx, sy, DIR_UP));
   EXPECT_EQ(sy, 90);

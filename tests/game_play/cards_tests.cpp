@@ -76,10 +76,10 @@ TEST(GamePlayCards, AFreeStepTakesTheCardErasesSevenBySevenAndDrawsTwice) {
   rig.place_player(101, 103, DIR_RIGHT);
   move_player(rig.game(), DIR_RIGHT);
 
-  GameState& s = rig.state();
-  EXPECT_EQ(s.card_held[2], 1);
-  EXPECT_EQ(s.anim_counter, 2);
-  EXPECT_EQ(s.player_x, 102);
+  GameState& st = rig.state();
+  EXPECT_EQ(st.card_held[2], 1);
+  EXPECT_EQ(st.anim_counter, 2);
+  EXPECT_EQ(st.player_x, 102);
   EXPECT_EQ(rig.pixel(100, 100), 0);
   EXPECT_EQ(rig.pixel(100, 106), 0);
   EXPECT_EQ(rig.pixel(107, 100), 7);
@@ -109,31 +109,31 @@ TEST(GamePlayCards, SilentPickUpDoesEverythingElse) {
 
 TEST(GamePlayCards, DigitsWaitForAFreeRowAndCardSixIsShownOnlyByThePickUp) {
   PlayRig rig;
-  GameState& s = rig.state();
-  s.card_held[3] = 1;
-  s.message_shown = 1;
-  s.card_row_dirty = 1;
+  GameState& st = rig.state();
+  st.card_held[3] = 1;
+  st.message_shown = 1;
+  st.card_row_dirty = 1;
   lay_card(rig, 6, 100, 100);
-  s.player_x = 102;
-  s.player_y = 102;
+  st.player_x = 102;
+  st.player_y = 102;
   pick_up_cards(rig.game());
-  EXPECT_EQ(s.card_held[6], 1);
+  EXPECT_EQ(st.card_held[6], 1);
   for (int k = 1; k <= 6; ++k) EXPECT_EQ(digit_pixels(rig, k), 0) << k;
 
   // The row is reprinted once the message is gone and health is full: cards
   // 1 to 5 only.
   refresh_overlays(rig.game());
   EXPECT_EQ(digit_pixels(rig, 3), 0);
-  s.message_shown = 0;
+  st.message_shown = 0;
   refresh_overlays(rig.game());
   EXPECT_GT(digit_pixels(rig, 3), 0);
   EXPECT_EQ(digit_pixels(rig, 6), 0);
-  EXPECT_EQ(s.card_row_dirty, 0);
+  EXPECT_EQ(st.card_row_dirty, 0);
 
   // With the row on the screen, the pick-up prints every held card, 6 too.
   lay_card(rig, 4, 200, 100);
-  s.player_x = 201;
-  s.player_y = 101;
+  st.player_x = 201;
+  st.player_y = 101;
   pick_up_cards(rig.game());
   for (int k : {3, 4, 6}) EXPECT_GT(digit_pixels(rig, k), 0) << k;
   for (int k : {1, 2, 5}) EXPECT_EQ(digit_pixels(rig, k), 0) << k;

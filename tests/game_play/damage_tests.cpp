@@ -21,65 +21,65 @@ constexpr const char* KEY_AT_THREE = "at 3 press SPACE\n+0.1 release SPACE\nat 1
 
 TEST(GamePlayDamage, HealthZeroIsAliveWithOneColumnAndTheNextHitKills) {
   PlayRig rig({.script = KEY_AT_THREE});
-  GameState& s = rig.state();
-  s.health = 30;
-  s.start_x = 250;
-  s.start_y = 150;
-  s.start_dir = DIR_DOWN;
+  GameState& st = rig.state();
+  st.health = 30;
+  st.start_x = 250;
+  st.start_y = 150;
+  st.start_dir = DIR_DOWN;
   rig.place_player(100, 100, DIR_RIGHT);
   rig.services().draw_line(108, 50, 108, 150, COLOUR_FORCE_FIELD);
   move_player(rig.game(), DIR_RIGHT);
-  EXPECT_EQ(s.health, 0);
-  EXPECT_EQ(s.lives, 3);
+  EXPECT_EQ(st.health, 0);
+  EXPECT_EQ(st.lives, 3);
   // The frame, and a bar of the single column x = 100.
   EXPECT_EQ(rig.count_colour(100, 0, 100, 8, COLOUR_BORDER), 9);
   EXPECT_EQ(rig.count_colour(101, 1, 199, 7, COLOUR_BORDER), 0);
   EXPECT_EQ(rig.count_colour(100, 0, 200, 8, COLOUR_BORDER), 2 * 101 + 2 * 7);
 
   hit_player(rig.game(), 10);
-  EXPECT_EQ(s.lives, 2);
-  EXPECT_EQ(s.health, 100);
-  EXPECT_EQ(s.player_x, 250);
-  EXPECT_EQ(s.player_y, 150);
+  EXPECT_EQ(st.lives, 2);
+  EXPECT_EQ(st.health, 100);
+  EXPECT_EQ(st.player_x, 250);
+  EXPECT_EQ(st.player_y, 150);
 }
 
 TEST(GamePlayDamage, HealthFiveAndAShotRunsTheDeath) {
   PlayRig rig({.script = KEY_AT_THREE});
-  GameState& s = rig.state();
-  s.health = 5;
-  s.start_x = 250;
-  s.start_y = 150;
-  s.start_dir = DIR_UP;
-  s.player_x = 100;
-  s.player_y = 40;
-  rig.services().draw_image(103, 45, s.sprite(Sprite::LV), DrawMode::XOR);
+  GameState& st = rig.state();
+  st.health = 5;
+  st.start_x = 250;
+  st.start_y = 150;
+  st.start_dir = DIR_UP;
+  st.player_x = 100;
+  st.player_y = 40;
+  rig.services().draw_image(103, 45, st.sprite(Sprite::LV), DrawMode::XOR);
   float sx = 103, sy = 45;
   EXPECT_FALSE(shot_step(rig.game(), sx, sy, DIR_UP));
-  EXPECT_EQ(s.lives, 2);
-  EXPECT_EQ(s.health, 100);
-  EXPECT_EQ(s.player_x, 250);
+  EXPECT_EQ(st.lives, 2);
+  EXPECT_EQ(st.health, 100);
+  EXPECT_EQ(st.player_x, 250);
 }
 
 TEST(GamePlayDamage, TwoHitsInAPassGiveTwoTonesAndTwoSubtractions) {
   PlayRig rig({.sound_on = true});
-  GameState& s = rig.state();
-  s.player_x = 100;
-  s.player_y = 40;
+  GameState& st = rig.state();
+  st.player_x = 100;
+  st.player_y = 40;
   // A cannon shot and a quad shot, both about to hit.
   add_cannon(rig, 1, {.x = 180, .y = 150, .facing = DIR_UP, .move_dir = DIR_RIGHT, .moving = 0});
-  s.cannons[1].shot_live = 1;
-  s.cannons[1].shot_x = 103;
-  s.cannons[1].shot_y = 45;
-  s.cannons[1].shot_dir = DIR_UP;
+  st.cannons[1].shot_live = 1;
+  st.cannons[1].shot_x = 103;
+  st.cannons[1].shot_y = 45;
+  st.cannons[1].shot_dir = DIR_UP;
   add_quad(rig, 1, {{200, 150}}, DIR_UP, 0);
-  s.quad_shot_on[1][3] = 1;
-  s.quad_shot_x[1][3] = 104;
-  s.quad_shot_y[1][3] = 44;
+  st.quad_shot_on[1][3] = 1;
+  st.quad_shot_x[1][3] = 104;
+  st.quad_shot_y[1][3] = 44;
   update_cannons(rig.game());
   update_quads(rig.game());
-  EXPECT_EQ(s.health, 80);
-  EXPECT_EQ(s.cannons[1].shot_live, 0);
-  EXPECT_EQ(s.quad_shot_on[1][3], 0);
+  EXPECT_EQ(st.health, 80);
+  EXPECT_EQ(st.cannons[1].shot_live, 0);
+  EXPECT_EQ(st.quad_shot_on[1][3], 0);
   const auto tones = rig.tones();
   ASSERT_EQ(tones.size(), 2u);
   for (const auto& tone : tones) {
@@ -108,11 +108,11 @@ class FieldRedraw : public ::testing::TestWithParam<RedrawRow> {};
 
 TEST_P(FieldRedraw, FirstAtTheFirstCheckThenEveryTwoSeconds) {
   PlayRig rig({.clock = GetParam().clock});
-  GameState& s = rig.state();
-  s.force_fields[1] = {.x1 = 50, .x2 = 50, .y1 = 40, .y2 = 80, .on = 1};
-  s.force_fields[2] = {.x1 = 60, .x2 = 60, .y1 = 40, .y2 = 80, .on = 0};
-  s.force_fields[3] = {.x1 = 70, .x2 = 70, .y1 = 40, .y2 = 80, .on = 2};
-  s.force_field_count = 3;
+  GameState& st = rig.state();
+  st.force_fields[1] = {.x1 = 50, .x2 = 50, .y1 = 40, .y2 = 80, .on = 1};
+  st.force_fields[2] = {.x1 = 60, .x2 = 60, .y1 = 40, .y2 = 80, .on = 0};
+  st.force_fields[3] = {.x1 = 70, .x2 = 70, .y1 = 40, .y2 = 80, .on = 2};
+  st.force_field_count = 3;
   auto field_pixels = [&](int x) { return rig.count_colour(x, 40, x, 80, COLOUR_FORCE_FIELD); };
 
   refresh_force_fields(rig.game());

@@ -19,10 +19,10 @@ using testing::PlayRig;
 using testing::PrintLine;
 using testing::sprite_colour;
 
-void set_start(GameState& s, float x, float y, float dir) {
-  s.start_x = x;
-  s.start_y = y;
-  s.start_dir = dir;
+void set_start(GameState& st, float x, float y, float dir) {
+  st.start_x = x;
+  st.start_y = y;
+  st.start_dir = dir;
 }
 
 std::vector<PrintLine> prints_of(const std::vector<PrintLine>& prints, const std::string& text) {
@@ -37,16 +37,16 @@ TEST(GamePlayDeath, ThreeDeathsShowTwoOneZeroAndTheFourthEndsTheGame) {
   PlayRig rig({.script = "at 3 press SPACE\n+0.1 release SPACE\n"
                          "at 6 press SPACE\n+0.1 release SPACE\n"
                          "at 9 press SPACE\n+0.1 release SPACE\nat 100000 quit\n"});
-  GameState& s = rig.state();
-  set_start(s, 40, 150, DIR_LEFT);
+  GameState& st = rig.state();
+  set_start(st, 40, 150, DIR_LEFT);
   rig.place_player(100, 100, DIR_RIGHT);
   for (int death = 1; death <= 3; ++death) {
     hit_player(rig.game(), 200);
-    EXPECT_EQ(s.lives, 3 - death);
-    EXPECT_EQ(s.health, 100);
+    EXPECT_EQ(st.lives, 3 - death);
+    EXPECT_EQ(st.health, 100);
   }
   EXPECT_THROW(hit_player(rig.game(), 200), ProgramEnd);
-  EXPECT_EQ(s.lives, -1);
+  EXPECT_EQ(st.lives, -1);
 
   const auto prints = rig.prints();
   const auto lives = prints_of(prints, "Lives:");
@@ -75,9 +75,9 @@ TEST(GamePlayDeath, ThreeDeathsShowTwoOneZeroAndTheFourthEndsTheGame) {
 
 TEST(GamePlayDeath, ADeathAtLivesZeroGoesStraightToGameOver) {
   PlayRig rig;  // no key in the script: a key wait would end the run instead
-  GameState& s = rig.state();
-  s.lives = 0;
-  set_start(s, 40, 150, DIR_LEFT);
+  GameState& st = rig.state();
+  st.lives = 0;
+  set_start(st, 40, 150, DIR_LEFT);
   rig.place_player(100, 100, DIR_RIGHT);
   EXPECT_THROW(hit_player(rig.game(), 101), ProgramEnd);
   EXPECT_TRUE(prints_of(rig.prints(), "Lives:").empty());
@@ -91,37 +91,37 @@ TEST(GamePlayDeath, ADeathAtLivesZeroGoesStraightToGameOver) {
 TEST(GamePlayDeath, ADeathKeepsTheLevelAndRespawnsAtTheStart) {
   PlayRig rig({.script = "at 0.5 press A\n+0.1 release A\n"
                          "at 3 press SPACE\n+0.1 release SPACE\nat 100000 quit\n"});
-  GameState& s = rig.state();
-  set_start(s, 40, 150, DIR_UP);
-  s.card_held[2] = 1;
-  s.card_x[3] = 200;
-  s.card_y[3] = 120;
-  s.force_fields[1] = {.x1 = 10, .x2 = 10, .y1 = 20, .y2 = 40, .on = 0};
-  s.force_field_count = 1;
+  GameState& st = rig.state();
+  set_start(st, 40, 150, DIR_UP);
+  st.card_held[2] = 1;
+  st.card_x[3] = 200;
+  st.card_y[3] = 120;
+  st.force_fields[1] = {.x1 = 10, .x2 = 10, .y1 = 20, .y2 = 40, .on = 0};
+  st.force_field_count = 1;
   add_cannon(rig, 1, {.x = 200, .y = 50, .facing = DIR_UP, .move_dir = DIR_RIGHT, .moving = 1,
                       .end_x = 260});
-  s.cannons[1].shot_live = 1;
-  s.cannons[1].shot_x = 150;
-  s.cannons[1].shot_y = 100;
-  s.cannons[1].shot_dir = DIR_UP;
-  s.level_number = 7;
-  s.level_code = "ABCD";
-  s.health = 20;
+  st.cannons[1].shot_live = 1;
+  st.cannons[1].shot_x = 150;
+  st.cannons[1].shot_y = 100;
+  st.cannons[1].shot_dir = DIR_UP;
+  st.level_number = 7;
+  st.level_code = "ABCD";
+  st.health = 20;
   rig.place_player(100, 100, DIR_RIGHT);
   hit_player(rig.game(), 30);  // draws no bar: health went below 0
 
-  EXPECT_EQ(s.card_held[2], 1);
-  EXPECT_EQ(s.card_x[3], 200);
-  EXPECT_EQ(s.force_fields[1].on, 0);
-  EXPECT_EQ(s.cannons[1].moving, 1);
-  EXPECT_EQ(s.cannons[1].shot_live, 1);
-  EXPECT_EQ(s.level_number, 7);
-  EXPECT_EQ(s.level_code, "ABCD");
-  EXPECT_EQ(s.health, 100);
-  EXPECT_EQ(s.lives, 2);
-  EXPECT_EQ(s.player_x, 40);
-  EXPECT_EQ(s.player_y, 150);
-  EXPECT_EQ(s.player_dir, DIR_UP);
+  EXPECT_EQ(st.card_held[2], 1);
+  EXPECT_EQ(st.card_x[3], 200);
+  EXPECT_EQ(st.force_fields[1].on, 0);
+  EXPECT_EQ(st.cannons[1].moving, 1);
+  EXPECT_EQ(st.cannons[1].shot_live, 1);
+  EXPECT_EQ(st.level_number, 7);
+  EXPECT_EQ(st.level_code, "ABCD");
+  EXPECT_EQ(st.health, 100);
+  EXPECT_EQ(st.lives, 2);
+  EXPECT_EQ(st.player_x, 40);
+  EXPECT_EQ(st.player_y, 150);
+  EXPECT_EQ(st.player_dir, DIR_UP);
   // The first walking image at the start, the old place black, the band clear.
   EXPECT_EQ(rig.count_colour(40, 150, 47, 157, sprite_colour(Sprite::UP1)), 64);
   EXPECT_EQ(rig.count_colour(95, 95, 112, 112, 0), 18 * 18);
@@ -205,26 +205,26 @@ INSTANTIATE_TEST_SUITE_P(GamePlay, GameOverPace,
 
 TEST(GamePlayDeath, HitTestsAfterADeathInThePassSeeTheStartPosition) {
   PlayRig rig({.script = "at 3 press SPACE\n+0.1 release SPACE\nat 100000 quit\n"});
-  GameState& s = rig.state();
-  set_start(s, 250, 150, DIR_DOWN);
-  s.health = 5;
-  s.player_x = 100;
-  s.player_y = 40;
+  GameState& st = rig.state();
+  set_start(st, 250, 150, DIR_DOWN);
+  st.health = 5;
+  st.player_x = 100;
+  st.player_y = 40;
   // Cannon 1's shot kills; cannon 2 watches the old place, cannon 3 the start.
   add_cannon(rig, 1, {.x = 20, .y = 180, .facing = DIR_UP, .move_dir = DIR_RIGHT, .moving = 0});
-  s.cannons[1].shot_live = 1;
-  s.cannons[1].shot_x = 103;
-  s.cannons[1].shot_y = 45;
-  s.cannons[1].shot_dir = DIR_UP;
-  rig.services().draw_image(103, 45, s.sprite(Sprite::LV), DrawMode::XOR);
+  st.cannons[1].shot_live = 1;
+  st.cannons[1].shot_x = 103;
+  st.cannons[1].shot_y = 45;
+  st.cannons[1].shot_dir = DIR_UP;
+  rig.services().draw_image(103, 45, st.sprite(Sprite::LV), DrawMode::XOR);
   add_cannon(rig, 2, {.x = 95, .y = 120, .facing = DIR_UP, .move_dir = DIR_RIGHT, .moving = 0});
   add_cannon(rig, 3, {.x = 300, .y = 145, .facing = DIR_LEFT, .move_dir = DIR_DOWN, .moving = 0});
   update_cannons(rig.game());
-  EXPECT_EQ(s.lives, 2);
-  EXPECT_EQ(s.cannons[1].shot_live, 0);
+  EXPECT_EQ(st.lives, 2);
+  EXPECT_EQ(st.cannons[1].shot_live, 0);
   EXPECT_EQ(rig.count_colour(103, 45, 103, 49, sprite_colour(Sprite::LV)), 0);
-  EXPECT_EQ(s.cannons[2].shot_live, 0);
-  EXPECT_EQ(s.cannons[3].shot_live, 1);
+  EXPECT_EQ(st.cannons[2].shot_live, 0);
+  EXPECT_EQ(st.cannons[3].shot_live, 1);
   EXPECT_EQ(rig.count_colour(250, 150, 257, 157, sprite_colour(Sprite::DN1)), 64);
 }
 

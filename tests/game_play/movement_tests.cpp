@@ -52,17 +52,17 @@ TEST_P(EdgeRefusal, RefusedMovesLeaveEverythingAndFreeMovesStep) {
 
   move_player(rig.game(), row.dir);
 
-  GameState& s = rig.state();
-  EXPECT_EQ(s.player_x, row.new_x);
-  EXPECT_EQ(s.player_y, row.new_y);
+  GameState& st = rig.state();
+  EXPECT_EQ(st.player_x, row.new_x);
+  EXPECT_EQ(st.player_y, row.new_y);
   if (!row.moves) {
-    EXPECT_EQ(s.player_dir, 0);
-    EXPECT_EQ(s.anim_counter, 0);
+    EXPECT_EQ(st.player_dir, 0);
+    EXPECT_EQ(st.anim_counter, 0);
     EXPECT_TRUE(rig.services().machine().pixels == before);
     return;
   }
-  EXPECT_EQ(s.player_dir, row.dir);
-  EXPECT_EQ(s.anim_counter, 1);
+  EXPECT_EQ(st.player_dir, row.dir);
+  EXPECT_EQ(st.anim_counter, 1);
   const int drawn = sprite_colour(frame_image(row.dir, 0));
   EXPECT_EQ(rig.count_colour(row.new_x, row.new_y, row.new_x + 7, row.new_y + 7, drawn), 64);
   // The row or column the player left is black.
@@ -105,19 +105,19 @@ TEST_P(ProbedPixels, FirstMeaningfulColourDecidesInEveryDirection) {
     }
     move_player(rig.game(), dir);
 
-    GameState& s = rig.state();
-    EXPECT_EQ(s.health, row.health);
-    EXPECT_EQ(s.player_dir, dir);
-    const bool moved = s.player_x != x || s.player_y != y;
+    GameState& st = rig.state();
+    EXPECT_EQ(st.health, row.health);
+    EXPECT_EQ(st.player_dir, dir);
+    const bool moved = st.player_x != x || st.player_y != y;
     EXPECT_EQ(moved, row.outcome == Outcome::MOVES);
     if (row.outcome == Outcome::TERMINAL) {
       // Neither moved nor redrawn: the image keeps its first facing.
-      EXPECT_EQ(s.anim_counter, 0);
+      EXPECT_EQ(st.anim_counter, 0);
       EXPECT_EQ(rig.count_colour(x, y, x + 7, y + 7, sprite_colour(Sprite::RT1)), 64);
     } else {
-      EXPECT_EQ(s.anim_counter, 1);
+      EXPECT_EQ(st.anim_counter, 1);
       const int drawn = sprite_colour(frame_image(dir, 0));
-      EXPECT_EQ(rig.count_colour(s.player_x, s.player_y, s.player_x + 7, s.player_y + 7, drawn),
+      EXPECT_EQ(rig.count_colour(st.player_x, st.player_y, st.player_x + 7, st.player_y + 7, drawn),
                 64);
     }
   }
@@ -159,17 +159,17 @@ TEST(GamePlayMovement, HoldingAKeyAgainstAFieldCostsThirtyAPass) {
 TEST(GamePlayMovement, AnimationFlipsEveryTwentyDrawsWhateverTheFacing) {
   PlayRig rig;
   rig.place_player(100, 100, DIR_UP);
-  GameState& s = rig.state();
+  GameState& st = rig.state();
   // A facing outside 1 to 4 draws nothing but still counts.
   draw_player(rig.game(), 7);
-  EXPECT_EQ(s.anim_counter, 1);
+  EXPECT_EQ(st.anim_counter, 1);
   EXPECT_EQ(rig.pixel(100, 100), sprite_colour(Sprite::RT1));
   for (int draw = 2; draw <= 19; ++draw) draw_player(rig.game(), DIR_DOWN);
-  EXPECT_EQ(s.anim_frame, 0);
+  EXPECT_EQ(st.anim_frame, 0);
   EXPECT_EQ(rig.pixel(100, 100), sprite_colour(Sprite::DN1));
   draw_player(rig.game(), DIR_DOWN);
-  EXPECT_EQ(s.anim_frame, 1);
-  EXPECT_EQ(s.anim_counter, 0);
+  EXPECT_EQ(st.anim_frame, 1);
+  EXPECT_EQ(st.anim_counter, 0);
   EXPECT_EQ(rig.pixel(100, 100), sprite_colour(Sprite::DN2));
   for (int facing = DIR_UP; facing <= DIR_RIGHT; ++facing) {
     draw_player(rig.game(), facing);
@@ -177,9 +177,9 @@ TEST(GamePlayMovement, AnimationFlipsEveryTwentyDrawsWhateverTheFacing) {
   }
   // Pushing against a wall keeps animating.
   rig.services().draw_line(99, 50, 99, 150, COLOUR_WALL);
-  s.anim_counter = 19;
+  st.anim_counter = 19;
   move_player(rig.game(), DIR_LEFT);
-  EXPECT_EQ(s.anim_frame, 0);
+  EXPECT_EQ(st.anim_frame, 0);
   EXPECT_EQ(rig.pixel(100, 100), sprite_colour(Sprite::LT1));
 }
 
@@ -188,23 +188,23 @@ TEST(GamePlayMovement, TheExitLeadsToTheNextLevelAndTheMoveEndsDrawnAtItsStart) 
   // intro waits for the key at 1 s.
   PlayRig rig({.script = "at 0.1 type ABCD{ENTER}\nat 1 press SPACE\n+0.1 release SPACE\n"
                          "at 100000 quit\n"});
-  GameState& s = rig.state();
-  s.level_number = 1;
-  s.level_code = "ABCD";
-  s.card_held[1] = 1;
+  GameState& st = rig.state();
+  st.level_number = 1;
+  st.level_code = "ABCD";
+  st.card_held[1] = 1;
   rig.place_player(100, 100, DIR_UP);
   rig.services().set_pixel(108, 104, COLOUR_EXIT);
   move_player(rig.game(), DIR_RIGHT);
 
-  EXPECT_EQ(s.level_number, 2);
-  EXPECT_EQ(s.lives, 4);
-  EXPECT_EQ(s.card_held[1], 0);
+  EXPECT_EQ(st.level_number, 2);
+  EXPECT_EQ(st.lives, 4);
+  EXPECT_EQ(st.card_held[1], 0);
   // The start of level 2, facing the way the move went, not the level's
   // start facing.
-  EXPECT_EQ(s.player_x, 50);
-  EXPECT_EQ(s.player_y, 60);
-  EXPECT_EQ(s.start_dir, DIR_DOWN);
-  EXPECT_EQ(s.player_dir, DIR_RIGHT);
+  EXPECT_EQ(st.player_x, 50);
+  EXPECT_EQ(st.player_y, 60);
+  EXPECT_EQ(st.start_dir, DIR_DOWN);
+  EXPECT_EQ(st.player_dir, DIR_RIGHT);
   EXPECT_EQ(rig.pixel(40, 50), COLOUR_WALL);
   // The loader drew the start image by XOR, the move's redraw copied the
   // right-facing one over it.

@@ -22,10 +22,10 @@ static_assert(std::size(SIZES) == SPRITE_COUNT);
 
 }  // namespace
 
-int sprite_colour(Sprite s) {
-  if (s == Sprite::MC || s == Sprite::CBI1) return COLOUR_TERMINAL;
-  if (s == Sprite::PASS) return COLOUR_EXIT;
-  return 100 + static_cast<int>(s);
+int sprite_colour(Sprite st) {
+  if (st == Sprite::MC || st == Sprite::CBI1) return COLOUR_TERMINAL;
+  if (st == Sprite::PASS) return COLOUR_EXIT;
+  return 100 + static_cast<int>(st);
 }
 
 void fill_test_sprites(GameState& state) {
@@ -40,8 +40,8 @@ void fill_test_sprites(GameState& state) {
   // The muzzle: the first pixel ahead of a new shot of a cannon facing down,
   // left or right lies inside the cannon's own picture, which must be black
   // there for the shot to fly.
-  auto clear = [&](Sprite s, int x, int y) {
-    SpriteImage& image = state.sprite(s);
+  auto clear = [&](Sprite st, int x, int y) {
+    SpriteImage& image = state.sprite(st);
     image.pixels[static_cast<std::size_t>(y * image.width + x)] = 0;
   };
   clear(Sprite::LDN, 5, 7);
@@ -50,8 +50,8 @@ void fill_test_sprites(GameState& state) {
 }
 
 void add_cannon(PlayRig& rig, int i, const CannonSpec& spec) {
-  GameState& s = rig.state();
-  Cannon& c = s.cannons[static_cast<std::size_t>(i)];
+  GameState& st = rig.state();
+  Cannon& c = st.cannons[static_cast<std::size_t>(i)];
   c.x = static_cast<std::int16_t>(spec.x);
   c.y = static_cast<std::int16_t>(spec.y);
   c.track_x1 = static_cast<std::int16_t>(spec.x);
@@ -62,28 +62,28 @@ void add_cannon(PlayRig& rig, int i, const CannonSpec& spec) {
   c.move_dir = static_cast<std::int16_t>(spec.move_dir);
   c.facing = static_cast<std::int16_t>(spec.facing);
   c.shot_live = 0;
-  if (s.cannon_count < static_cast<float>(i)) s.cannon_count = static_cast<float>(i);
+  if (st.cannon_count < static_cast<float>(i)) st.cannon_count = static_cast<float>(i);
   constexpr Sprite images[] = {Sprite::LUP, Sprite::LDN, Sprite::LLT, Sprite::LRT};
-  rig.services().draw_image(spec.x, spec.y, s.sprite(images[spec.facing - 1]), DrawMode::XOR);
+  rig.services().draw_image(spec.x, spec.y, st.sprite(images[spec.facing - 1]), DrawMode::XOR);
 }
 
 void add_quad(PlayRig& rig, int q, const std::vector<std::pair<int, int>>& route, int move_dir,
               int moving) {
-  GameState& s = rig.state();
+  GameState& st = rig.state();
   const std::size_t qi = static_cast<std::size_t>(q);
   for (std::size_t j = 0; j < route.size(); ++j) {
-    s.quad_wp_x[qi][j + 1] = static_cast<float>(route[j].first);
-    s.quad_wp_y[qi][j + 1] = static_cast<float>(route[j].second);
+    st.quad_wp_x[qi][j + 1] = static_cast<float>(route[j].first);
+    st.quad_wp_y[qi][j + 1] = static_cast<float>(route[j].second);
   }
-  QuadCannon& quad = s.quad_cannons[qi];
+  QuadCannon& quad = st.quad_cannons[qi];
   quad.x = static_cast<std::int16_t>(route[0].first);
   quad.y = static_cast<std::int16_t>(route[0].second);
   quad.wp_count = static_cast<std::int16_t>(route.size());
   quad.next_wp = 2;
   quad.moving = static_cast<std::int16_t>(moving);
   quad.move_dir = static_cast<std::int16_t>(move_dir);
-  s.quad_count = static_cast<float>(q);
-  rig.services().draw_image(quad.x, quad.y, s.sprite(Sprite::QUAD), DrawMode::XOR);
+  st.quad_count = static_cast<float>(q);
+  rig.services().draw_image(quad.x, quad.y, st.sprite(Sprite::QUAD), DrawMode::XOR);
 }
 
 PlayRig::PlayRig(RigOptions options)
@@ -104,11 +104,11 @@ int PlayRig::count_colour(int x1, int y1, int x2, int y2, int colour) const {
 }
 
 void PlayRig::place_player(float x, float y, float dir) {
-  GameState& s = state();
-  s.player_x = x;
-  s.player_y = y;
-  s.player_dir = dir;
-  services().draw_image(x, y, s.sprite(Sprite::RT1), DrawMode::COPY);
+  GameState& st = state();
+  st.player_x = x;
+  st.player_y = y;
+  st.player_dir = dir;
+  services().draw_image(x, y, st.sprite(Sprite::RT1), DrawMode::COPY);
 }
 
 }  // namespace vortan::game::testing

@@ -18,8 +18,8 @@ using testing::sprite_colour;
 
 using Position = std::pair<int, int>;
 
-std::array<float, 4> shots_on(const GameState& s, int q) {
-  const auto& on = s.quad_shot_on[static_cast<std::size_t>(q)];
+std::array<float, 4> shots_on(const GameState& st, int q) {
+  const auto& on = st.quad_shot_on[static_cast<std::size_t>(q)];
   return {on[1], on[2], on[3], on[4]};
 }
 
@@ -53,32 +53,32 @@ INSTANTIATE_TEST_SUITE_P(GamePlay, QuadBands,
 
 TEST(GamePlayQuads, FourShotsInFlightEachFiringAgainOnlyAfterItsOwnEnd) {
   PlayRig rig;
-  GameState& s = rig.state();
+  GameState& st = rig.state();
   add_quad(rig, 1, {{100, 60}}, DIR_UP, 0);
-  s.player_x = 102;
-  s.player_y = 150;
+  st.player_x = 102;
+  st.player_y = 150;
   update_quads(rig.game());
-  s.player_x = 20;
-  s.player_y = 62;
+  st.player_x = 20;
+  st.player_y = 62;
   update_quads(rig.game());
-  EXPECT_EQ(shots_on(s, 1), (std::array<float, 4>{1, 1, 1, 1}));
+  EXPECT_EQ(shots_on(st, 1), (std::array<float, 4>{1, 1, 1, 1}));
   // After two passes the up and down shots have moved twice, the others once.
-  EXPECT_EQ(s.quad_shot_y[1][1], 53);
-  EXPECT_EQ(s.quad_shot_y[1][2], 66);
-  EXPECT_EQ(s.quad_shot_x[1][3], 95);
-  EXPECT_EQ(s.quad_shot_x[1][4], 105);
+  EXPECT_EQ(st.quad_shot_y[1][1], 53);
+  EXPECT_EQ(st.quad_shot_y[1][2], 66);
+  EXPECT_EQ(st.quad_shot_x[1][3], 95);
+  EXPECT_EQ(st.quad_shot_x[1][4], 105);
 
   // A wall ends the left shot only; it alone fires again.
   rig.services().draw_line(93, 50, 93, 70, COLOUR_WALL);
   update_quads(rig.game());  // the left shot moves to 94
   update_quads(rig.game());  // and ends against the wall
-  EXPECT_EQ(shots_on(s, 1), (std::array<float, 4>{1, 1, 0, 1}));
-  EXPECT_EQ(s.quad_shot_x[1][4], 107);
+  EXPECT_EQ(shots_on(st, 1), (std::array<float, 4>{1, 1, 0, 1}));
+  EXPECT_EQ(st.quad_shot_x[1][4], 107);
   update_quads(rig.game());
-  EXPECT_EQ(shots_on(s, 1), (std::array<float, 4>{1, 1, 1, 1}));
-  EXPECT_EQ(s.quad_shot_x[1][3], 95);
-  EXPECT_EQ(s.quad_shot_x[1][4], 108);
-  EXPECT_EQ(s.health, 100);
+  EXPECT_EQ(shots_on(st, 1), (std::array<float, 4>{1, 1, 1, 1}));
+  EXPECT_EQ(st.quad_shot_x[1][3], 95);
+  EXPECT_EQ(st.quad_shot_x[1][4], 108);
+  EXPECT_EQ(st.health, 100);
 }
 
 // Positions from `from` (excluded) to `to` (included), one pixel a pass.
@@ -138,18 +138,18 @@ TEST(GamePlayQuads, ATwoWaypointRouteEndsOnWaypointTwo) {
 
 TEST(GamePlayQuads, ABoxedQuadsShotsGetOutAndCutTheOutline) {
   PlayRig rig;
-  GameState& s = rig.state();
+  GameState& st = rig.state();
   add_quad(rig, 1, {{100, 100}}, DIR_UP, 0);
   rig.services().draw_box(100, 100, 105, 105, COLOUR_GUARD_BOX);
-  s.player_x = 103;
-  s.player_y = 190;
+  st.player_x = 103;
+  st.player_y = 190;
   update_quads(rig.game());
-  s.player_x = 20;
-  s.player_y = 103;
+  st.player_x = 20;
+  st.player_y = 103;
   update_quads(rig.game());
-  s.player_y = 190;
+  st.player_y = 190;
   update_quads(rig.game());
-  EXPECT_EQ(shots_on(s, 1), (std::array<float, 4>{1, 1, 1, 1}));
+  EXPECT_EQ(shots_on(st, 1), (std::array<float, 4>{1, 1, 1, 1}));
   // Down, left and right were drawn across the outline and left gaps once
   // they moved off it; the up shot starts above the box.
   EXPECT_EQ(rig.pixel(102, 105), 0);
@@ -159,7 +159,7 @@ TEST(GamePlayQuads, ABoxedQuadsShotsGetOutAndCutTheOutline) {
   EXPECT_EQ(rig.count_colour(100, 100, 105, 105, COLOUR_GUARD_BOX), 20 - 3);
   // And they keep flying.
   for (int pass = 0; pass < 5; ++pass) update_quads(rig.game());
-  EXPECT_EQ(shots_on(s, 1), (std::array<float, 4>{1, 1, 1, 1}));
+  EXPECT_EQ(shots_on(st, 1), (std::array<float, 4>{1, 1, 1, 1}));
 }
 
 }  // namespace

@@ -24,14 +24,14 @@ using testing::ToneLine;
 
 // Terminal t with a 4x4 touch box at (x, y), drawn with the MC picture.
 void add_terminal(PlayRig& rig, int t, int x, int y, int card, bool draw = true) {
-  GameState& s = rig.state();
-  s.terminals[static_cast<std::size_t>(t)] = {.x = static_cast<std::int16_t>(x),
+  GameState& st = rig.state();
+  st.terminals[static_cast<std::size_t>(t)] = {.x = static_cast<std::int16_t>(x),
                                               .y = static_cast<std::int16_t>(y),
                                               .card = static_cast<std::int16_t>(card),
                                               .width = 4,
                                               .height = 4};
-  if (s.terminal_count < static_cast<float>(t)) s.terminal_count = static_cast<float>(t);
-  if (draw) rig.services().draw_image(x, y, s.sprite(Sprite::MC), DrawMode::XOR);
+  if (st.terminal_count < static_cast<float>(t)) st.terminal_count = static_cast<float>(t);
+  if (draw) rig.services().draw_image(x, y, st.sprite(Sprite::MC), DrawMode::XOR);
 }
 
 bool printed(const PlayRig& rig, const std::string& text) {
@@ -61,24 +61,24 @@ std::vector<double> frequencies(const std::vector<ToneLine>& tones, std::size_t 
 // player at (192, 100) walks right into it.
 struct SwitchLevel {
   explicit SwitchLevel(bool sound) : rig(RigOptions{.sound_on = sound}) {
-    GameState& s = rig.state();
+    GameState& st = rig.state();
     add_terminal(rig, 1, 200, 100, 2);
-    s.card_held[2] = 1;
-    s.force_fields[1] = {.x1 = 50, .x2 = 50, .y1 = 40, .y2 = 80, .on = 1};
-    s.force_field_count = 1;
+    st.card_held[2] = 1;
+    st.force_fields[1] = {.x1 = 50, .x2 = 50, .y1 = 40, .y2 = 80, .on = 1};
+    st.force_field_count = 1;
     rig.services().draw_line(50, 40, 50, 80, COLOUR_FORCE_FIELD);
     add_cannon(rig, 1, {.x = 100, .y = 150, .facing = DIR_UP, .move_dir = DIR_RIGHT, .moving = 0,
                         .end_x = 140});
     rig.services().draw_box(100, 150, 111, 157, COLOUR_GUARD_BOX);
     add_quad(rig, 1, {{250, 50}, {250, 90}}, DIR_DOWN, 0);
     rig.services().draw_box(250, 50, 255, 55, COLOUR_GUARD_BOX);
-    s.term_field_count[1] = 1;
-    s.term_field_link[1][1] = 1;
-    s.term_cannon_count[1] = 2;
-    s.term_cannon_link[1][1] = 0;  // skipped
-    s.term_cannon_link[1][2] = 1;
-    s.term_quad_count[1] = 1;
-    s.term_quad_link[1][1] = 1;
+    st.term_field_count[1] = 1;
+    st.term_field_link[1][1] = 1;
+    st.term_cannon_count[1] = 2;
+    st.term_cannon_link[1][1] = 0;  // skipped
+    st.term_cannon_link[1][2] = 1;
+    st.term_quad_count[1] = 1;
+    st.term_quad_link[1][1] = 1;
     rig.place_player(192, 100, DIR_RIGHT);
     // Out of every firing window.
   }
@@ -90,19 +90,19 @@ struct SwitchLevel {
 
 TEST(GamePlayTerminals, UsingATerminalTwiceSwitchesEverythingAndBack) {
   SwitchLevel level(true);
-  GameState& s = level.rig.state();
+  GameState& st = level.rig.state();
   move_player(level.rig.game(), DIR_RIGHT);
-  EXPECT_EQ(s.player_x, 192);  // not moved
-  EXPECT_EQ(s.anim_counter, 0);  // nor redrawn
-  EXPECT_EQ(s.force_fields[1].on, 0);
-  EXPECT_EQ(s.cannons[1].moving, 1);
-  EXPECT_EQ(s.quad_cannons[1].moving, 1);
+  EXPECT_EQ(st.player_x, 192);  // not moved
+  EXPECT_EQ(st.anim_counter, 0);  // nor redrawn
+  EXPECT_EQ(st.force_fields[1].on, 0);
+  EXPECT_EQ(st.cannons[1].moving, 1);
+  EXPECT_EQ(st.quad_cannons[1].moving, 1);
   EXPECT_EQ(level.field_pixels(), 0);
   EXPECT_EQ(level.cannon_box_pixels(), 0);
   EXPECT_EQ(level.quad_box_pixels(), 0);
   EXPECT_TRUE(printed(level.rig, "Accessing..."));
   EXPECT_TRUE(printed(level.rig, "Access granted!"));
-  EXPECT_EQ(s.message_shown, 1);
+  EXPECT_EQ(st.message_shown, 1);
 
   auto tones = level.rig.tones();
   ASSERT_GE(tones.size(), 21u);
@@ -126,9 +126,9 @@ TEST(GamePlayTerminals, UsingATerminalTwiceSwitchesEverythingAndBack) {
 
   const std::size_t first_use = tones.size();
   move_player(level.rig.game(), DIR_RIGHT);
-  EXPECT_EQ(s.force_fields[1].on, 1);
-  EXPECT_EQ(s.cannons[1].moving, 0);
-  EXPECT_EQ(s.quad_cannons[1].moving, 0);
+  EXPECT_EQ(st.force_fields[1].on, 1);
+  EXPECT_EQ(st.cannons[1].moving, 0);
+  EXPECT_EQ(st.quad_cannons[1].moving, 0);
   EXPECT_EQ(level.field_pixels(), 41);
   EXPECT_EQ(level.cannon_box_pixels(), 2 * 12 + 2 * 6);
   EXPECT_EQ(level.quad_box_pixels(), 20);
@@ -176,18 +176,18 @@ TEST(GamePlayTerminals, AMissingCardIsNamedAndNothingSwitches) {
   for (const Row row : {Row{3, "You are missing CC 3"}, Row{0, "You are missing CC 0"}}) {
     PlayRig rig({.script = "at 0.01 press X\n+0.01 release X\nat 100000 quit\n",
                  .sound_on = true});
-    GameState& s = rig.state();
-    s.card_held[1] = 1;
-    s.card_held[2] = 1;
+    GameState& st = rig.state();
+    st.card_held[1] = 1;
+    st.card_held[2] = 1;
     add_terminal(rig, 1, 200, 100, row.card);
-    s.force_fields[1] = {.x1 = 50, .x2 = 50, .y1 = 40, .y2 = 80, .on = 1};
-    s.term_field_count[1] = 1;
-    s.term_field_link[1][1] = 1;
+    st.force_fields[1] = {.x1 = 50, .x2 = 50, .y1 = 40, .y2 = 80, .on = 1};
+    st.term_field_count[1] = 1;
+    st.term_field_link[1][1] = 1;
     rig.place_player(192, 100, DIR_RIGHT);
     rig.services().wait_seconds(0.1);  // the X waits in the queue
     move_player(rig.game(), DIR_RIGHT);
     EXPECT_TRUE(printed(rig, row.message));
-    EXPECT_EQ(s.force_fields[1].on, 1);
+    EXPECT_EQ(st.force_fields[1].on, 1);
     const auto tones = rig.tones();
     ASSERT_EQ(tones.size(), 21u);
     EXPECT_EQ(tones[20].frequency, 50);
@@ -264,19 +264,19 @@ class HeldCardRow : public ::testing::TestWithParam<RowConditions> {};
 TEST_P(HeldCardRow, DrawnOnlyWhenTheBandIsFreeAndDirty) {
   const RowConditions row = GetParam();
   PlayRig rig;
-  GameState& s = rig.state();
-  s.card_held[1] = 1;
-  s.card_held[4] = 1;
-  s.card_held[6] = 1;
-  s.message_shown = row.message_shown;
-  s.health = row.health;
-  s.card_row_dirty = row.dirty;
+  GameState& st = rig.state();
+  st.card_held[1] = 1;
+  st.card_held[4] = 1;
+  st.card_held[6] = 1;
+  st.message_shown = row.message_shown;
+  st.health = row.health;
+  st.card_row_dirty = row.dirty;
   refresh_overlays(rig.game());
   const auto texts = printed_texts(rig.prints());
   const std::vector<std::string> expected =
       row.drawn ? std::vector<std::string>{"1", "4"} : std::vector<std::string>{};
   EXPECT_EQ(texts, expected);
-  EXPECT_EQ(s.card_row_dirty, row.drawn ? 0 : row.dirty);
+  EXPECT_EQ(st.card_row_dirty, row.drawn ? 0 : row.dirty);
   if (row.drawn) {
     EXPECT_GT(rig.count_colour(0, 0, 7, 7, 2), 0);
     EXPECT_GT(rig.count_colour(24, 0, 31, 7, 2), 0);
@@ -291,13 +291,13 @@ INSTANTIATE_TEST_SUITE_P(GamePlay, HeldCardRow,
 
 TEST(GamePlayOverlays, LyingCardsOneToFiveAreRedrawnInCopyMode) {
   PlayRig rig;
-  GameState& s = rig.state();
-  s.card_x[1] = 50;
-  s.card_y[1] = 50;
-  s.card_x[5] = 0;  // x 0 alone still counts as a card
-  s.card_y[5] = 60;
-  s.card_x[6] = 80;
-  s.card_y[6] = 50;
+  GameState& st = rig.state();
+  st.card_x[1] = 50;
+  st.card_y[1] = 50;
+  st.card_x[5] = 0;  // x 0 alone still counts as a card
+  st.card_y[5] = 60;
+  st.card_x[6] = 80;
+  st.card_y[6] = 50;
   rig.services().fill_box(0, 40, 100, 70, 7);
   refresh_overlays(rig.game());
   const int card = sprite_colour(Sprite::CB);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/main_loop.hpp"
+#include "game/core/program_entry.hpp"
 #include "progress_rig.hpp"
 #include "tests/support/program_run.hpp"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/main_loop.hpp"
+#include "game/core/program_entry.hpp"
 #include "launcher_rig.hpp"
 #include "vortan/machine.hpp"
 #include "vortan/pc_keys.hpp"

@@ -9,8 +9,8 @@
 #include <map>
 #include <sstream>
 
+#include "game/core/program_entry.hpp"
 #include "launcher_rig.hpp"
-#include "game/core/main_loop.hpp"
 #include "title/title.hpp"
 
 namespace vortan::launcher::testing {

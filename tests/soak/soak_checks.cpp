@@ -33,38 +33,38 @@ bool image_on_screen(double x, double y, int width, int height) {
   return x >= 0 && y >= 0 && x + width <= SCREEN_WIDTH && y + height <= SCREEN_HEIGHT;
 }
 
-std::optional<std::string> player_problem(const GameState& s) {
+std::optional<std::string> player_problem(const GameState& st) {
   // Before the first level is loaded the player has no place yet.
-  if (s.start_x == 0 && s.start_y == 0) return std::nullopt;
-  if (!(s.player_x >= 0 && s.player_x <= 312 && s.player_y >= 11 && s.player_y <= 191) || !whole(s.player_x) ||
-      !whole(s.player_y)) {
+  if (st.start_x == 0 && st.start_y == 0) return std::nullopt;
+  if (!(st.player_x >= 0 && st.player_x <= 312 && st.player_y >= 11 && st.player_y <= 191) || !whole(st.player_x) ||
+      !whole(st.player_y)) {
     std::ostringstream text;
-    text << "the player is outside the playfield at (" << s.player_x << ", " << s.player_y << ")";
+    text << "the player is outside the playfield at (" << st.player_x << ", " << st.player_y << ")";
     return text.str();
   }
-  if (!(s.player_dir >= 1 && s.player_dir <= 4)) return describe("player_dir", s.player_dir);
-  if (!(s.anim_frame == 0 || s.anim_frame == 1)) return describe("anim_frame", s.anim_frame);
-  if (!(s.anim_counter >= 0 && s.anim_counter < 20)) return describe("anim_counter", s.anim_counter);
+  if (!(st.player_dir >= 1 && st.player_dir <= 4)) return describe("player_dir", st.player_dir);
+  if (!(st.anim_frame == 0 || st.anim_frame == 1)) return describe("anim_frame", st.anim_frame);
+  if (!(st.anim_counter >= 0 && st.anim_counter < 20)) return describe("anim_counter", st.anim_counter);
   return std::nullopt;
 }
 
-std::optional<std::string> scalar_problem(const GameState& s) {
-  if (!(s.lives >= FEWEST_LIVES && s.lives <= MOST_LIVES) || !whole(s.lives)) return describe("lives", s.lives);
-  if (!(s.health >= LOWEST_HEALTH && s.health <= 100) || !whole(s.health)) return describe("health", s.health);
-  if (!(s.level_number >= 0 && s.level_number <= 35)) return describe("level_number", s.level_number);
-  if (!(s.sound_on == 0 || s.sound_on == 1)) return describe("sound_on", s.sound_on);
-  if (!(s.message_shown == 0 || s.message_shown == 1)) return describe("message_shown", s.message_shown);
-  if (!(s.card_row_dirty == 0 || s.card_row_dirty == 1)) return describe("card_row_dirty", s.card_row_dirty);
-  if (!(s.cannon_count >= 0 && s.cannon_count <= game::MAX_CANNONS)) return describe("cannon_count", s.cannon_count);
-  if (!(s.force_field_count >= 0 && s.force_field_count <= game::MAX_FORCE_FIELDS)) {
-    return describe("force_field_count", s.force_field_count);
+std::optional<std::string> scalar_problem(const GameState& st) {
+  if (!(st.lives >= FEWEST_LIVES && st.lives <= MOST_LIVES) || !whole(st.lives)) return describe("lives", st.lives);
+  if (!(st.health >= LOWEST_HEALTH && st.health <= 100) || !whole(st.health)) return describe("health", st.health);
+  if (!(st.level_number >= 0 && st.level_number <= 35)) return describe("level_number", st.level_number);
+  if (!(st.sound_on == 0 || st.sound_on == 1)) return describe("sound_on", st.sound_on);
+  if (!(st.message_shown == 0 || st.message_shown == 1)) return describe("message_shown", st.message_shown);
+  if (!(st.card_row_dirty == 0 || st.card_row_dirty == 1)) return describe("card_row_dirty", st.card_row_dirty);
+  if (!(st.cannon_count >= 0 && st.cannon_count <= game::MAX_CANNONS)) return describe("cannon_count", st.cannon_count);
+  if (!(st.force_field_count >= 0 && st.force_field_count <= game::MAX_FORCE_FIELDS)) {
+    return describe("force_field_count", st.force_field_count);
   }
-  if (!(s.terminal_count >= 0 && s.terminal_count <= game::MAX_TERMINALS)) {
-    return describe("terminal_count", s.terminal_count);
+  if (!(st.terminal_count >= 0 && st.terminal_count <= game::MAX_TERMINALS)) {
+    return describe("terminal_count", st.terminal_count);
   }
-  if (!(s.quad_count >= 0 && s.quad_count <= game::MAX_QUADS)) return describe("quad_count", s.quad_count);
-  if (s.level_code.size() > 4) return "level_code \"" + s.level_code + "\" is longer than four letters";
-  for (const std::string& key : s.cheat_keys) {
+  if (!(st.quad_count >= 0 && st.quad_count <= game::MAX_QUADS)) return describe("quad_count", st.quad_count);
+  if (st.level_code.size() > 4) return "level_code \"" + st.level_code + "\" is longer than four letters";
+  for (const std::string& key : st.cheat_keys) {
     if (key.size() > 2) return "a cheat key slot holds \"" + key + "\"";
   }
   return std::nullopt;
@@ -80,15 +80,15 @@ std::optional<std::string> shot_problem(const char* whose, std::size_t index, do
   return std::nullopt;
 }
 
-std::optional<std::string> table_problem(const GameState& s) {
+std::optional<std::string> table_problem(const GameState& st) {
   for (std::size_t k = 1; k <= game::MAX_CARDS; ++k) {
-    if (!(s.card_held[k] == 0 || s.card_held[k] == 1)) return describe("a card_held entry", s.card_held[k]);
-    if (!(s.card_x[k] == 0 && s.card_y[k] == 0) && !image_on_screen(s.card_x[k], s.card_y[k], 6, 6)) {
+    if (!(st.card_held[k] == 0 || st.card_held[k] == 1)) return describe("a card_held entry", st.card_held[k]);
+    if (!(st.card_x[k] == 0 && st.card_y[k] == 0) && !image_on_screen(st.card_x[k], st.card_y[k], 6, 6)) {
       return "card " + std::to_string(k) + " lies off the screen";
     }
   }
-  for (std::size_t i = 1; i <= static_cast<std::size_t>(s.cannon_count); ++i) {
-    const game::Cannon& c = s.cannons[i];
+  for (std::size_t i = 1; i <= static_cast<std::size_t>(st.cannon_count); ++i) {
+    const game::Cannon& c = st.cannons[i];
     const bool upright = c.facing == game::DIR_UP || c.facing == game::DIR_DOWN;
     if (c.facing < 1 || c.facing > 4) return "cannon " + std::to_string(i) + " faces " + std::to_string(c.facing);
     if (!image_on_screen(c.x, c.y, upright ? 11 : 8, upright ? 8 : 11)) {
@@ -100,19 +100,19 @@ std::optional<std::string> table_problem(const GameState& s) {
       if (auto problem = shot_problem("cannon", i, c.shot_x, c.shot_y, c.shot_dir)) return problem;
     }
   }
-  for (std::size_t f = 1; f <= static_cast<std::size_t>(s.force_field_count); ++f) {
-    const game::ForceField& field = s.force_fields[f];
+  for (std::size_t f = 1; f <= static_cast<std::size_t>(st.force_field_count); ++f) {
+    const game::ForceField& field = st.force_fields[f];
     if (field.on != 0 && field.on != 1) return "force field " + std::to_string(f) + " is neither on nor off";
   }
-  for (std::size_t t = 1; t <= static_cast<std::size_t>(s.terminal_count); ++t) {
-    if (!(s.term_field_count[t] >= 0 && s.term_field_count[t] <= game::MAX_TERMINAL_FIELD_LINKS) ||
-        !(s.term_cannon_count[t] >= 0 && s.term_cannon_count[t] <= game::MAX_TERMINAL_CANNON_LINKS) ||
-        !(s.term_quad_count[t] >= 0 && s.term_quad_count[t] <= game::MAX_TERMINAL_QUAD_LINKS)) {
+  for (std::size_t t = 1; t <= static_cast<std::size_t>(st.terminal_count); ++t) {
+    if (!(st.term_field_count[t] >= 0 && st.term_field_count[t] <= game::MAX_TERMINAL_FIELD_LINKS) ||
+        !(st.term_cannon_count[t] >= 0 && st.term_cannon_count[t] <= game::MAX_TERMINAL_CANNON_LINKS) ||
+        !(st.term_quad_count[t] >= 0 && st.term_quad_count[t] <= game::MAX_TERMINAL_QUAD_LINKS)) {
       return "terminal " + std::to_string(t) + " has more links than its table holds";
     }
   }
-  for (std::size_t q = 1; q <= static_cast<std::size_t>(s.quad_count); ++q) {
-    const game::QuadCannon& quad = s.quad_cannons[q];
+  for (std::size_t q = 1; q <= static_cast<std::size_t>(st.quad_count); ++q) {
+    const game::QuadCannon& quad = st.quad_cannons[q];
     if (quad.wp_count == 0) continue;  // a number the level left out
     if (quad.wp_count < 1 || quad.wp_count > game::MAX_WAYPOINTS || quad.next_wp < 1 ||
         quad.next_wp > game::MAX_WAYPOINTS) {
@@ -120,8 +120,8 @@ std::optional<std::string> table_problem(const GameState& s) {
     }
     if (!image_on_screen(quad.x, quad.y, 6, 6)) return "quad " + std::to_string(q) + " is off the screen";
     for (std::size_t d = 1; d <= 4; ++d) {
-      if (s.quad_shot_on[q][d] == 1) {
-        if (auto problem = shot_problem("quad", q, s.quad_shot_x[q][d], s.quad_shot_y[q][d], static_cast<int>(d))) {
+      if (st.quad_shot_on[q][d] == 1) {
+        if (auto problem = shot_problem("quad", q, st.quad_shot_x[q][d], st.quad_shot_y[q][d], static_cast<int>(d))) {
           return problem;
         }
       }

@@ -119,12 +119,12 @@ TEST(Soak, SameSeedPlaysTheSameGame) {
 // ---- The checks catch what they are for ----
 
 vortan::game::GameState playing_state() {
-  vortan::game::GameState s;
-  s.start_x = s.player_x = 100;
-  s.start_y = s.player_y = 50;
-  s.start_dir = s.player_dir = 4;
-  s.level_number = 3;
-  return s;
+  vortan::game::GameState st;
+  st.start_x = st.player_x = 100;
+  st.start_y = st.player_y = 50;
+  st.start_dir = st.player_dir = 4;
+  st.level_number = 3;
+  return st;
 }
 
 struct StateCase {
@@ -133,38 +133,38 @@ struct StateCase {
 };
 
 const StateCase STATE_CASES[] = {
-    {"player right of the playfield", [](auto& s, auto&) { s.player_x = 313; }},
-    {"player in the status band", [](auto& s, auto&) { s.player_y = 10; }},
-    {"player between pixels", [](auto& s, auto&) { s.player_x = 100.5f; }},
-    {"lives below -1", [](auto& s, auto&) { s.lives = -2; }},
-    {"health above 100", [](auto& s, auto&) { s.health = 101; }},
-    {"health below -30", [](auto& s, auto&) { s.health = -31; }},
-    {"cannon table overfull", [](auto& s, auto&) { s.cannon_count = 21; }},
+    {"player right of the playfield", [](auto& st, auto&) { st.player_x = 313; }},
+    {"player in the status band", [](auto& st, auto&) { st.player_y = 10; }},
+    {"player between pixels", [](auto& st, auto&) { st.player_x = 100.5f; }},
+    {"lives below -1", [](auto& st, auto&) { st.lives = -2; }},
+    {"health above 100", [](auto& st, auto&) { st.health = 101; }},
+    {"health below -30", [](auto& st, auto&) { st.health = -31; }},
+    {"cannon table overfull", [](auto& st, auto&) { st.cannon_count = 21; }},
     {"cannon off the screen",
-     [](auto& s, auto&) {
-       s.cannon_count = 1;
-       s.cannons[1].facing = 1;
-       s.cannons[1].x = 310;
+     [](auto& st, auto&) {
+       st.cannon_count = 1;
+       st.cannons[1].facing = 1;
+       st.cannons[1].x = 310;
      }},
     {"shot off the screen",
-     [](auto& s, auto&) {
-       s.cannon_count = 1;
-       s.cannons[1].facing = 2;
-       s.cannons[1].x = 10;
-       s.cannons[1].shot_live = 1;
-       s.cannons[1].shot_dir = 2;
-       s.cannons[1].shot_x = 15;
-       s.cannons[1].shot_y = 196;
+     [](auto& st, auto&) {
+       st.cannon_count = 1;
+       st.cannons[1].facing = 2;
+       st.cannons[1].x = 10;
+       st.cannons[1].shot_live = 1;
+       st.cannons[1].shot_dir = 2;
+       st.cannons[1].shot_x = 15;
+       st.cannons[1].shot_y = 196;
      }},
     {"quad waypoint beyond its table",
-     [](auto& s, auto&) {
-       s.quad_count = 1;
-       s.quad_cannons[1] = {.x = 50, .y = 50, .next_wp = 16, .moving = 1, .move_dir = 1, .wp_count = 5};
+     [](auto& st, auto&) {
+       st.quad_count = 1;
+       st.quad_cannons[1] = {.x = 50, .y = 50, .next_wp = 16, .moving = 1, .move_dir = 1, .wp_count = 5};
      }},
     {"terminal with too many links",
-     [](auto& s, auto&) {
-       s.terminal_count = 1;
-       s.term_cannon_count[1] = 9;
+     [](auto& st, auto&) {
+       st.terminal_count = 1;
+       st.term_cannon_count[1] = 9;
      }},
     {"key queue past the BIOS buffer",
      [](auto&, auto& m) { m.key_queue.assign(vortan::KEY_QUEUE_CAPACITY + 1, "a"); }},
@@ -175,10 +175,10 @@ TEST(SoakChecks, EachSpoiltStateIsCaught) {
   const vortan::game::GameState good = playing_state();
   EXPECT_EQ(state_problem(good, machine), std::nullopt);
   for (const StateCase& c : STATE_CASES) {
-    vortan::game::GameState s = good;
+    vortan::game::GameState st = good;
     vortan::Machine m;
-    c.spoil(s, m);
-    EXPECT_NE(state_problem(s, m), std::nullopt) << c.name;
+    c.spoil(st, m);
+    EXPECT_NE(state_problem(st, m), std::nullopt) << c.name;
   }
 }
 

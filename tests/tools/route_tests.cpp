@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "game/core/main_loop.hpp"
+#include "game/core/program_entry.hpp"
 #include "game/game.hpp"
 #include "headless/headless_backend.hpp"
 #include "tests/support/temporary_folder.hpp"

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "game/core/main_loop.hpp"
+#include "game/core/program_entry.hpp"
 #include "howto/howto.hpp"
 #include "launcher/player_files.hpp"
 #include "measure/diagnostics_backend.hpp"

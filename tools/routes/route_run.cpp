@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "game/core/main_loop.hpp"
+#include "game/core/program_entry.hpp"
 
 namespace vortan::routes {
 
