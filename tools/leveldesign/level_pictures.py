@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Pictures and the table of the levels for docs/levels.md.
 
-    tools/leveldesign/level_pictures.py VORTAN1 [--straight FILE]
+    tools/leveldesign/level_pictures.py VORTAN1 [--straight FILE] [--waiting FILE]
 
 For every level the built game program VORTAN1 is started at that level
 (through LW.CHK) with the start of the level's route, and a headless snapshot
@@ -9,8 +9,13 @@ is taken as the first pass begins: docs/pictures/levels/levelN.png. The
 pictures are gathered in docs/pictures/levels/contact-sheet.png, and
 docs/levels.md gets the table of titles, objects and routes.
 
-FILE, if given, is what `make_routes --lookahead 0` printed: routes walked
-without dodging, whose hits show how much fire each level puts in the way.
+The --straight FILE is what `make_routes --lookahead 0` printed: routes
+walked without dodging, whose hits show how much fire each level puts in the
+way, and the terminals each walk used. The --waiting FILE is what
+`make_routes --wait-only` printed: the most health lost in one second by a
+player who keeps out of fire only by waiting. The difficulty of a level is
+one figure made of the measured ones (see DIFFICULTY); curve_plot.py draws
+it from the table.
 """
 
 import os
@@ -186,14 +191,26 @@ def route_stats(number):
     return {"passes": int(m.group(1)), "hits": int(m.group(2)), "deaths": int(m.group(4)), "seconds": float(last)}
 
 
-def straight_stats(path):
+def run_stats(path):
+    """What make_routes printed, by level: finished, hits, deaths, terminals used, worst second."""
     stats = {}
     if path:
         for line in pathlib.Path(path).read_text().splitlines():
-            m = re.match(r"level (\d+): (finished|NOT FINISHED) passes (\d+) hits (\d+) damage \d+ deaths (\d+)", line)
+            m = re.match(r"level (\d+): (finished|NOT FINISHED) passes \d+ hits (\d+) damage \d+ deaths (\d+) "
+                         r"done (\d+) worst second (\d+)", line)
             if m:
-                stats[int(m.group(1))] = (m.group(2) == "finished", int(m.group(4)), int(m.group(5)))
+                stats[int(m.group(1))] = {"done": m.group(2) == "finished", "hits": int(m.group(3)),
+                                          "deaths": int(m.group(4)), "terminals": int(m.group(5)),
+                                          "worst": int(m.group(6))}
     return stats
+
+
+# The difficulty of a level from its measured figures: each hit taken walking
+# without dodging, ten for each death of that walk (a life is about ten
+# hits), two for each terminal the level needs, and one for every 250 passes
+# (about 3.5 seconds) of its route.
+def difficulty(straight_hits, straight_deaths, terminals, passes):
+    return straight_hits + 10 * straight_deaths + 2 * terminals + passes / 250
 
 
 def level_title(number):
@@ -204,26 +221,30 @@ def level_title(number):
     return f"Level {number}"
 
 
-def table(straight):
-    out = ["| Level | Name | What it brings | Cards | Terminals | Fields | Cannons | Quads | Route: passes | Route: seconds | Route: hits | Hits without dodging |",
-           "|---|---|---|---|---|---|---|---|---|---|---|---|"]
+def table(straight, waiting):
+    out = ["| Level | Name | What it brings | Cards | Terminals | Fields | Cannons | Quads | Route: passes | "
+           "Route: seconds | Route: hits | Hits without dodging | Terminals used | Worst second, waiting | Difficulty |",
+           "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
     for n in range(1, COUNT + 1):
         c, r = object_counts(n), route_stats(n)
         hits = f"{r['hits']}" + (f" ({r['deaths']} deaths)" if r["deaths"] else "")
+        walk, used, score = "", "", ""
         if n in straight:
-            done, h, deaths = straight[n]
-            walk = f"{h}" + (f", {deaths} deaths" if deaths else "") + ("" if done else ", no exit")
-        else:
-            walk = ""
+            w = straight[n]
+            walk = f"{w['hits']}" + (f", {w['deaths']} deaths" if w["deaths"] else "") + ("" if w["done"] else ", no exit")
+            used = f"{w['terminals']}"
+            score = f"{difficulty(w['hits'], w['deaths'], w['terminals'], r['passes']):.1f}"
+        worst = f"{waiting[n]['worst']}" if n in waiting else ""
         out.append(f"| {level_title(n)} | {map_heading(n, 'title')} | {map_heading(n, 'teaches')} | {c['cards']} | "
                    f"{c['terminals']} | {c['fields']} | {c['cannons']} | {c['quads']} | {r['passes']} | "
-                   f"{r['seconds']:.0f} | {hits} | {walk} |")
+                   f"{r['seconds']:.0f} | {hits} | {walk} | {used} | {worst} | {score} |")
     return "\n".join(out)
 
 
 def main(argv):
     vortan1 = argv[1]
-    straight = straight_stats(argv[argv.index("--straight") + 1] if "--straight" in argv else None)
+    straight = run_stats(argv[argv.index("--straight") + 1] if "--straight" in argv else None)
+    waiting = run_stats(argv[argv.index("--waiting") + 1] if "--waiting" in argv else None)
     PICTURES.mkdir(parents=True, exist_ok=True)
     for n in range(1, COUNT + 1):
         snapshot(vortan1, n)
@@ -232,7 +253,7 @@ def main(argv):
     doc = ROOT / "docs" / "levels.md"
     text = doc.read_text()
     start, end = "<!-- table -->", "<!-- end of table -->"
-    doc.write_text(text[:text.index(start) + len(start)] + "\n" + table(straight) + "\n" + text[text.index(end):])
+    doc.write_text(text[:text.index(start) + len(start)] + "\n" + table(straight, waiting) + "\n" + text[text.index(end):])
 
 
 if __name__ == "__main__":
