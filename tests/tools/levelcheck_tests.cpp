@@ -95,6 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenLevel{"soft_lock_after_a_death", 13,
                     "after card 1, terminal 1 (stopping quad cannon 1 at (120, 95)) and a death, the exit can no "
                     "longer be reached"},
+        // The first edition of level 25, as players met it.
+        BrokenLevel{"level25_first_edition", 129,
+                    "after card 1, terminal 1, card 3, terminal 3 (stopping quad cannon 1 at (33, 167), quad cannon 2 "
+                    "at (161, 23)) and a death, the exit can no longer be reached"},
         // Shots and the lines of the level.
         BrokenLevel{"quad_shot_starts_on_wall", 10, "its leftward shot starts on the wall of record 5 at (160, 52)"},
         BrokenLevel{"quad_shot_crosses_field", 10, "its rightward shot flies through force field 1 at (160, 102)"}));

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -182,8 +183,13 @@ const HazardRun& StateSearch::run_of(bool cannon, int index) {
     const std::vector<std::uint8_t> kept(scratch_.machine().pixels.begin(), scratch_.machine().pixels.end());
     run = follow_hazard(level_.game, cannon, index, scratch_);
     std::copy(kept.begin(), kept.end(), scratch_.machine().pixels.begin());
-    std::sort(run.places.begin(), run.places.end());
-    run.places.erase(std::unique(run.places.begin(), run.places.end()), run.places.end());
+    // Each place once, in the order of the way.
+    std::set<std::pair<int, int>> seen;
+    std::vector<std::pair<int, int>> way;
+    for (const auto& place : run.places) {
+      if (seen.insert(place).second) way.push_back(place);
+    }
+    run.places = std::move(way);
   }
   return run;
 }
