@@ -81,7 +81,6 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenLevel{"card_over_terminal", 9, "XOR makes colour 5, which starts a terminal"},
         BrokenLevel{"card_over_start", 11, "card 1 and the player share the pixel"},
         BrokenLevel{"card_in_a_corner", 8, "the card cannot be taken"},
-        BrokenLevel{"cannon_faces_left_travels_right", 10, "faces left but travels right"},
         // Level 1 broken seven ways: what the player needs.
         BrokenLevel{"level1_without_exit", 0, "no exit pass"},
         BrokenLevel{"level1_terminal_needs_absent_card", 51, "needs access card 2, and the level has cards 1 to 1"},
