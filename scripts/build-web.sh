@@ -7,7 +7,10 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --web
 # Debian's Emscripten finds its JavaScript tools (acorn) through NODE_PATH.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null
+# CI (CI=true) makes every warning an error, as for the desktop build.
+werror=OFF
+if [ "${CI:-}" = true ]; then werror=ON; fi
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVORTAN_WERROR="$werror" >/dev/null
 cmake --build build-web -j"${VORTAN_JOBS:-$(nproc)}" --target vortan
 cp web/index.html web/style.css web/page.js web/instructions.html build-web/launcher/
 echo "built build-web/launcher/index.html"

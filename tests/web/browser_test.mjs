@@ -157,14 +157,29 @@ test('a headless run replayed in the page ends on the headless picture', async (
 test('played from the logo to a saved game that a reload keeps', async () => {
   // Sound off and on again (two tones), then F2: slot 3, the name "pat"
   // (a tone as the save starts).
-  const steps = [...TO_MENU, ...TO_PRACTICE_WALK, ['key', 'S'], ['wait', 0.5], ['key', 'S'], ['wait', 0.5],
-                 ['key', 'F2'], ['wait', 0.5], ['key', '3'], ['key', 'ENTER'], ['wait', 0.5],
-                 ['key', 'P'], ['key', 'A'], ['key', 'T'], ['key', 'ENTER'], ['wait', 1]];
+  const walk = [...TO_MENU, ...TO_PRACTICE_WALK];
+  const save = [['key', 'S'], ['wait', 0.5], ['key', 'S'], ['wait', 0.5], ['key', 'F2'], ['wait', 0.5], ['key', '3'],
+                ['key', 'ENTER'], ['wait', 0.5], ['key', 'P'], ['key', 'A'], ['key', 'T'], ['key', 'ENTER'], ['wait', 1]];
+  const steps = [...walk, ...save];
   const reference = runHeadless('play', steps, {env: {VORTAN_TONE_LOG: 'tones.log'}});
 
   await openPage('?tone-log');
   await startPage();
-  await playInBrowser(steps);
+  await playInBrowser(walk);
+  // F12 is the page's: a PNG of the screen among the downloads, the game
+  // sees nothing of it.
+  const downloads = join(scratch, 'downloads');
+  await browser.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads, eventsEnabled: true},
+                     null);
+  const begun = browser.event('Browser.downloadWillBegin');
+  await browser.press('F12');
+  const {suggestedFilename} = await begun;
+  assert.match(suggestedFilename, /^vortan-\d{8}-\d{6}\.png$/);
+  const file = join(downloads, suggestedFilename);
+  const end = Date.now() + 5000;
+  while (!existsSync(file) && Date.now() < end) await sleep(50);
+  assert.deepEqual([...readFileSync(file).subarray(1, 4)], [0x50, 0x4e, 0x47], 'a PNG file');
+  await playInBrowser(save);
   await keepShot('saved');
 
   // The same tones, the two of the sound key one tick apart, as headless.
