@@ -108,6 +108,8 @@ const BadFile ROWS[] = {
     // ---- A level ----
     {"LevelMissing", Play::START, Folder::DATA, "levels/level1", std::nullopt, 1,
      {"File not found", "levels\\level1"}},
+    {"LevelEmpty", Play::START, Folder::DATA, "levels/level1", "", 1,
+     {"The level has no player start record (kind 20): levels\\level1"}},
     {"LevelCutShort", Play::START, Folder::DATA, "levels/level1", "20,0,100,100,4\r\n0,0,5", 1,
      {"Input past end of file", "levels\\level1, record 2, line 2"}},
     {"LevelTooManyCannons", Play::START, Folder::DATA, "levels/level1", repeated("1,0,50,50,50,90,0,1\r\n", 21 * 21), 1,
