@@ -6,6 +6,7 @@
 
 #include "vortan/read_file.hpp"
 #include "vortan/services.hpp"
+#include "vortan/text_lines.hpp"
 
 namespace vortan::launcher {
 namespace {
@@ -82,14 +83,9 @@ std::string apply(Settings& settings, const std::string& key, std::string_view v
 
 ParsedSettings parse_settings(std::string_view text, std::string_view source_name) {
   ParsedSettings parsed;
-  int number = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    ++number;
+  for (const TextLine& text_line : text_lines(text)) {
+    std::string_view line = text_line.text;
+    const int number = text_line.number;
     if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     line = trimmed(line);
     if (line.empty()) continue;

@@ -6,17 +6,19 @@
 #include <cmath>
 #include <cstdint>
 
+#include "vortan/random.hpp"
+
 namespace vortan::logo {
 
-inline constexpr std::uint32_t LOGO_RANDOM_START = 327680;  // 0x50000
+inline constexpr std::uint32_t LOGO_RANDOM_START = RANDOM_START_STATE;
 
 struct LogoRandom {
   std::uint32_t state = LOGO_RANDOM_START;
 
   // The next number in [0, 1), a multiple of 1/16777216.
   float next_random() {
-    state = (state * 16598013u + 12820163u) & 0xFFFFFFu;
-    return static_cast<float>(state) / 16777216.0f;
+    state = next_random_state(state);
+    return random_real_of_state(state);
   }
 
   // A whole number 0..n-1: the product is taken in single precision.

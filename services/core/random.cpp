@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "vortan/random.hpp"
 #include "vortan/services.hpp"
 
 namespace vortan {
@@ -16,8 +17,8 @@ void Services::seed_random(double value) {
 }
 
 float Services::random_real() {
-  machine_.random_state = (machine_.random_state * 16598013u + 12820163u) & 0xFFFFFFu;
-  return static_cast<float>(machine_.random_state) / 16777216.0f;
+  machine_.random_state = next_random_state(machine_.random_state);
+  return random_real_of_state(machine_.random_state);
 }
 
 }  // namespace vortan

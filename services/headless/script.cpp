@@ -5,6 +5,7 @@
 
 #include "vortan/read_file.hpp"
 #include "vortan/services.hpp"
+#include "vortan/text_lines.hpp"
 
 namespace vortan::headless {
 namespace {
@@ -168,12 +169,9 @@ Script parse_script(std::string_view text, std::string_view source_name) {
   Script script;
   Nanoseconds previous_time = 0;
   bool has_quit = false;
-  int line_number = 0;
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view raw = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    ++line_number;
+  for (const TextLine& text_line : text_lines(text)) {
+    const std::string_view raw = text_line.text;
+    const int line_number = text_line.number;
     std::string_view line = trim(without_comment(raw));
     if (line.empty()) continue;
     try {

@@ -8,6 +8,7 @@
 #include "vortan/read_file.hpp"
 #include "vortan/replay.hpp"
 #include "vortan/services.hpp"
+#include "vortan/text_lines.hpp"
 
 namespace vortan {
 namespace {
@@ -185,15 +186,10 @@ std::string recorded_call_line(const RecordedCall& call) {
 Recording parse_recording(std::string_view text, std::string_view source_name) {
   Recording recording;
   const std::string source(source_name);
-  std::size_t start = 0;
-  int number = 0;
   bool header_seen = false;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    ++number;
+  for (const TextLine& text_line : text_lines(text)) {
+    std::string_view line = text_line.text;
+    const int number = text_line.number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
     LineReader reader(line, source, number);

@@ -4,37 +4,37 @@
 
 namespace vortan::game::testing {
 
-void RecordingBackend::attach(Machine& machine) {
+void ObservingBackend::attach(Machine& machine) {
   machine_ = &machine;
   inner_->attach(machine);
 }
 
-void RecordingBackend::detach() {
+void ObservingBackend::detach() {
   machine_ = nullptr;
   inner_->detach();
 }
 
-void RecordingBackend::wait_until(double deadline) {
+void ObservingBackend::wait_until(double deadline) {
   if (on_wait) on_wait(*machine_);
   inner_->wait_until(deadline);
 }
 
-void RecordingBackend::wait_for_input() {
+void ObservingBackend::wait_for_input() {
   if (on_wait) on_wait(*machine_);
   inner_->wait_for_input();
 }
 
-void RecordingBackend::log_tone(double start, double frequency, double ticks) {
+void ObservingBackend::log_tone(double start, double frequency, double ticks) {
   tones.push_back({start, frequency, ticks});
   inner_->log_tone(start, frequency, ticks);
 }
 
-void RecordingBackend::log_beep(double time) {
+void ObservingBackend::log_beep(double time) {
   beeps.push_back(time);
   inner_->log_beep(time);
 }
 
-void RecordingBackend::log_print(char screen, int row, int column, int colour, std::string_view text) {
+void ObservingBackend::log_print(char screen, int row, int column, int colour, std::string_view text) {
   PrintRecord record{{inner_->now(), screen, row, column, colour, std::string(text)}, {}, {}};
   if (machine_) {
     record.entry1 = machine_->palette[1];
@@ -48,7 +48,7 @@ std::string empty_level_text() { return "20,0,100,100,4\r\n0,0,0,0,0,0\r\n"; }
 
 ProgressRig::ProgressRig(const std::string& script, Build build) {
   // The recording backend keeps the tones and prints; no log files.
-  backend_ = std::make_unique<RecordingBackend>(test_support::make_script_backend(
+  backend_ = std::make_unique<ObservingBackend>(test_support::make_script_backend(
       directory_.path(), script, {.tone_log = false, .print_log = false}));
   services_ = std::make_unique<Services>(*backend_, "", FilePlaces{directory_.path(), {}});
   game_ = std::make_unique<Game>(Game{*services_, build, {}});

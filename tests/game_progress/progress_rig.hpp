@@ -30,10 +30,11 @@ struct PrintRecord : test_support::PrintLine {
   Rgb6 entry1, entry4;  // palette entries 1 and 4
 };
 
-// Delegates to the headless backend and records its diagnostics.
-class RecordingBackend : public Backend {
+// Delegates to the headless backend and keeps what the game printed, played
+// and waited for.
+class ObservingBackend : public Backend {
  public:
-  explicit RecordingBackend(std::unique_ptr<Backend> inner) : inner_(std::move(inner)) {}
+  explicit ObservingBackend(std::unique_ptr<Backend> inner) : inner_(std::move(inner)) {}
 
   std::vector<ToneLine> tones;
   std::vector<PrintRecord> prints;
@@ -79,8 +80,8 @@ class ProgressRig {
   // without the picture files.
   void give_sprites();
 
-  RecordingBackend& backend() { return *backend_; }
-  const RecordingBackend& backend() const { return *backend_; }
+  ObservingBackend& backend() { return *backend_; }
+  const ObservingBackend& backend() const { return *backend_; }
   Services& services() { return *services_; }
   Game& game() { return *game_; }
   GameState& state() { return game_->state; }
@@ -92,7 +93,7 @@ class ProgressRig {
 
  private:
   TemporaryFolder directory_{"vortan-progress"};
-  std::unique_ptr<RecordingBackend> backend_;
+  std::unique_ptr<ObservingBackend> backend_;
   std::unique_ptr<Services> services_;
   std::unique_ptr<Game> game_;
 };

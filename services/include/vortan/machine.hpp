@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "vortan/random.hpp"
 #include "vortan/screen_changes.hpp"
 
 namespace vortan {
@@ -91,7 +92,7 @@ struct Machine {
   // generator, the timeline time when the last tone (or rest) ends, and the
   // pacing deadline of the delay units. Before the first tone, tone_end lies
   // far enough back that the first tone is never joined to an earlier one.
-  std::uint32_t random_state = 327680;
+  std::uint32_t random_state = RANDOM_START_STATE;
   double tone_end = -1.0;
   double delay_deadline = 0.0;
 
