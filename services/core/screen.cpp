@@ -38,13 +38,63 @@ void plot(Machine& machine, int x, int y, std::uint8_t colour) {
   if (on_screen(x, y)) machine.pixel(x, y) = colour;
 }
 
+// n bytes of `colour` from p: a few stores that may overlap instead of a
+// call, for the short rows most boxes and lines have.
+inline void fill_row(std::uint8_t* p, std::uint8_t colour, std::size_t n) {
+  if (n > 16) {
+    std::memset(p, colour, n);
+    return;
+  }
+  const std::uint64_t bytes = 0x0101010101010101ull * colour;
+  if (n >= 8) {
+    std::memcpy(p, &bytes, 8);
+    std::memcpy(p + n - 8, &bytes, 8);
+  } else if (n >= 4) {
+    std::memcpy(p, &bytes, 4);
+    std::memcpy(p + n - 4, &bytes, 4);
+  } else if (n >= 2) {
+    std::memcpy(p, &bytes, 2);
+    std::memcpy(p + n - 2, &bytes, 2);
+  } else if (n == 1) {
+    *p = colour;
+  }
+}
+
+// target[i] ^= source[i] for n bytes, eight, four, two and one at a time.
+inline void xor_row(std::uint8_t* target, const std::uint8_t* source, int n) {
+  for (; n >= 8; n -= 8, target += 8, source += 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, target, 8);
+    std::memcpy(&b, source, 8);
+    a ^= b;
+    std::memcpy(target, &a, 8);
+  }
+  if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, target, 4);
+    std::memcpy(&b, source, 4);
+    a ^= b;
+    std::memcpy(target, &a, 4);
+    n -= 4, target += 4, source += 4;
+  }
+  if (n >= 2) {
+    std::uint16_t a, b;
+    std::memcpy(&a, target, 2);
+    std::memcpy(&b, source, 2);
+    a = static_cast<std::uint16_t>(a ^ b);
+    std::memcpy(target, &a, 2);
+    n -= 2, target += 2, source += 2;
+  }
+  if (n == 1) *target ^= *source;
+}
+
 void line(Machine& machine, int x1, int y1, int x2, int y2, std::uint8_t colour) {
   // Lines along a row or a column, most of the game's: clipped once.
   if (y1 == y2) {
     if (y1 < 0 || y1 >= SCREEN_HEIGHT) return;
     int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), SCREEN_WIDTH - 1);
     if (left <= right) {
-      std::memset(&machine.pixel(left, y1), colour, static_cast<std::size_t>(right - left + 1));
+      fill_row(&machine.pixel(left, y1), colour, static_cast<std::size_t>(right - left + 1));
       machine.screen_changes.mark(left, y1, right, y1);
     }
     return;
@@ -89,7 +139,9 @@ void fill(Machine& machine, int x1, int y1, int x2, int y2, std::uint8_t colour)
   // A box wholly off the screen has no first pixel to point at.
   if (x1 > x2 || y1 > y2) return;
   machine.screen_changes.mark(x1, y1, x2, y2);
-  for (int y = y1; y <= y2; ++y) std::memset(&machine.pixel(x1, y), colour, static_cast<std::size_t>(x2 - x1 + 1));
+  const auto width = static_cast<std::size_t>(x2 - x1 + 1);
+  std::uint8_t* row = &machine.pixel(x1, y1);
+  for (int y = y1; y <= y2; ++y, row += SCREEN_WIDTH) fill_row(row, colour, width);
 }
 
 // Midpoint ellipse with whole radii.
@@ -257,22 +309,13 @@ void Services::draw_image(double x, double y, const SpriteImage& image, DrawMode
   }
   machine_.screen_changes.mark(left, top, left + width - 1, top + height - 1);
   const std::uint8_t* source = image.pixels.data();
-  for (int row = 0; row < height; ++row, source += width) {
-    std::uint8_t* target = &machine_.pixel(left, top + row);
-    if (mode == DrawMode::COPY) {
+  std::uint8_t* target = &machine_.pixel(left, top);
+  if (mode == DrawMode::COPY) {
+    for (int row = 0; row < height; ++row, source += width, target += SCREEN_WIDTH) {
       std::memcpy(target, source, static_cast<std::size_t>(width));
-    } else {
-      int column = 0;
-      // Eight pixels at a time, then the rest one by one.
-      for (; column + 8 <= width; column += 8) {
-        std::uint64_t screen_bytes, image_bytes;
-        std::memcpy(&screen_bytes, target + column, 8);
-        std::memcpy(&image_bytes, source + column, 8);
-        screen_bytes ^= image_bytes;
-        std::memcpy(target + column, &screen_bytes, 8);
-      }
-      for (; column < width; ++column) target[column] ^= source[column];
     }
+  } else {
+    for (int row = 0; row < height; ++row, source += width, target += SCREEN_WIDTH) xor_row(target, source, width);
   }
   ++machine_.screen_version;
 }

@@ -58,11 +58,11 @@ class ScreenChanges {
     if (right >= MAX_WIDTH) right = MAX_WIDTH - 1;
     if (bottom >= MAX_HEIGHT) bottom = MAX_HEIGHT - 1;
     if (left > right || top > bottom) return;
-    const int first = left / TILE_WIDTH, last = right / TILE_WIDTH;
+    // All four are at least 0 here: tiles by shifts.
+    const unsigned first = static_cast<unsigned>(left) / TILE_WIDTH, last = static_cast<unsigned>(right) / TILE_WIDTH;
     const std::uint64_t columns = (~std::uint64_t{0} >> (63 - (last - first))) << first;
-    for (int band = top / TILE_HEIGHT, end = bottom / TILE_HEIGHT; band <= end; ++band) {
-      bands_[static_cast<std::size_t>(band)] |= columns;
-    }
+    const unsigned end = static_cast<unsigned>(bottom) / TILE_HEIGHT;
+    for (unsigned band = static_cast<unsigned>(top) / TILE_HEIGHT; band <= end; ++band) bands_[band] |= columns;
     marked_ = true;
   }
   void mark_pixel(int x, int y) { mark(x, y, x, y); }
