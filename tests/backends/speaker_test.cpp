@@ -410,7 +410,9 @@ TEST(SpeakerDevice, SilencePausesTheDeviceAndTheNextToneSoundsWholeWithoutAClick
       audio.pause_when_silent();
     }
     ASSERT_TRUE(audio.paused_for_silence());
-    EXPECT_GE(steady_seconds() - (asked_at + 0.05), SdlAudio::PAUSE_AFTER_SILENCE);
+    // The silence is counted in whole buffers of the stream, which may run
+    // up to a buffer and a little ahead of the real clock.
+    EXPECT_GE(steady_seconds() - (asked_at + 0.05), SdlAudio::PAUSE_AFTER_SILENCE - 0.02);
     // Paused: nothing is worked out any more.
     const std::uint64_t callbacks = audio.timing().callbacks;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
