@@ -4,7 +4,7 @@
 // server for the page on 127.0.0.1. Nothing here downloads a browser: it runs
 // the one the system has (CHROMIUM, else chromium).
 import {spawn} from 'node:child_process';
-import {mkdtempSync, rmSync, readFileSync, existsSync, statSync} from 'node:fs';
+import {mkdtempSync, rmSync, readFileSync, readdirSync, existsSync, statSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {tmpdir} from 'node:os';
 import {join, extname, normalize} from 'node:path';
@@ -46,7 +46,10 @@ export class Browser {
                   '--remote-debugging-pipe', '--autoplay-policy=no-user-gesture-required',
                   `--window-size=${size[0]},${size[1]}`, 'about:blank'];
     if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
-    const child = spawn(process.env.CHROMIUM || 'chromium', args, {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe']});
+    // A process group of its own, so that close() can end every process the
+    // browser started before its profile is removed.
+    const child = spawn(process.env.CHROMIUM || 'chromium', args,
+                        {detached: true, stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe']});
     child.stderr.on('data', () => {});
     const browser = new Browser(child, profile);
     const {targetInfos} = await browser.send('Target.getTargets');
@@ -175,10 +178,36 @@ export class Browser {
     } catch {
       // already gone
     }
-    this.child.kill();
-    await this.exited;
-    rmSync(this.profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 100});
+    await Promise.race([this.exited, sleep(5000)]);
+    // The browser's helpers (renderer, GPU, utilities) may outlive it a
+    // moment, still writing into the profile.
+    const group = this.child.pid;
+    try {
+      process.kill(-group, 'SIGKILL');
+    } catch {
+      // all gone already
+    }
+    const end = Date.now() + 5000;
+    while (groupAlive(group) && Date.now() < end) await sleep(50);
+    try {
+      rmSync(this.profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 100});
+    } catch (error) {
+      console.warn(`the browser's profile ${this.profile} was not removed: ${error.message}`);
+    }
   }
+}
+
+// True while a process of the process group is left.
+function groupAlive(group) {
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (Number(readFileSync(`/proc/${entry}/stat`, 'utf8').split(') ')[1].split(' ')[2]) === group) return true;
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return false;
 }
 
 export function sleep(ms) {
