@@ -22,6 +22,7 @@
 #include "game/core/game_clock.hpp"
 #include "game/core/main_pass.hpp"
 #include "game/game.hpp"
+#include "tests/support/virtual_clock_backend.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/machine.hpp"
 #include "vortan/services.hpp"
@@ -41,30 +42,17 @@ inline double thread_cpu_seconds() {
 
 // No window, no sound, no keys; time moves by the program's waits and by
 // advance(). A wait for a key means the run left play: the rig ends it.
-class SteppedClockBackend final : public Backend {
+class SteppedClockBackend final : public test_support::VirtualClockBackend {
  public:
-  void attach(Machine& machine) override { machine_ = &machine; }
-  void detach() override { machine_ = nullptr; }
-  double now() override { return time_; }
-  double start_time_of_day() override { return 36000.0; }
-  void wait_until(double deadline) override {
-    if (deadline > time_) time_ = deadline;
-  }
   void wait_for_input() override {
     waited_for_input_ = true;
-    machine_->quit_requested = true;
+    VirtualClockBackend::wait_for_input();
   }
-  void poll() override {}
-  void start_tone(double, double, double) override {}
-  void stop_tone(double) override {}
-  void beep(double) override {}
 
   void advance(double seconds) { time_ += seconds; }
   bool waited_for_input() const { return waited_for_input_; }
 
  private:
-  Machine* machine_ = nullptr;
-  double time_ = 0;
   bool waited_for_input_ = false;
 };
 

@@ -2,25 +2,13 @@
 // for collisions, setting a pixel, and drawing an 8x8 sprite in XOR mode.
 #include <benchmark/benchmark.h>
 
-#include "vortan/backend.hpp"
+#include "tests/support/virtual_clock_backend.hpp"
 #include "vortan/services.hpp"
 
 namespace {
 
-// Nothing to show and no time passing: only the services are measured.
-class StillBackend : public vortan::Backend {
- public:
-  void attach(vortan::Machine&) override {}
-  void detach() override {}
-  double now() override { return 0; }
-  double start_time_of_day() override { return 0; }
-  void wait_until(double) override {}
-  void wait_for_input() override {}
-  void poll() override {}
-  void start_tone(double, double, double) override {}
-  void stop_tone(double) override {}
-  void beep(double) override {}
-};
+// Nothing to show and no waits: only the services are measured.
+using StillBackend = vortan::test_support::VirtualClockBackend;
 
 struct Screen {
   StillBackend backend;

@@ -7,12 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/virtual_clock_backend.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/machine.hpp"
 
 namespace vortan::testing {
 
-class FakeBackend : public Backend {
+class FakeBackend : public test_support::VirtualClockBackend {
  public:
   struct KeyEvent {
     double time;
@@ -45,8 +46,6 @@ class FakeBackend : public Backend {
   }
   void press_at(double at, int make_code, const std::string& text) { events.push_back({at, make_code, text}); }
 
-  void attach(Machine& machine) override { machine_ = &machine; }
-  void detach() override { machine_ = nullptr; }
   double now() override { return time; }
   double start_time_of_day() override { return time_of_day; }
   void wait_until(double deadline) override {
@@ -56,7 +55,7 @@ class FakeBackend : public Backend {
   }
   void wait_for_input() override {
     if (events.empty()) {
-      machine_->quit_requested = true;
+      machine().quit_requested = true;
       return;
     }
     if (events.front().time > time) time = events.front().time;
@@ -82,11 +81,10 @@ class FakeBackend : public Backend {
  private:
   void deliver() {
     while (!events.empty() && events.front().time <= time) {
-      machine_->key_down(events.front().make_code, events.front().text);
+      machine().key_down(events.front().make_code, events.front().text);
       events.pop_front();
     }
   }
-  Machine* machine_ = nullptr;
 };
 
 }  // namespace vortan::testing

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "game/progress/save_records.hpp"
+#include "tests/support/virtual_clock_backend.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/services.hpp"
 
@@ -140,19 +141,7 @@ std::optional<std::string> machine_problem(const Machine& m) {
 }
 
 // Reads files as the programs do, on a machine of its own.
-class StillBackend final : public Backend {
- public:
-  void attach(Machine&) override {}
-  void detach() override {}
-  double now() override { return 0; }
-  double start_time_of_day() override { return 36000; }
-  void wait_until(double) override {}
-  void wait_for_input() override {}
-  void poll() override {}
-  void start_tone(double, double, double) override {}
-  void stop_tone(double) override {}
-  void beep(double) override {}
-};
+using StillBackend = test_support::VirtualClockBackend;
 
 }  // namespace
 
