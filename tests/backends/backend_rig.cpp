@@ -10,19 +10,6 @@
 
 namespace vortan::testing {
 
-ScratchDirectory::ScratchDirectory() : previous_(std::filesystem::current_path()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vortan-backends-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch directory");
-  path_ = pattern;
-  std::filesystem::current_path(path_);
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ignored;
-  std::filesystem::current_path(previous_, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
-
 HeadlessMachine::HeadlessMachine(const std::string& script, headless::HeadlessOptions options) {
   backend = headless::make_headless_backend(headless::parse_script(script, "test script"), options);
   services = std::make_unique<Services>(*backend, "", FilePlaces{directory.path(), {}});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "headless/headless_backend.hpp"
+#include "tests/support/temporary_folder.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/services.hpp"
 
@@ -18,15 +19,11 @@ namespace vortan::testing {
 // (snapshots and screenshots are written into the current directory).
 class ScratchDirectory {
  public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return folder_.path(); }
 
  private:
-  std::filesystem::path path_;
-  std::filesystem::path previous_;
+  test_support::TemporaryFolder folder_{"vortan-backends"};
+  test_support::CurrentDirectory current_{folder_.path()};
 };
 
 // Services on the headless backend playing `script`, run in a scratch

@@ -9,22 +9,13 @@
 #include <vector>
 
 #include "launcher/session.hpp"
+#include "tests/support/temporary_folder.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/machine.hpp"
 
 namespace vortan::launcher::testing {
 
-class TemporaryDirectory {
- public:
-  TemporaryDirectory();
-  ~TemporaryDirectory();
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TemporaryDirectory = test_support::TemporaryFolder;
 
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 std::string read_file(const std::filesystem::path& path);
