@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "launcher/session.hpp"
+#include "tests/support/delegating_backend.hpp"
 #include "tests/support/temporary_folder.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/machine.hpp"
@@ -27,30 +28,15 @@ struct Print {
 };
 
 // Passes everything on to the inner backend and keeps the prints.
-class PrintKeepingBackend final : public Backend {
+class PrintKeepingBackend final : public test_support::DelegatingBackend {
  public:
-  explicit PrintKeepingBackend(std::unique_ptr<Backend> inner) : inner_(std::move(inner)) {}
+  explicit PrintKeepingBackend(std::unique_ptr<Backend> inner) : DelegatingBackend(std::move(inner)) {}
   std::vector<Print> prints;
 
-  void attach(Machine& machine) override { inner_->attach(machine); }
-  void detach() override { inner_->detach(); }
-  double now() override { return inner_->now(); }
-  double start_time_of_day() override { return inner_->start_time_of_day(); }
-  void wait_until(double deadline) override { inner_->wait_until(deadline); }
-  void wait_for_input() override { inner_->wait_for_input(); }
-  void poll() override { inner_->poll(); }
-  void start_tone(double start, double frequency, double seconds) override {
-    inner_->start_tone(start, frequency, seconds);
-  }
-  void stop_tone(double time) override { inner_->stop_tone(time); }
-  void beep(double time) override { inner_->beep(time); }
   void log_print(char screen, int row, int column, int colour, std::string_view text) override {
     prints.push_back({screen, row, column, colour, std::string(text)});
-    inner_->log_print(screen, row, column, colour, text);
+    DelegatingBackend::log_print(screen, row, column, colour, text);
   }
-
- private:
-  std::unique_ptr<Backend> inner_;
 };
 
 // The headless backend playing `script` (written beside the player's files,

@@ -18,6 +18,7 @@
 #include "soak_random.hpp"
 #include "soak_script.hpp"
 #include "soak_walls.hpp"
+#include "tests/support/delegating_backend.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/program.hpp"
 #include "vortan/services.hpp"
@@ -76,12 +77,15 @@ struct SoakFailure {
 // Passes every call on to the headless backend and checks the game and the
 // machine at each one. When the level exit asks for the code it sometimes
 // types the right one, as a player who read the intro would.
-class WatchingBackend final : public Backend {
+class WatchingBackend final : public test_support::DelegatingBackend {
  public:
   // The right code is typed only from virtual time `codes_from` on (a
   // route types its own).
   WatchingBackend(std::unique_ptr<Backend> inner, std::uint64_t seed, fs::path folder, double codes_from)
-      : inner_(std::move(inner)), random_(seed ^ 0x5EEDC0DEull), folder_(std::move(folder)), codes_from_(codes_from) {}
+      : DelegatingBackend(std::move(inner)),
+        random_(seed ^ 0x5EEDC0DEull),
+        folder_(std::move(folder)),
+        codes_from_(codes_from) {}
 
   void watch(const game::GameState* state) { state_ = state; }
   std::map<std::string, int>& events() { return events_; }
@@ -104,35 +108,20 @@ class WatchingBackend final : public Backend {
     if (auto problem = files_problem(folder_, with_speed)) throw SoakFailure{*problem};
   }
 
-  void attach(Machine& machine) override {
-    machine_ = &machine;
-    inner_->attach(machine);
-  }
-  void detach() override {
-    machine_ = nullptr;
-    inner_->detach();
-  }
-  double now() override { return inner_->now(); }
-  double start_time_of_day() override { return inner_->start_time_of_day(); }
   void wait_until(double deadline) override {
     check();
-    inner_->wait_until(deadline);
+    inner().wait_until(deadline);
   }
   void wait_for_input() override {
     check();
     type_pending_code();
-    if (machine_->key_queue.empty()) inner_->wait_for_input();
+    if (machine_->key_queue.empty()) inner().wait_for_input();
   }
   void poll() override {
     check();
     type_pending_code();
-    inner_->poll();
+    inner().poll();
   }
-  void start_tone(double start, double frequency, double seconds) override {
-    inner_->start_tone(start, frequency, seconds);
-  }
-  void stop_tone(double time) override { inner_->stop_tone(time); }
-  void beep(double time) override { inner_->beep(time); }
   void log_print(char screen, int row, int column, int colour, std::string_view text) override {
     for (std::string_view counted : COUNTED_PRINTS) {
       if (text.substr(0, counted.size()) == counted) ++events_[std::string(counted)];
@@ -145,10 +134,10 @@ class WatchingBackend final : public Backend {
         end_ = "ending";
       }
     }
-    if (text == "Code?" && state_ != nullptr && inner_->now() >= codes_from_ && random_.chance(RIGHT_CODE_CHANCE)) {
+    if (text == "Code?" && state_ != nullptr && inner().now() >= codes_from_ && random_.chance(RIGHT_CODE_CHANCE)) {
       pending_code_ = state_->level_code + "\r";
     }
-    inner_->log_print(screen, row, column, colour, text);
+    inner().log_print(screen, row, column, colour, text);
   }
 
  private:
@@ -160,11 +149,9 @@ class WatchingBackend final : public Backend {
     pending_code_.reset();
   }
 
-  std::unique_ptr<Backend> inner_;
   SoakRandom random_;
   fs::path folder_;
   double codes_from_;
-  Machine* machine_ = nullptr;
   const game::GameState* state_ = nullptr;
   std::uint64_t calls_ = 0;
   std::optional<std::string> pending_code_;
