@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-#include "headless/headless_backend.hpp"
+#include "vortan/headless_timing.hpp"
 
 namespace vortan::sdl {
 namespace {
