@@ -180,6 +180,22 @@ std::string extended_text(int make_code) {
   return std::string{'\0', static_cast<char>(make_code)};
 }
 
+std::optional<std::string> layout_free_text(const PcKey& key, bool ctrl) {
+  switch (key.kind) {
+    case FIXED: return std::string(1, key.plain);
+    case EXTENDED: return extended_text(key.make_code);
+    case NONE: return std::string();
+    case PRINTABLE: break;
+  }
+  if (ctrl && key.plain >= 'a' && key.plain <= 'z') return std::string(1, static_cast<char>(key.plain - 'a' + 1));
+  return std::nullopt;
+}
+
+bool is_keypad_number(const PcKey& key) {
+  return key.name.size() == 3 && key.name.substr(0, 2) == "KP" &&
+         ((key.plain >= '0' && key.plain <= '9') || key.plain == '.');
+}
+
 std::string key_text(const PcKey& key, bool shift) {
   switch (key.kind) {
     case PRINTABLE: return std::string(1, shift ? key.shifted : key.plain);

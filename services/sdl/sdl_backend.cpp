@@ -33,8 +33,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double BEEP_FREQUENCY = 800.0;
-constexpr double BEEP_SECONDS = 0.25;
 // Timed waits sleep on the event queue until this close to the deadline and
 // then sleep the rest precisely, so they land within a fraction of a
 // millisecond without spinning.
@@ -164,7 +162,7 @@ class SdlBackend final : public Backend {
     if (audio_) audio_->stop_at(time);
   }
   void beep(double time) override {
-    if (audio_) audio_->add({time, time + BEEP_SECONDS, BEEP_FREQUENCY});
+    if (audio_) audio_->add(bell_tone(time));
   }
 
   SdlStatistics statistics() const {

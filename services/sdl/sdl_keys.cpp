@@ -86,16 +86,8 @@ const keys::PcKey* pc_key_for_sdl_scancode_name(std::string_view name) {
 }
 
 std::string queue_text_of_key(const keys::PcKey& key, bool ctrl, bool num_lock) {
-  switch (key.kind) {
-    case keys::KeyText::FIXED: return std::string(1, key.plain);
-    case keys::KeyText::EXTENDED: return keys::extended_text(key.make_code);
-    case keys::KeyText::NONE: return {};
-    case keys::KeyText::PRINTABLE: break;
-  }
-  if (ctrl && key.plain >= 'a' && key.plain <= 'z') return std::string(1, static_cast<char>(key.plain - 'a' + 1));
-  const bool keypad_number = key.name.size() == 3 && key.name.substr(0, 2) == "KP" &&
-                             ((key.plain >= '0' && key.plain <= '9') || key.plain == '.');
-  if (keypad_number && !num_lock) return keys::extended_text(key.make_code);
+  if (auto text = keys::layout_free_text(key, ctrl)) return *text;
+  if (keys::is_keypad_number(key) && !num_lock) return keys::extended_text(key.make_code);
   return {};
 }
 

@@ -41,6 +41,10 @@ struct ToneSegment {
   double frequency = 0;  // Hz as asked for; 0 is a rest
 };
 
+// The console bell as the speaker plays it, starting at `time`: a quarter
+// second at 800 Hz. Both the window and the page sound it this way.
+constexpr ToneSegment bell_tone(double time) { return {time, time + 0.25, 800.0}; }
+
 class ToneSynth {
  public:
   // The gate opens and closes over this long.

@@ -38,8 +38,6 @@ void vortan_web_waited(double deadline, double returned);
 namespace vortan::web {
 namespace {
 
-constexpr double BEEP_FREQUENCY = 800.0;
-constexpr double BEEP_SECONDS = 0.25;
 // The page is drawn at most this often; the browser shows it at its next
 // display refresh.
 constexpr double PRESENT_INTERVAL = 1.0 / 60.0;
@@ -149,7 +147,7 @@ class WebBackend final : public Backend {
     if (audio_) audio_->stop_at(time);
   }
   void beep(double time) override {
-    if (audio_) audio_->add({time, time + BEEP_SECONDS, BEEP_FREQUENCY});
+    if (audio_) audio_->add(sdl::bell_tone(time));
   }
 
   // With VORTAN_TONE_LOG set (the page's test hook), the tones in the

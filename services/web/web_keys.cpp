@@ -43,17 +43,9 @@ const keys::PcKey* pc_key_for_code(std::string_view code) {
 }
 
 std::string queue_text(const keys::PcKey& key, std::string_view typed, bool ctrl) {
-  switch (key.kind) {
-    case keys::KeyText::FIXED: return std::string(1, key.plain);
-    case keys::KeyText::EXTENDED: return keys::extended_text(key.make_code);
-    case keys::KeyText::NONE: return {};
-    case keys::KeyText::PRINTABLE: break;
-  }
-  if (ctrl && key.plain >= 'a' && key.plain <= 'z') return std::string(1, static_cast<char>(key.plain - 'a' + 1));
+  if (auto text = keys::layout_free_text(key, ctrl)) return *text;
   const bool one_character = typed.size() == 1 && typed[0] >= 0x20 && typed[0] < 0x7F;
-  const bool keypad_number = starts_with(key.name, "KP") && key.name.size() == 3 &&
-                             ((key.plain >= '0' && key.plain <= '9') || key.plain == '.');
-  if (keypad_number && !one_character) return keys::extended_text(key.make_code);
+  if (keys::is_keypad_number(key) && !one_character) return keys::extended_text(key.make_code);
   return one_character ? std::string(typed) : std::string();
 }
 

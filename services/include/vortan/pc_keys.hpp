@@ -47,4 +47,13 @@ std::optional<TypedCharacter> key_for_character(char c);
 std::string key_text(const PcKey& key, bool shift);
 std::string extended_text(int make_code);
 
+// The queue text of a key that does not hang on the keyboard layout: a fixed
+// character, an extended key, nothing for a key without text, and with Ctrl
+// a letter's control character. No value for a printable key without Ctrl,
+// whose text the layout gives.
+std::optional<std::string> layout_free_text(const PcKey& key, bool ctrl);
+// A keypad digit or point: without Num Lock it enters the extended key
+// beneath it.
+bool is_keypad_number(const PcKey& key);
+
 }  // namespace vortan::keys
