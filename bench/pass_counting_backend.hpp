@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "tests/support/delegating_backend.hpp"
+#include "vortan/delegating_backend.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/machine.hpp"
 #include "vortan/services.hpp"
@@ -19,7 +19,7 @@ namespace vortan::bench {
 // The delay units' slack, as the services keep it.
 inline constexpr double DELAY_SLACK_SECONDS = 0.02;
 
-class PassCountingBackend final : public test_support::DelegatingBackend {
+class PassCountingBackend final : public DelegatingBackend {
  public:
   // `pass_units`: the delay units of one pass (7000 at speed 70).
   PassCountingBackend(Backend& inner, double pass_units) : DelegatingBackend(inner), pass_units_(pass_units) {}

@@ -22,7 +22,7 @@
 #include "game/core/game_clock.hpp"
 #include "game/core/main_pass.hpp"
 #include "game/game.hpp"
-#include "tests/support/virtual_clock_backend.hpp"
+#include "vortan/virtual_clock_backend.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/machine.hpp"
 #include "vortan/services.hpp"
@@ -42,7 +42,7 @@ inline double thread_cpu_seconds() {
 
 // No window, no sound, no keys; time moves by the program's waits and by
 // advance(). A wait for a key means the run left play: the rig ends it.
-class SteppedClockBackend final : public test_support::VirtualClockBackend {
+class SteppedClockBackend final : public VirtualClockBackend {
  public:
   void wait_for_input() override {
     waited_for_input_ = true;

@@ -2,13 +2,13 @@
 // for collisions, setting a pixel, and drawing an 8x8 sprite in XOR mode.
 #include <benchmark/benchmark.h>
 
-#include "tests/support/virtual_clock_backend.hpp"
+#include "vortan/virtual_clock_backend.hpp"
 #include "vortan/services.hpp"
 
 namespace {
 
 // Nothing to show and no waits: only the services are measured.
-using StillBackend = vortan::test_support::VirtualClockBackend;
+using StillBackend = vortan::VirtualClockBackend;
 
 struct Screen {
   StillBackend backend;

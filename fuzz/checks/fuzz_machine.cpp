@@ -15,13 +15,13 @@ namespace vortan::fuzz {
 void violation(const std::string& what) { throw Violation(what); }
 
 void FuzzBackend::wait_until(double deadline) {
-  if (deadline > time_) time_ = deadline;
+  VirtualClockBackend::wait_until(deadline);
   deliver();
 }
 
 void FuzzBackend::wait_for_input() {
   if (keys.empty()) {
-    machine_->quit_requested = true;
+    machine().quit_requested = true;
     return;
   }
   if (keys.front().time > time_) time_ = keys.front().time;
@@ -43,10 +43,10 @@ void FuzzBackend::type(double start, std::string_view text) {
 
 void FuzzBackend::deliver() {
   while (!keys.empty() && keys.front().time <= time_) {
-    machine_->key_down(keys.front().make_code, keys.front().text);
+    machine().key_down(keys.front().make_code, keys.front().text);
     keys.pop_front();
   }
-  if (time_ >= quit_time) machine_->quit_requested = true;
+  if (time_ >= quit_time) machine().quit_requested = true;
 }
 
 Workspace::Workspace() {

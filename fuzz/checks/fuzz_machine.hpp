@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "vortan/backend.hpp"
 #include "vortan/machine.hpp"
 #include "vortan/services.hpp"
+#include "vortan/virtual_clock_backend.hpp"
 
 namespace vortan::fuzz {
 
@@ -29,7 +29,7 @@ class Violation : public std::logic_error {
 // Time moves only when the program waits. Keys are typed at given times; a
 // wait for a key with none left, or any wait past `quit_time`, closes the
 // window, as the headless backend does when its script ends.
-class FuzzBackend final : public Backend {
+class FuzzBackend final : public VirtualClockBackend {
  public:
   struct Key {
     double time;
@@ -39,16 +39,9 @@ class FuzzBackend final : public Backend {
   std::deque<Key> keys;
   double quit_time = 1e6;
 
-  void attach(Machine& machine) override { machine_ = &machine; }
-  void detach() override { machine_ = nullptr; }
-  double now() override { return time_; }
-  double start_time_of_day() override { return 36000.0; }
   void wait_until(double deadline) override;
   void wait_for_input() override;
   void poll() override;
-  void start_tone(double, double, double) override {}
-  void stop_tone(double) override {}
-  void beep(double) override {}
 
   // Types each character of `text` (Enter as carriage return) a tenth of a
   // second apart, from `start` on.
@@ -56,8 +49,6 @@ class FuzzBackend final : public Backend {
 
  private:
   void deliver();
-  Machine* machine_ = nullptr;
-  double time_ = 0;
 };
 
 // A directory of its own under the system's temporary folder, removed with

@@ -19,6 +19,7 @@
 
 #include "game/core/program_entry.hpp"
 #include "launcher_rig.hpp"
+#include "vortan/delegating_backend.hpp"
 #include "vortan/machine.hpp"
 #include "vortan/pc_keys.hpp"
 #include "vortan/sdl_backend.hpp"
@@ -96,10 +97,10 @@ std::vector<Move> gamepad_moves(const std::string& script) {
 // waits that jump to their deadline, and the route's moves made on the
 // gamepad (or the keyboard) at their times, each waited for until the
 // window backend has passed it on to the machine.
-class GamepadRouteBackend final : public Backend {
+class GamepadRouteBackend final : public DelegatingBackend {
  public:
   GamepadRouteBackend(std::unique_ptr<Backend> window, std::vector<Move> moves)
-      : window_(std::move(window)), moves_(std::move(moves)) {}
+      : DelegatingBackend(std::move(window)), moves_(std::move(moves)) {}
 
   std::vector<Print> prints;
   int moves_missed = 0;
@@ -109,22 +110,14 @@ class GamepadRouteBackend final : public Backend {
   bool plug_in() {
     gamepad_ = std::make_unique<sdl::VirtualGamepad>();
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (sdl::sdl_statistics(*window_).gamepads == 0) {
+    while (sdl::sdl_statistics(inner()).gamepads == 0) {
       if (std::chrono::steady_clock::now() > give_up) return false;
-      window_->wait_until(window_->now() + 0.002);
+      inner().wait_until(inner().now() + 0.002);
     }
     return true;
   }
-  Backend& window() { return *window_; }
+  Backend& window() { return inner(); }
 
-  void attach(Machine& machine) override {
-    machine_ = &machine;
-    window_->attach(machine);
-  }
-  void detach() override {
-    window_->detach();
-    machine_ = nullptr;
-  }
   double now() override { return static_cast<double>(clock_) * 1e-9; }
   double start_time_of_day() override { return 36000.0; }
   void wait_until(double deadline) override { run_moves(std::max(clock_, nanoseconds(deadline))); }
@@ -170,8 +163,8 @@ class GamepadRouteBackend final : public Backend {
         gamepad_->set_axis(move.control, move.value);
         break;
       case Move::LETTER:
-        sdl::push_key_event(*window_, move.control, move.value != 0, false, sdl::MOD_SHIFT);
-        if (move.value != 0) sdl::push_text_event(*window_, move.control);
+        sdl::push_key_event(inner(), move.control, move.value != 0, false, sdl::MOD_SHIFT);
+        if (move.value != 0) sdl::push_text_event(inner(), move.control);
         break;
     }
     // The window backend reads SDL's events in its waits: wait on its own
@@ -182,16 +175,14 @@ class GamepadRouteBackend final : public Backend {
         ++moves_missed;
         return;
       }
-      window_->wait_until(window_->now() + 0.002);
+      inner().wait_until(inner().now() + 0.002);
     }
   }
 
-  std::unique_ptr<Backend> window_;
   std::unique_ptr<sdl::VirtualGamepad> gamepad_;
   std::vector<Move> moves_;
   std::size_t next_ = 0;
   long long clock_ = 0;
-  Machine* machine_ = nullptr;
 };
 
 std::string read_text(const std::filesystem::path& path) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "launcher/session.hpp"
-#include "tests/support/delegating_backend.hpp"
+#include "vortan/delegating_backend.hpp"
 #include "tests/support/temporary_folder.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/machine.hpp"
@@ -28,7 +28,7 @@ struct Print {
 };
 
 // Passes everything on to the inner backend and keeps the prints.
-class PrintKeepingBackend final : public test_support::DelegatingBackend {
+class PrintKeepingBackend final : public DelegatingBackend {
  public:
   explicit PrintKeepingBackend(std::unique_ptr<Backend> inner) : DelegatingBackend(std::move(inner)) {}
   std::vector<Print> prints;

@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/virtual_clock_backend.hpp"
+#include "vortan/virtual_clock_backend.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/machine.hpp"
 
 namespace vortan::testing {
 
-class FakeBackend : public test_support::VirtualClockBackend {
+class FakeBackend : public VirtualClockBackend {
  public:
   struct KeyEvent {
     double time;

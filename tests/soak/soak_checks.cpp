@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "game/progress/save_records.hpp"
-#include "tests/support/virtual_clock_backend.hpp"
+#include "vortan/virtual_clock_backend.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/services.hpp"
 
@@ -141,7 +141,7 @@ std::optional<std::string> machine_problem(const Machine& m) {
 }
 
 // Reads files as the programs do, on a machine of its own.
-using StillBackend = test_support::VirtualClockBackend;
+using StillBackend = VirtualClockBackend;
 
 }  // namespace
 

@@ -18,7 +18,7 @@
 #include "soak_random.hpp"
 #include "soak_script.hpp"
 #include "soak_walls.hpp"
-#include "tests/support/delegating_backend.hpp"
+#include "vortan/delegating_backend.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/program.hpp"
 #include "vortan/services.hpp"
@@ -77,7 +77,7 @@ struct SoakFailure {
 // Passes every call on to the headless backend and checks the game and the
 // machine at each one. When the level exit asks for the code it sometimes
 // types the right one, as a player who read the intro would.
-class WatchingBackend final : public test_support::DelegatingBackend {
+class WatchingBackend final : public DelegatingBackend {
  public:
   // The right code is typed only from virtual time `codes_from` on (a
   // route types its own).

@@ -17,6 +17,7 @@
 #include "headless/headless_backend.hpp"
 #include "tests/support/temporary_folder.hpp"
 #include "vortan/backend.hpp"
+#include "vortan/delegating_backend.hpp"
 
 namespace {
 
@@ -114,26 +115,22 @@ std::optional<RouteFigures> header_figures(const std::filesystem::path& script) 
 // the intro has been answered and the level has placed the player (but not
 // at the read right after a terminal was used); health lost without a life
 // lost is a hit.
-class FigureCountingBackend final : public Backend {
+class FigureCountingBackend final : public DelegatingBackend {
  public:
-  explicit FigureCountingBackend(std::unique_ptr<Backend> inner) : inner_(std::move(inner)) {}
+  explicit FigureCountingBackend(std::unique_ptr<Backend> inner) : DelegatingBackend(std::move(inner)) {}
   // The game whose state is counted; before it, nothing is.
   void watch(const game::GameState& state) { state_ = &state; }
   RouteFigures figures;
   bool correct = false;
 
-  void attach(Machine& machine) override { inner_->attach(machine); }
-  void detach() override { inner_->detach(); }
-  double now() override { return inner_->now(); }
-  double start_time_of_day() override { return inner_->start_time_of_day(); }
   void wait_until(double deadline) override {
     polls_since_wait_ = 0;
-    inner_->wait_until(deadline);
+    DelegatingBackend::wait_until(deadline);
   }
   void wait_for_input() override {
     polls_since_wait_ = 0;
     if (!at_exit_) playing_ = true;
-    inner_->wait_for_input();
+    DelegatingBackend::wait_for_input();
   }
   void poll() override {
     ++polls_since_wait_;
@@ -145,13 +142,8 @@ class FigureCountingBackend final : public Backend {
     } else if (polls_since_wait_ == 1 && playing_ && state_->start_y >= 11) {
       count_pass();
     }
-    inner_->poll();
+    DelegatingBackend::poll();
   }
-  void start_tone(double start, double frequency, double seconds) override {
-    inner_->start_tone(start, frequency, seconds);
-  }
-  void stop_tone(double time) override { inner_->stop_tone(time); }
-  void beep(double time) override { inner_->beep(time); }
   void log_print(char screen, int row, int column, int colour, std::string_view text) override {
     if (text == "Code?" && !at_exit_ && state_ != nullptr) {
       at_exit_ = true;
@@ -161,7 +153,7 @@ class FigureCountingBackend final : public Backend {
     if (text == "Lives:" && !at_exit_) ++figures.deaths;
     if (text == "Accessing...") terminal_used_ = true;
     if (text == "Correct!") correct = true;
-    inner_->log_print(screen, row, column, colour, text);
+    DelegatingBackend::log_print(screen, row, column, colour, text);
   }
 
  private:
@@ -176,7 +168,6 @@ class FigureCountingBackend final : public Backend {
     last_lives_ = st.lives;
   }
 
-  std::unique_ptr<Backend> inner_;
   const game::GameState* state_ = nullptr;
   int polls_since_wait_ = 0;
   bool playing_ = false, at_exit_ = false, terminal_used_ = false;

@@ -16,19 +16,9 @@ constexpr double DELAY_UNITS_PER_SPEED = 100;
 
 }  // namespace
 
-DiagnosticsBackend::DiagnosticsBackend(std::unique_ptr<Backend> window) : window_(std::move(window)) {}
+DiagnosticsBackend::DiagnosticsBackend(std::unique_ptr<Backend> window) : DelegatingBackend(std::move(window)) {}
 
-void DiagnosticsBackend::attach(Machine& machine) {
-  machine_ = &machine;
-  window_->attach(machine);
-}
-
-void DiagnosticsBackend::detach() {
-  machine_ = nullptr;
-  window_->detach();
-}
-
-double DiagnosticsBackend::refresh_rate() { return sdl::sdl_statistics(*window_).refresh_rate; }
+double DiagnosticsBackend::refresh_rate() { return sdl::sdl_statistics(inner()).refresh_rate; }
 
 void DiagnosticsBackend::note_press(double time) {
   std::lock_guard<std::mutex> lock(presses_lock_);
@@ -51,13 +41,13 @@ void DiagnosticsBackend::before_call() {
   // The program ran since the last call returned: did the player move or turn?
   if (player_->player_x != baseline_x_ || player_->player_y != baseline_y_ ||
       player_->player_dir != baseline_dir_) {
-    press.effect = window_->now();
+    press.effect = inner().now();
     press.effect_version = machine_->screen_version;
   }
 }
 
 void DiagnosticsBackend::after_call() {
-  const sdl::SdlStatistics statistics = sdl::sdl_statistics(*window_);
+  const sdl::SdlStatistics statistics = sdl::sdl_statistics(inner());
   if (statistics.presents > presents_seen_) {
     presents_.push_back({statistics.last_present_time, statistics.last_presented_version,
                          statistics.presents - presents_seen_, statistics.present_seconds - present_seconds_seen_});
@@ -87,7 +77,7 @@ void DiagnosticsBackend::wait_until(double deadline) {
   before_call();
   WaitRecord record;
   record.deadline = deadline;
-  record.entry = window_->now();
+  record.entry = inner().now();
   if (machine_ != nullptr && deadline == machine_->delay_deadline) {
     // The services set the delay deadline just before they wait for it:
     // from the last deadline, or from now less the slack when far behind.
@@ -101,8 +91,8 @@ void DiagnosticsBackend::wait_until(double deadline) {
     }
   }
   const std::uint64_t presents_before = presents_seen_;
-  window_->wait_until(deadline);
-  record.exit = window_->now();
+  inner().wait_until(deadline);
+  record.exit = inner().now();
   after_call();
   record.presented = presents_seen_ != presents_before;
   waits_.push_back(record);
@@ -112,29 +102,29 @@ void DiagnosticsBackend::wait_for_input() {
   before_call();
   WaitRecord record;
   record.deadline = -1;
-  record.entry = window_->now();
-  window_->wait_for_input();
-  record.exit = window_->now();
+  record.entry = inner().now();
+  inner().wait_for_input();
+  record.exit = inner().now();
   waits_.push_back(record);
   after_call();
 }
 
 void DiagnosticsBackend::poll() {
   before_call();
-  window_->poll();
+  inner().poll();
   after_call();
 }
 
 void DiagnosticsBackend::start_tone(double start, double frequency, double seconds) {
-  tones_.push_back({window_->now(), start, frequency, seconds});
-  window_->start_tone(start, frequency, seconds);
+  tones_.push_back({inner().now(), start, frequency, seconds});
+  inner().start_tone(start, frequency, seconds);
 }
 
 void DiagnosticsBackend::log_print(char screen, int row, int column, int colour, std::string_view text) {
-  const double time = window_->now();
+  const double time = inner().now();
   prints_.push_back({time, machine_ != nullptr ? machine_->screen_version : 0, std::string(text)});
   if (text == "Press a key..." && prompt_time_.load() < 0) prompt_time_.store(time);
-  window_->log_print(screen, row, column, colour, text);
+  inner().log_print(screen, row, column, colour, text);
 }
 
 }  // namespace vortan::measure

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "game/core/game_state.hpp"
-#include "vortan/backend.hpp"
+#include "vortan/delegating_backend.hpp"
 #include "vortan/machine.hpp"
 
 namespace vortan::measure {
@@ -65,17 +65,17 @@ struct LatencyRecord {
   double shown = -1;  // the first present showing it (-1: never)
 };
 
-class DiagnosticsBackend final : public Backend {
+class DiagnosticsBackend final : public DelegatingBackend {
  public:
   explicit DiagnosticsBackend(std::unique_ptr<Backend> window);
 
-  Backend& window() { return *window_; }
+  Backend& window() { return inner(); }
   // The game whose player the latency records follow (main thread only).
   void watch_player(const game::GameState* state) { player_ = state; }
 
   // Thread-safe, for the input driver: the timeline time, and a press it is
   // about to queue (called before the key event is pushed).
-  double timeline_now() { return window_->now(); }
+  double timeline_now() { return inner().now(); }
   void note_press(double time);
   // When the game printed "Press a key..." (a negative value until it did).
   double prompt_time() const { return prompt_time_.load(); }
@@ -92,20 +92,10 @@ class DiagnosticsBackend final : public Backend {
   std::vector<LatencyRecord> latencies() const;
   double refresh_rate();
 
-  void attach(Machine& machine) override;
-  void detach() override;
-  double now() override { return window_->now(); }
-  double start_time_of_day() override { return window_->start_time_of_day(); }
   void wait_until(double deadline) override;
   void wait_for_input() override;
   void poll() override;
   void start_tone(double start, double frequency, double seconds) override;
-  void stop_tone(double time) override { window_->stop_tone(time); }
-  void beep(double time) override { window_->beep(time); }
-  void log_tone(double start, double frequency, double ticks) override {
-    window_->log_tone(start, frequency, ticks);
-  }
-  void log_beep(double time) override { window_->log_beep(time); }
   void log_print(char screen, int row, int column, int colour, std::string_view text) override;
 
  private:
@@ -113,8 +103,6 @@ class DiagnosticsBackend final : public Backend {
   void before_call();
   void after_call();
 
-  std::unique_ptr<Backend> window_;
-  Machine* machine_ = nullptr;
   const game::GameState* player_ = nullptr;
 
   std::vector<WaitRecord> waits_;

@@ -38,8 +38,9 @@ const keys::PcKey& key_named(std::string_view name) {
 
 }  // namespace
 
-RouteBackend::RouteBackend(double start_time_of_day, Driver driver)
-    : start_time_of_day_(start_time_of_day), driver_(std::move(driver)) {}
+RouteBackend::RouteBackend(double start_time_of_day, Driver driver) : driver_(std::move(driver)) {
+  time_of_day_ = start_time_of_day;
+}
 
 double RouteBackend::now() { return static_cast<double>(clock_) / 1e9; }
 
@@ -98,17 +99,17 @@ Nanoseconds RouteBackend::next_event_time() const {
 
 bool RouteBackend::apply(const Event& e) {
   if (e.press) {
-    machine_->key_down(e.key->make_code, e.text);
+    machine().key_down(e.key->make_code, e.text);
     repeat_.press(e.key->make_code, e.text, e.time);
   } else {
-    machine_->key_up(e.key->make_code);
+    machine().key_up(e.key->make_code);
     repeat_.release(e.key->make_code);
   }
   return true;
 }
 
 bool RouteBackend::run_events(Nanoseconds limit, bool until_key) {
-  while (!machine_->quit_requested) {
+  while (!machine().quit_requested) {
     const Nanoseconds script_time = next_ < events_.size() ? events_[next_].time : NEVER;
     const Nanoseconds repeat_time = repeat_.next_time();
     const Nanoseconds time = std::min(script_time, repeat_time);
@@ -118,11 +119,11 @@ bool RouteBackend::run_events(Nanoseconds limit, bool until_key) {
       apply(events_[next_++]);
     } else {
       const KeyRepeat::Repeating& repeat = repeat_.fire();
-      machine_->key_down(repeat.make_code, repeat.text);
+      machine().key_down(repeat.make_code, repeat.text);
     }
     if (until_key) return true;
   }
-  if (!machine_->quit_requested) clock_ = std::max(clock_, limit);
+  if (!machine().quit_requested) clock_ = std::max(clock_, limit);
   return false;
 }
 
@@ -135,11 +136,11 @@ void RouteBackend::wait_for_input() {
   polls_since_wait_ = 0;
   if (run_events(clock_, true)) return;
   if (driver_.on_wait_for_input && !ending_) driver_.on_wait_for_input(*this);
-  while (!machine_->quit_requested) {
+  while (!machine().quit_requested) {
     const Nanoseconds next = next_event_time();
     if (next == NEVER || ending_) {
       // Nothing more will come: the run ends here, as a script's does.
-      machine_->quit_requested = true;
+      machine().quit_requested = true;
       return;
     }
     if (run_events(next, true)) return;

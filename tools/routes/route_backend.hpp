@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "vortan/pc_keys.hpp"
-#include "vortan/backend.hpp"
 #include "vortan/headless_timing.hpp"
 #include "vortan/machine.hpp"
+#include "vortan/pc_keys.hpp"
+#include "vortan/virtual_clock_backend.hpp"
 
 namespace vortan::routes {
 
@@ -31,7 +31,7 @@ struct Driver {
   std::function<void(RouteBackend&, std::string_view)> on_print;
 };
 
-class RouteBackend final : public Backend {
+class RouteBackend final : public VirtualClockBackend {
  public:
   RouteBackend(double start_time_of_day, Driver driver);
 
@@ -49,7 +49,7 @@ class RouteBackend final : public Backend {
   // Ends the run at the program's next read of the keyboard or wait.
   void quit_now() {
     ending_ = true;
-    if (machine_ != nullptr) machine_->quit_requested = true;
+    if (attached()) machine().quit_requested = true;
   }
 
   Nanoseconds clock() const { return clock_; }
@@ -59,16 +59,12 @@ class RouteBackend final : public Backend {
   // The script of everything sent so far.
   std::string script() const;
 
-  void attach(Machine& machine) override { machine_ = &machine; }
-  void detach() override { machine_ = nullptr; }
+  // The timeline in nanoseconds, so that it steps exactly as the headless
+  // backend's does.
   double now() override;
-  double start_time_of_day() override { return start_time_of_day_; }
   void wait_until(double deadline) override;
   void wait_for_input() override;
   void poll() override;
-  void start_tone(double, double, double) override {}
-  void stop_tone(double) override {}
-  void beep(double) override {}
   void log_print(char screen, int row, int column, int colour, std::string_view text) override;
 
  private:
@@ -83,9 +79,7 @@ class RouteBackend final : public Backend {
   bool apply(const Event& event);
   Nanoseconds next_event_time() const;
 
-  double start_time_of_day_;
   Driver driver_;
-  Machine* machine_ = nullptr;
   Nanoseconds clock_ = 0;
   std::vector<Event> events_;  // in time order
   std::size_t next_ = 0;
