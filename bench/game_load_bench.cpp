@@ -11,6 +11,7 @@
 
 #include "game/assets/level_loader.hpp"
 #include "game/assets/sprites.hpp"
+#include "tests/support/temporary_folder.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/services.hpp"
 
@@ -56,7 +57,8 @@ std::string full_level() {
 }
 
 void load_sprites_and_level(benchmark::State& state) {
-  const auto directory = std::filesystem::temp_directory_path() / "vortan-load-bench";
+  const test_support::TemporaryFolder folder("vortan-load-bench");
+  const std::filesystem::path& directory = folder.path();
   std::filesystem::create_directories(directory / "levels");
   std::ofstream(directory / "levels" / ("level" + std::to_string(LEVEL)), std::ios::binary)
       << full_level();
@@ -78,7 +80,6 @@ void load_sprites_and_level(benchmark::State& state) {
       break;
     }
   }
-  std::filesystem::remove_all(directory);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "game/core/main_loop.hpp"
 #include "game/core/program_entry.hpp"
 #include "game/progress/save_records.hpp"
+#include "tests/support/temporary_folder.hpp"
 #include "vortan/program.hpp"
 #include "vortan/replay.hpp"
 
@@ -48,11 +49,9 @@ fs::path route_script(int level) { return routes_directory() / ("level" + std::t
 // A new folder holding what the launcher's first run writes, starting at
 // `level` with speed 70.
 struct PlayerFolder {
-  fs::path path;
+  vortan::test_support::TemporaryFolder folder{"vortan-throughput"};
+  const fs::path& path = folder.path();
   explicit PlayerFolder(int level) {
-    std::string pattern = (fs::temp_directory_path() / "vortan-throughput-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
     fs::create_directories(path / "GFX");
     std::ofstream(path / "game.dat", std::ios::binary) << "0000\r\n";
     std::ofstream saves(path / "GFX" / "SM.gfx", std::ios::binary);
@@ -64,12 +63,6 @@ struct PlayerFolder {
     std::ofstream(path / "LW.CHK", std::ios::binary) << level << "\r\n";
     std::ofstream(path / "speed.dat", std::ios::binary) << " 70 \r\n";
   }
-  ~PlayerFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  PlayerFolder(const PlayerFolder&) = delete;
-  PlayerFolder& operator=(const PlayerFolder&) = delete;
 };
 
 struct RunResult {

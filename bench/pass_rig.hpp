@@ -22,10 +22,11 @@
 #include "game/core/game_clock.hpp"
 #include "game/core/main_pass.hpp"
 #include "game/game.hpp"
-#include "vortan/virtual_clock_backend.hpp"
+#include "tests/support/temporary_folder.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/machine.hpp"
 #include "vortan/services.hpp"
+#include "vortan/virtual_clock_backend.hpp"
 
 namespace vortan::bench {
 
@@ -57,17 +58,14 @@ class SteppedClockBackend final : public VirtualClockBackend {
 };
 
 struct PassRig {
-  std::filesystem::path directory;
+  test_support::TemporaryFolder directory{"vortan-main-pass"};
   SteppedClockBackend backend;
   std::unique_ptr<Services> services;
   std::unique_ptr<game::Game> game;
 
   PassRig() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vortan-main-pass-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    directory = pattern;
     FilePlaces places;
-    places.working_directory = directory;
+    places.working_directory = directory.path();
     places.data_directory = VORTAN_SOURCE_DATADIR;
     services = std::make_unique<Services>(backend, "", places);
     game = std::make_unique<game::Game>(game::Game{*services});
@@ -77,12 +75,6 @@ struct PassRig {
     st.sound_on = 0;
     services->enter_graphics_screen();
     game::load_sprites(*game);
-  }
-  ~PassRig() {
-    game.reset();
-    services.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
   }
   PassRig(const PassRig&) = delete;
   PassRig& operator=(const PassRig&) = delete;

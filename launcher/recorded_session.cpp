@@ -1,8 +1,5 @@
 #include "launcher/recorded_session.hpp"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -10,6 +7,7 @@
 
 #include "launcher/player_files.hpp"
 #include "launcher/session.hpp"
+#include "vortan/temporary_folder.hpp"
 
 namespace vortan::launcher {
 
@@ -47,12 +45,6 @@ void restore_player_files(const Recording& recording, const std::filesystem::pat
   }
 }
 
-std::filesystem::path make_replay_directory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vortan-replay-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("cannot make a folder for the replay (" + pattern + "): " + std::strerror(errno));
-  }
-  return pattern;
-}
+std::filesystem::path make_replay_directory() { return make_temporary_folder("vortan-replay"); }
 
 }  // namespace vortan::launcher

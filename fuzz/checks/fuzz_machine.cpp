@@ -3,8 +3,6 @@
 #include "game/assets/level_loader.hpp"
 #include "vortan/read_file.hpp"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -49,19 +47,8 @@ void FuzzBackend::deliver() {
   if (time_ >= quit_time) machine().quit_requested = true;
 }
 
-Workspace::Workspace() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vortan-fuzz-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary directory");
-  path_ = pattern;
-}
-
-Workspace::~Workspace() {
-  std::error_code error;
-  std::filesystem::remove_all(path_, error);
-}
-
 void Workspace::write(const std::filesystem::path& relative, std::string_view bytes) const {
-  const std::filesystem::path target = path_ / relative;
+  const std::filesystem::path target = path() / relative;
   std::filesystem::create_directories(target.parent_path());
   std::ofstream file(target, std::ios::binary);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -69,7 +56,7 @@ void Workspace::write(const std::filesystem::path& relative, std::string_view by
 }
 
 std::optional<std::string> Workspace::read(const std::filesystem::path& relative) const {
-  std::ifstream file(path_ / relative, std::ios::binary);
+  std::ifstream file(path() / relative, std::ios::binary);
   if (!file) return std::nullopt;
   std::ostringstream bytes;
   bytes << file.rdbuf();
@@ -78,9 +65,9 @@ std::optional<std::string> Workspace::read(const std::filesystem::path& relative
 
 std::vector<std::pair<std::string, std::string>> Workspace::snapshot() const {
   std::vector<std::pair<std::string, std::string>> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path())) {
     if (!entry.is_regular_file()) continue;
-    const std::string relative = std::filesystem::relative(entry.path(), path_).string();
+    const std::string relative = std::filesystem::relative(entry.path(), path()).string();
     files.emplace_back(relative, read(relative).value_or(std::string()));
   }
   std::sort(files.begin(), files.end());

@@ -13,6 +13,7 @@
 
 #include "vortan/machine.hpp"
 #include "vortan/services.hpp"
+#include "vortan/temporary_folder.hpp"
 #include "vortan/virtual_clock_backend.hpp"
 
 namespace vortan::fuzz {
@@ -55,11 +56,7 @@ class FuzzBackend final : public VirtualClockBackend {
 // everything in it at the end.
 class Workspace {
  public:
-  Workspace();
-  ~Workspace();
-  Workspace(const Workspace&) = delete;
-  Workspace& operator=(const Workspace&) = delete;
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return folder_.path(); }
   // Writes `bytes` to the file `relative` (folders made as needed).
   void write(const std::filesystem::path& relative, std::string_view bytes) const;
   // The bytes of the file, or nothing when it does not exist.
@@ -68,7 +65,7 @@ class Workspace {
   std::vector<std::pair<std::string, std::string>> snapshot() const;
 
  private:
-  std::filesystem::path path_;
+  TemporaryFolder folder_{"vortan-fuzz"};
 };
 
 // The folder of the shipped pictures and levels.

@@ -18,8 +18,9 @@
 #include "soak_random.hpp"
 #include "soak_script.hpp"
 #include "soak_walls.hpp"
-#include "vortan/delegating_backend.hpp"
+#include "tests/support/temporary_folder.hpp"
 #include "vortan/backend.hpp"
+#include "vortan/delegating_backend.hpp"
 #include "vortan/program.hpp"
 #include "vortan/services.hpp"
 
@@ -160,14 +161,11 @@ class WatchingBackend final : public DelegatingBackend {
   std::string end_;
 };
 
-fs::path make_folder(const SoakGame& game) {
-  std::string pattern = (fs::temp_directory_path() / ("vortan-soak-" + std::to_string(game.level) + "-XXXXXX")).string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-  const fs::path folder = pattern;
+// Makes `folder` the player's folder of the game, starting at its level.
+void prepare_folder(const fs::path& folder, const SoakGame& game) {
   launcher::prepare_player_directory(folder);
   std::ofstream(folder / "LW.CHK", std::ios::binary) << game.level << "\r\n";
   std::ofstream(folder / "speed.dat", std::ios::binary) << (game.route_first ? " 70 \r\n" : " 0 \r\n");
-  return folder;
 }
 
 // The game's own start-up, then the main loop's passes,
@@ -203,7 +201,9 @@ std::string replay_command(const SoakGame& game) {
 
 SoakOutcome play_soak_game(const SoakGame& game) {
   SoakOutcome outcome;
-  const fs::path folder = make_folder(game);
+  test_support::TemporaryFolder kept_or_not("vortan-soak-" + std::to_string(game.level));
+  const fs::path& folder = kept_or_not.path();
+  prepare_folder(folder, game);
   const fs::path script = folder / "soak.script";
   const auto [script_text, route_end] = soak_script(game);
   std::ofstream(script, std::ios::binary) << script_text;
@@ -237,10 +237,8 @@ SoakOutcome play_soak_game(const SoakGame& game) {
     outcome.failure = "the game ended with status " + std::to_string(outcome.status) + ": " + error;
   }
   outcome.events = watch.events();
-  std::error_code ignored;
-  if (outcome.failure.empty() && std::getenv("VORTAN_SOAK_KEEP") == nullptr) {
-    fs::remove_all(folder, ignored);
-  } else {
+  if (!outcome.failure.empty() || std::getenv("VORTAN_SOAK_KEEP") != nullptr) {
+    kept_or_not.keep();
     outcome.kept_folder = folder;
   }
   return outcome;

@@ -8,6 +8,7 @@
 #include "game/assets/sprites.hpp"
 #include "levelcheck/level_rules.hpp"
 #include "levelcheck/quiet_backend.hpp"
+#include "vortan/temporary_folder.hpp"
 
 namespace vortan::levels {
 
@@ -18,22 +19,13 @@ namespace {
 class LevelFolder {
  public:
   explicit LevelFolder(const std::filesystem::path& level) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "levelcheck-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw ServiceError("Path/File access error", "a folder for " + pattern);
-    root_ = pattern;
-    std::filesystem::create_directories(root_ / "levels");
-    std::filesystem::copy_file(level, root_ / "levels" / "level1");
+    std::filesystem::create_directories(folder_ / "levels");
+    std::filesystem::copy_file(level, folder_ / "levels" / "level1");
   }
-  ~LevelFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-  LevelFolder(const LevelFolder&) = delete;
-  LevelFolder& operator=(const LevelFolder&) = delete;
-  const std::filesystem::path& root() const { return root_; }
+  const std::filesystem::path& root() const { return folder_.path(); }
 
  private:
-  std::filesystem::path root_;
+  TemporaryFolder folder_{"levelcheck"};
 };
 
 }  // namespace

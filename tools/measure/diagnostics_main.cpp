@@ -48,6 +48,7 @@
 #include "measure/report.hpp"
 #include "vortan/program.hpp"
 #include "vortan/sdl_backend.hpp"
+#include "vortan/temporary_folder.hpp"
 #include "vortan/text.hpp"
 
 namespace {
@@ -115,16 +116,12 @@ double realtime_seconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// The player's folder as the launcher's first run leaves it, starting at
-// `level` with `speed`.
-fs::path prepare_player_folder(const Options& o) {
-  std::string pattern = (fs::temp_directory_path() / "vortan-diagnostics-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-  const fs::path folder = pattern;
+// Makes `folder` the player's folder as the launcher's first run leaves it,
+// starting at `level` with `speed`.
+void prepare_player_folder(const fs::path& folder, const Options& o) {
   launcher::prepare_player_directory(folder);
   std::ofstream(folder / "LW.CHK", std::ios::binary) << number_text(o.level) << " \r\n";
   std::ofstream(folder / "speed.dat", std::ios::binary) << printed_number(o.speed) << "\r\n";
-  return folder;
 }
 
 // What the scenario reports once the program has ended.
@@ -144,9 +141,10 @@ int run_measured(const Options& o, Program program, const InputDriver::Script& s
   // and the sound device; now() is how long that took.
   const double backend_ready = d.now();
   const double timeline_zero = realtime_seconds() - backend_ready;
-  const fs::path folder = prepare_player_folder(o);
+  const TemporaryFolder folder("vortan-diagnostics");
+  prepare_player_folder(folder.path(), o);
   FilePlaces places;
-  places.working_directory = folder;
+  places.working_directory = folder.path();
   places.data_directory = default_data_directory();
   int status = 0;
   {
@@ -171,8 +169,6 @@ int run_measured(const Options& o, Program program, const InputDriver::Script& s
         "vortan-diagnostics");
     driver.finish();
   }
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
   if (const char* spawn = std::getenv("VORTAN_DIAGNOSTICS_SPAWN")) {
     const double started = std::strtod(spawn, nullptr);
     print_figure("startup_to_main", (main_entry - started) * 1000, "ms");

@@ -5,26 +5,25 @@
 #include <fstream>
 
 #include "game/core/program_entry.hpp"
+#include "vortan/temporary_folder.hpp"
 
 namespace vortan::routes {
 
 namespace {
 
-// The run's own folder, with the start files the launcher would write.
-std::filesystem::path make_working_folder(int level) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "make-routes-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw ServiceError("Path/File access error", pattern);
-  const std::filesystem::path dir = pattern;
+// The start files the launcher would write, in the run's own folder.
+void write_start_files(const std::filesystem::path& dir, int level) {
   std::ofstream(dir / "LW.CHK", std::ios::binary) << level << "\r\n";
   std::ofstream(dir / "speed.dat", std::ios::binary) << " 70 \r\n";
   std::ofstream(dir / "game.dat", std::ios::binary) << "0000\r\n";
-  return dir;
 }
 
 }  // namespace
 
 LevelRun make_route(int level, const std::filesystem::path& data, const DriverSettings& settings) {
-  const std::filesystem::path dir = make_working_folder(level);
+  const TemporaryFolder folder("make-routes");
+  const std::filesystem::path& dir = folder.path();
+  write_start_files(dir, level);
   RouteDriver* driver = nullptr;
   Driver calls{[&](RouteBackend& b) { driver->callbacks().on_poll(b); },
                        [&](RouteBackend& b) { driver->callbacks().on_wait_for_input(b); },
@@ -51,8 +50,6 @@ LevelRun make_route(int level, const std::filesystem::path& data, const DriverSe
   std::snprintf(quit, sizeof quit, "at %lld.%09lld quit\n", static_cast<long long>(end / 1'000'000'000),
                 static_cast<long long>(end % 1'000'000'000));
   run.script = backend.script() + quit;
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
   return run;
 }
 
