@@ -1,16 +1,14 @@
 // The built vortan on the headless machine, as a player runs it: a first run
 // into a game and back to the menu; a recorded run played back through the
 // command line; the exit statuses of the command line itself.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <map>
 #include <sstream>
+#include <utility>
 
 #include "game/core/program_entry.hpp"
 #include "launcher_rig.hpp"
+#include "tests/support/program_run.hpp"
 #include "title/title.hpp"
 
 namespace vortan::launcher::testing {
@@ -30,42 +28,22 @@ class LauncherRun {
   std::filesystem::path place(const std::string& name) const { return scratch_.path() / name; }
 
   // Runs vortan with the words in the scratch folder, as a user whose HOME is
-  // home(), headless on `script`.
+  // home(), headless on `script`; `more` may set more (a recording, a replay).
   Outcome run(const std::vector<std::string>& words, const std::string& script,
-              const std::map<std::string, std::string>& extra = {}) const {
-    return run_program(VORTAN_PROGRAM, words, script, extra);
+              test_support::ProgramRun more = {}) const {
+    return run_program(VORTAN_PROGRAM, words, script, std::move(more));
   }
 
   Outcome run_program(const char* program, const std::vector<std::string>& words, const std::string& script,
-                      const std::map<std::string, std::string>& extra = {}) const {
-    write_file(place("script.txt"), script);
-    const auto errors = place("errors.txt");
-    const auto output = place("output.txt");
-    const pid_t child = ::fork();
-    if (child == 0) {
-      if (::chdir(scratch_.path().c_str()) != 0) ::_exit(126);
-      const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(fd, 2);
-      ::dup2(::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-      ::setenv("HOME", home().c_str(), 1);
-      ::unsetenv("XDG_DATA_HOME");
-      ::unsetenv("XDG_CONFIG_HOME");
-      ::setenv("VORTAN_HEADLESS", "script.txt", 1);
-      ::setenv("VORTAN_PRINT_LOG", "prints.log", 1);
-      ::setenv("VORTAN_DATA", VORTAN_SOURCE_DATADIR, 1);
-      ::setenv("TMPDIR", scratch_.path().c_str(), 1);
-      ::unsetenv("VORTAN_RECORD");
-      ::unsetenv("VORTAN_REPLAY");
-      for (const auto& [name, value] : extra) ::setenv(name.c_str(), value.c_str(), 1);
-      std::vector<char*> argv{const_cast<char*>(program)};
-      for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-      argv.push_back(nullptr);
-      ::execv(program, argv.data());
-      ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(errors), read_file(output)};
+                      test_support::ProgramRun more = {}) const {
+    more.arguments = words;
+    more.script = script;
+    more.print_log = "prints.log";
+    more.data_directory = VORTAN_SOURCE_DATADIR;
+    more.home = home();
+    more.temporary_directory = scratch_.path();
+    const int status = test_support::run_executable(program, scratch_.path(), more);
+    return {status, test_support::run_errors(scratch_.path()), test_support::run_output(scratch_.path())};
   }
 
   // The texts printed, in order.
@@ -187,7 +165,7 @@ TEST(LauncherProgram, ASingleProgramIsRecordedAndReplayedThroughTheEnvironment) 
   const std::string token(game::START_TOKEN);
   const std::string game_script =
       "at 3 type {SPACE}\n+3 press RIGHT\n+0.5 release RIGHT\n+0.2 type ..\n+0.5 type q\n";
-  const Outcome recorded = run.run_program(VORTAN1_PROGRAM, {token}, game_script, {{"VORTAN_RECORD", "game.rec"}});
+  const Outcome recorded = run.run_program(VORTAN1_PROGRAM, {token}, game_script, {.record = "game.rec"});
   ASSERT_EQ(recorded.status, 0) << recorded.errors;
   ASSERT_EQ(read_file(run.place("speed.dat")), " 90 \r\n");
   const auto recorded_prints = run.printed();
@@ -196,7 +174,7 @@ TEST(LauncherProgram, ASingleProgramIsRecordedAndReplayedThroughTheEnvironment) 
   // which do not count.
   write_file(run.place("speed.dat"), " 70 \r\n");
   const Outcome replayed = run.run_program(VORTAN1_PROGRAM, {token}, "at 1 type q\nat 100000 quit\n",
-                                           {{"VORTAN_REPLAY", "game.rec"}});
+                                           {.replay = "game.rec"});
   EXPECT_EQ(replayed.status, 0) << replayed.errors;
   EXPECT_EQ(replayed.errors.find("replay"), std::string::npos) << replayed.errors;
   EXPECT_EQ(read_file(run.place("speed.dat")), " 90 \r\n");

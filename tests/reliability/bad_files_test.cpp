@@ -299,9 +299,8 @@ TEST_P(BadScripts, StopTheProgramBeforeItStartsOrPlay) {
   ProgramRun run;
   run.write_player_files();
   const FileTree before = files_under(run.player());
-  std::map<std::string, std::string> environment;
-  if (!row.script) environment["VORTAN_HEADLESS"] = run.place("no-such.script").string();
-  const Outcome outcome = run.run(VORTAN1_PROGRAM, {"/V7R4TN1GO"}, row.script.value_or(""), environment);
+  const std::filesystem::path script_path = row.script ? std::filesystem::path() : run.place("no-such.script");
+  const Outcome outcome = run.run(VORTAN1_PROGRAM, {"/V7R4TN1GO"}, row.script.value_or(""), script_path);
   EXPECT_EQ(outcome.status, row.status) << outcome.errors;
   for (const std::string& part : row.message) EXPECT_NE(outcome.errors.find(part), std::string::npos) << outcome.errors;
   if (row.status != 0) {
@@ -384,7 +383,7 @@ TEST(FolderInsteadOfAFile, InputScriptIsReportedAsAFolder) {
   run.write_player_files();
   std::filesystem::create_directories(run.place("folder.script"));
   const Outcome outcome =
-      run.run(VORTAN1_PROGRAM, {"/V7R4TN1GO"}, "", {{"VORTAN_HEADLESS", run.place("folder.script").string()}});
+      run.run(VORTAN1_PROGRAM, {"/V7R4TN1GO"}, "", run.place("folder.script"));
   EXPECT_EQ(outcome.status, 1);
   EXPECT_NE(outcome.errors.find("Path/File access error: input script " + run.place("folder.script").string() +
                                 " is a folder"),

@@ -1,11 +1,9 @@
 #include "program_runs.hpp"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
+
+#include "tests/support/program_run.hpp"
 
 namespace vortan::reliability {
 std::string read_bytes(const std::filesystem::path& path) {
@@ -62,34 +60,15 @@ void ProgramRun::write_player_files() const {
 }
 
 Outcome ProgramRun::run(const char* program, const std::vector<std::string>& words, const std::string& script,
-                        const std::map<std::string, std::string>& environment,
-                        const std::string& script_name) const {
-  scratch_.write(script_name, script);
-  const std::filesystem::path errors = place("errors.txt");
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(player().c_str()) != 0) ::_exit(126);
-    ::dup2(::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-    ::dup2(::open("/dev/null", O_WRONLY), 1);
-    ::setenv("HOME", home().c_str(), 1);
-    ::unsetenv("XDG_DATA_HOME");
-    ::unsetenv("XDG_CONFIG_HOME");
-    ::unsetenv("VORTAN_RECORD");
-    ::unsetenv("VORTAN_REPLAY");
-    ::unsetenv("VORTAN_TONE_LOG");
-    ::unsetenv("VORTAN_PRINT_LOG");
-    ::setenv("VORTAN_HEADLESS", place(script_name).c_str(), 1);
-    ::setenv("VORTAN_DATA", data().c_str(), 1);
-    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(program)};
-    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program, argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_bytes(errors)};
+                        const std::filesystem::path& script_path) const {
+  const int status = test_support::run_executable(program, scratch_.path(),
+                                                  {.arguments = words,
+                                                   .script = script,
+                                                   .script_path = script_path,
+                                                   .data_directory = data(),
+                                                   .home = home(),
+                                                   .working_directory = player()});
+  return {status, test_support::run_errors(scratch_.path())};
 }
 
 }  // namespace vortan::reliability

@@ -34,11 +34,10 @@ class ProgramRun {
   // What a player's folder holds before a game: level 1, slot 4, speed 70,
   // unset flags and ten empty slots.
   void write_player_files() const;
-  // Runs `program` in the player's folder on `script` (written to a file
-  // named `script_name` in the scratch folder), with the extra environment.
+  // Runs `program` in the player's folder on `script` (written to
+  // script.txt in the scratch folder), or on the script at `script_path`.
   Outcome run(const char* program, const std::vector<std::string>& words, const std::string& script,
-              const std::map<std::string, std::string>& environment = {},
-              const std::string& script_name = "script.txt") const;
+              const std::filesystem::path& script_path = {}) const;
   // The game, started by the launcher's token.
   Outcome run_game(const std::string& script) const { return run(VORTAN1_PROGRAM, {"/V7R4TN1GO"}, script); }
 

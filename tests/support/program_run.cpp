@@ -15,22 +15,37 @@ extern char** environ;
 namespace vortan::test_support {
 namespace {
 
-// This process's environment without its VORTAN_ variables, and then the
-// run's own.
-std::vector<std::string> environment_of(const ProgramRun& run) {
+// Whether this process's variable reaches the run: none of its VORTAN_ ones,
+// and no HOME or TMPDIR (nor XDG_ homes) that the run sets itself.
+bool passed_on(std::string_view variable, const ProgramRun& run) {
+  const std::string_view name = variable.substr(0, variable.find('='));
+  if (name.starts_with("VORTAN_")) return false;
+  if (!run.home.empty() && (name == "HOME" || name == "XDG_DATA_HOME" || name == "XDG_CONFIG_HOME")) return false;
+  if (!run.temporary_directory.empty() && name == "TMPDIR") return false;
+  return true;
+}
+
+std::vector<std::string> environment_of(const std::filesystem::path& folder, const ProgramRun& run) {
   std::vector<std::string> environment;
   for (char** variable = environ; *variable != nullptr; ++variable) {
-    if (std::string_view(*variable).substr(0, 7) != "VORTAN_") environment.emplace_back(*variable);
+    if (passed_on(*variable, run)) environment.emplace_back(*variable);
   }
-  environment.emplace_back("VORTAN_HEADLESS=script.txt");
-  if (!run.print_log.empty()) environment.push_back("VORTAN_PRINT_LOG=" + run.print_log);
-  if (!run.tone_log.empty()) environment.push_back("VORTAN_TONE_LOG=" + run.tone_log);
+  const auto set = [&](std::string_view name, const std::filesystem::path& value) {
+    if (!value.empty()) environment.push_back(std::string(name) + "=" + value.string());
+  };
+  set("VORTAN_HEADLESS", run.script_path.empty() ? folder / "script.txt" : run.script_path);
+  if (!run.print_log.empty()) set("VORTAN_PRINT_LOG", folder / run.print_log);
+  if (!run.tone_log.empty()) set("VORTAN_TONE_LOG", folder / run.tone_log);
   if (run.clock) {
     char clock[40];
     std::snprintf(clock, sizeof clock, "%.17g", *run.clock);
-    environment.push_back(std::string("VORTAN_CLOCK=") + clock);
+    set("VORTAN_CLOCK", clock);
   }
-  if (!run.data_directory.empty()) environment.push_back("VORTAN_DATA=" + run.data_directory.string());
+  set("VORTAN_DATA", run.data_directory);
+  set("VORTAN_RECORD", run.record);
+  set("VORTAN_REPLAY", run.replay);
+  set("HOME", run.home);
+  set("TMPDIR", run.temporary_directory);
   return environment;
 }
 
@@ -45,26 +60,28 @@ std::vector<char*> pointers_to(std::vector<std::string>& words) {
 
 int run_executable(const std::filesystem::path& executable, const std::filesystem::path& folder,
                    const ProgramRun& run) {
-  write_file(folder / "script.txt", run.script);
+  if (run.script_path.empty()) write_file(folder / "script.txt", run.script);
   for (const std::string& log : {run.print_log, run.tone_log}) {
     if (!log.empty()) std::filesystem::remove(folder / log);
   }
   // Everything the child needs is made before the fork.
   std::vector<std::string> words{executable.string()};
   words.insert(words.end(), run.arguments.begin(), run.arguments.end());
-  std::vector<std::string> environment = environment_of(run);
+  std::vector<std::string> environment = environment_of(folder, run);
   const std::vector<char*> argv = pointers_to(words);
   const std::vector<char*> envp = pointers_to(environment);
   const std::string output = (folder / "stdout.txt").string();
   const std::string errors = (folder / "stderr.txt").string();
+  const std::string working = (run.working_directory.empty() ? folder : run.working_directory).string();
 
   const pid_t child = ::fork();
   if (child < 0) return -1;
   if (child == 0) {
+    const int in = ::open("/dev/null", O_RDONLY);
     const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0 ||
-        ::chdir(folder.c_str()) != 0) {
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
+        ::dup2(err, STDERR_FILENO) < 0 || ::chdir(working.c_str()) != 0) {
       ::_exit(126);
     }
     ::execve(argv[0], argv.data(), envp.data());
@@ -76,5 +93,8 @@ int run_executable(const std::filesystem::path& executable, const std::filesyste
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+std::string run_output(const std::filesystem::path& folder) { return read_file(folder / "stdout.txt"); }
+std::string run_errors(const std::filesystem::path& folder) { return read_file(folder / "stderr.txt"); }
 
 }  // namespace vortan::test_support

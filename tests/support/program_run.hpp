@@ -1,6 +1,7 @@
-// Runs of a built program (logoshow, v1intro, howto, vortan1) on the headless
-// backend: VORTAN_HEADLESS names the input script, and the logs, the clock and
-// the data folder are set in its environment.
+// Runs of a built program (logoshow, v1intro, howto, vortan1, vortan) on the
+// headless backend, as a player runs it: VORTAN_HEADLESS names the input
+// script, and the logs, the clock, the data folder, a recording or a replay,
+// the home and the temporary folder are set in its environment.
 #pragma once
 
 #include <filesystem>
@@ -14,19 +15,35 @@ namespace vortan::test_support {
 // {.script = "at 1 quit\n", .print_log = "prints.log"}.
 struct ProgramRun {
   std::vector<std::string> arguments{};    // each one word of the command line
-  std::string script{};                    // the input script, written to script.txt
+  std::string script{};                    // the input script, written to script.txt in the folder
+  // VORTAN_HEADLESS: empty, the folder's script.txt (written from `script`);
+  // else this file as it stands (`script` is not written).
+  std::filesystem::path script_path{};
   std::string print_log{};                 // VORTAN_PRINT_LOG, a name in the folder; empty: none
   std::string tone_log{};                  // VORTAN_TONE_LOG, likewise
   std::optional<double> clock{};           // VORTAN_CLOCK; none: the program's own default
   std::filesystem::path data_directory{};  // VORTAN_DATA; empty: the program's own default
+  std::filesystem::path record{};          // VORTAN_RECORD; empty: none
+  std::filesystem::path replay{};          // VORTAN_REPLAY; empty: none
+  // HOME; empty: this process's. A home of the run's own also drops
+  // XDG_DATA_HOME and XDG_CONFIG_HOME, so the launcher's files are under it.
+  std::filesystem::path home{};
+  std::filesystem::path temporary_directory{};  // TMPDIR; empty: this process's
+  std::filesystem::path working_directory{};    // where it runs; empty: the folder
 };
 
-// Runs `executable` in `folder` as `run` says and returns its exit status
-// (-1 when it did not end by exiting). Its standard output and error go to
-// stdout.txt and stderr.txt in the folder; logs left by an earlier run are
-// removed first. Other VORTAN_ variables of this process are not passed on,
-// so the run does not depend on the shell the tests were started from.
+// Runs `executable` as `run` says, with the files of the run in `folder`,
+// and returns its exit status (-1 when it did not end by exiting). Its
+// standard output and error go to stdout.txt and stderr.txt in the folder,
+// its standard input is empty; logs left by an earlier run are removed
+// first. The VORTAN_ variables of this process are not passed on, only the
+// run's own, so the run does not depend on the shell the tests were started
+// from.
 int run_executable(const std::filesystem::path& executable, const std::filesystem::path& folder,
                    const ProgramRun& run);
+
+// What a run left on its standard output and error.
+std::string run_output(const std::filesystem::path& folder);
+std::string run_errors(const std::filesystem::path& folder);
 
 }  // namespace vortan::test_support

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +14,8 @@
 #include "game/core/program_entry.hpp"
 #include "game/game.hpp"
 #include "headless/headless_backend.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/program_run.hpp"
 #include "tests/support/temporary_folder.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/delegating_backend.hpp"
@@ -35,28 +36,30 @@ std::string after_the_level(int level) {
   return "All practice levels completed";
 }
 
+// The start files the launcher writes for a game at `level`.
+void write_start_files(const std::filesystem::path& dir, int level) {
+  test_support::write_file(dir / "LW.CHK", std::to_string(level) + "\r\n");
+  test_support::write_file(dir / "speed.dat", " 70 \r\n");
+  test_support::write_file(dir / "game.dat", "0000\r\n");
+}
+
 class RouteTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(RouteTest, BeatsTheLevelWithTheRightCode) {
   const int level = GetParam();
   const std::filesystem::path script = ROUTES / ("level" + std::to_string(level) + ".script");
   ASSERT_TRUE(std::filesystem::exists(script)) << script;
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("vortan-route-" + std::to_string(level) + "-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "LW.CHK", std::ios::binary) << level << "\r\n";
-  std::ofstream(dir / "speed.dat", std::ios::binary) << " 70 \r\n";
-  std::ofstream(dir / "game.dat", std::ios::binary) << "0000\r\n";
-  const std::string command = "cd '" + dir.string() + "' && VORTAN_DATA='" VORTAN_SOURCE_DATADIR "' VORTAN_CLOCK=36000" +
-                              " VORTAN_HEADLESS='" + script.string() + "' VORTAN_PRINT_LOG=print.log '" VORTAN1_PROGRAM +
-                              "' /V7R4TN1GO > output.txt 2>&1";
-  const int status = std::system(command.c_str());
-  std::ifstream log(dir / "print.log");
-  std::stringstream text;
-  text << log.rdbuf();
-  const std::string printed = text.str();
-  std::filesystem::remove_all(dir);
-  EXPECT_EQ(status, 0);
+  const test_support::TemporaryFolder dir("vortan-route");
+  write_start_files(dir.path(), level);
+  const int status = test_support::run_executable(VORTAN1_PROGRAM, dir.path(),
+                                                  {.arguments = {std::string(game::START_TOKEN)},
+                                                   .script_path = script,
+                                                   .print_log = "print.log",
+                                                   .clock = 36000,
+                                                   .data_directory = VORTAN_SOURCE_DATADIR});
+  EXPECT_EQ(status, 0) << test_support::run_errors(dir.path());
+  ASSERT_TRUE(std::filesystem::exists(dir / "print.log")) << test_support::run_errors(dir.path());
+  const std::string printed = test_support::read_file(dir / "print.log");
   const std::size_t correct = printed.find(" Correct!\n");
   ASSERT_NE(correct, std::string::npos) << "no \"Correct!\" in:\n" << printed;
   EXPECT_EQ(printed.find("Incorrect!"), std::string::npos);
@@ -182,9 +185,7 @@ TEST_P(RouteTest, PlaysAsItsHeaderRecords) {
   const std::optional<RouteFigures> recorded = header_figures(script);
   ASSERT_TRUE(recorded) << script << ": the first line does not give the route's figures";
   test_support::TemporaryFolder dir("vortan-route-figures");
-  std::ofstream(dir.path() / "LW.CHK", std::ios::binary) << level << "\r\n";
-  std::ofstream(dir.path() / "speed.dat", std::ios::binary) << " 70 \r\n";
-  std::ofstream(dir.path() / "game.dat", std::ios::binary) << "0000\r\n";
+  write_start_files(dir.path(), level);
   FigureCountingBackend backend(
       headless::make_headless_backend(headless::read_script_file(script.string()), headless::HeadlessOptions{}));
   Services services(backend, std::string(game::START_TOKEN), FilePlaces{dir.path(), VORTAN_SOURCE_DATADIR});
