@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core_rig.hpp"
+#include "tests/game/game_rig.hpp"
 #include "game/assets/level_loader.hpp"
 #include "game/assets/level_reader.hpp"
 
@@ -14,7 +14,7 @@ constexpr int LEVEL = 9;
 
 class GameCoreLevelLoader : public ::testing::Test {
  protected:
-  explicit GameCoreLevelLoader(RigOptions options = {}) : rig(options) { rig.enter_game_screen(); }
+  explicit GameCoreLevelLoader(RigOptions options = {.pictures = Pictures::SHIPPED}) : rig(options) {}
 
   void load(const std::string& fixture) {
     rig.install_level(fixture, LEVEL);
@@ -34,7 +34,7 @@ class GameCoreLevelLoader : public ::testing::Test {
     }
   }
 
-  CoreRig rig;
+  GameRig rig;
 };
 
 TEST_F(GameCoreLevelLoader, EveryKindFillsItsTable) {
@@ -176,7 +176,7 @@ TEST_F(GameCoreLevelLoader, EveryKindIsDrawnInItsColours) {
 // cannon, 9 for a quad, in the order of the tables.
 class GameCoreLevelLoaderWithSound : public GameCoreLevelLoader {
  protected:
-  GameCoreLevelLoaderWithSound() : GameCoreLevelLoader({.sound_on = true}) {}
+  GameCoreLevelLoaderWithSound() : GameCoreLevelLoader({.sound_on = true, .pictures = Pictures::SHIPPED}) {}
 };
 
 TEST_F(GameCoreLevelLoaderWithSound, StandingHazardsSoundTheirSweeps) {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core_rig.hpp"
+#include "tests/game/game_rig.hpp"
 #include "game/assets/level_loader.hpp"
 #include "game/core/game_clock.hpp"
 #include "game/core/main_loop.hpp"
@@ -15,11 +15,8 @@ namespace {
 // A game on an empty level, as the main loop finds it on entry.
 class GameCoreMainPass : public ::testing::Test {
  protected:
-  explicit GameCoreMainPass(RigOptions options = {}) : rig(options) {
-    rig.install_level("empty.lvl", 1);
-    rig.enter_game_screen();
-    load_level(rig.game(), 1);
-    rig.state().health_regen_time = game_clock(rig.services());
+  explicit GameCoreMainPass(RigOptions options = {.pictures = Pictures::SHIPPED}) : rig(options) {
+    rig.start_on_level("empty.lvl");
   }
 
   void pass_with_key(const std::string& key) {
@@ -35,7 +32,7 @@ class GameCoreMainPass : public ::testing::Test {
     return texts;
   }
 
-  CoreRig rig;
+  GameRig rig;
 };
 
 TEST_F(GameCoreMainPass, SpeedKeysChangeTheSpeedByTenAndSayIt) {
@@ -189,13 +186,14 @@ TEST_F(GameCoreMainPass, HeldArrowMovesOnePixelAPassUntilReleased) {
 class GameCoreMainPassSave : public GameCoreMainPass {
  protected:
   GameCoreMainPassSave()
-      : GameCoreMainPass({.script = "at 0.5 type 3{ENTER}\nat 1 type TESTER{ENTER}\nat 100000 quit\n"}) {}
+      : GameCoreMainPass({.script = "at 0.5 type 3{ENTER}\nat 1 type TESTER{ENTER}\nat 100000 quit\n",
+                          .pictures = Pictures::SHIPPED}) {}
 };
 
 TEST_F(GameCoreMainPassSave, FunctionKeyTwoSavesTheGame) {
   std::string slots;
   for (int i = 0; i < 10; ++i) slots += std::to_string(i) + ",\"*Nothing\",0,0\n";
-  rig.write_file("GFX/SM.gfx", slots);
+  rig.put_text("GFX/SM.gfx", slots);
   rig.state().level_number = 12;
   pass_with_key(std::string("\0<", 2));
   const std::string saved = read_file(rig.directory() / "GFX" / "SM.gfx");
@@ -205,7 +203,7 @@ TEST_F(GameCoreMainPassSave, FunctionKeyTwoSavesTheGame) {
 // "+" shows the held cards and waits for a key (the script's at 2 s).
 class GameCoreMainPassHeldCards : public GameCoreMainPass {
  protected:
-  GameCoreMainPassHeldCards() : GameCoreMainPass({.script = "at 2 press SPACE\nat 100000 quit\n"}) {}
+  GameCoreMainPassHeldCards() : GameCoreMainPass({.script = "at 2 press SPACE\nat 100000 quit\n", .pictures = Pictures::SHIPPED}) {}
 };
 
 TEST_F(GameCoreMainPassHeldCards, PlusShowsTheHeldCardsUntilAKey) {

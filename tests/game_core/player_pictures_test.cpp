@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core_rig.hpp"
+#include "tests/game/game_rig.hpp"
 #include "game/assets/sprite_table.hpp"
 #include "game/hazards/cannons.hpp"
 
@@ -35,7 +35,7 @@ std::string name_of(Sprite st) {
 // Fires a shot at the player standing in the picture at (100, 100), along
 // the column or row `along` (0 to 7) of its box, from ten pixels away, and
 // steps it until it ends. True when it took 10 health.
-bool shot_hits(CoreRig& rig, Sprite picture, const Shot& shot, int along) {
+bool shot_hits(GameRig& rig, Sprite picture, const Shot& shot, int along) {
   GameState& st = rig.state();
   Services& screen = rig.services();
   screen.clear_screen();
@@ -58,8 +58,7 @@ bool shot_hits(CoreRig& rig, Sprite picture, const Shot& shot, int along) {
 }
 
 TEST(GameCorePlayerPictures, EveryShotThatReachesThePlayerHitsEveryFacingAndFrame) {
-  CoreRig rig;
-  rig.enter_game_screen();
+  GameRig rig({.pictures = Pictures::SHIPPED});
   std::string misses;
   for (Sprite picture : PLAYER_PICTURES) {
     for (const Shot& shot : SHOTS) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core_rig.hpp"
+#include "tests/game/game_rig.hpp"
 #include "game/assets/sprite_table.hpp"
 #include "tests/support/program_run.hpp"
 #include "tests/support/temporary_folder.hpp"

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "core_rig.hpp"
+#include "tests/game/game_rig.hpp"
 #include "game/assets/sprite_table.hpp"
 #include "tests/support/temporary_folder.hpp"
 #include "vortan/text.hpp"
@@ -24,10 +24,9 @@ int cell_x(std::size_t index) { return static_cast<int>(index % COLUMNS) * CELL;
 int cell_y(std::size_t index) { return static_cast<int>(index / COLUMNS) * CELL; }
 
 TEST(GameCoreSpriteSheet, SnapshotShowsEveryPictureEnlarged) {
-  CoreRig rig({.script = "at 1 snapshot sprites\nat 100000 quit\n"});
+  GameRig rig({.script = "at 1 snapshot sprites\nat 100000 quit\n", .pictures = Pictures::SHIPPED});
   // The backend writes snapshots into the process's current directory.
   const test_support::CurrentDirectory here(rig.directory());
-  rig.enter_game_screen();
   Services& s = rig.services();
   for (std::size_t index = 0; index < SPRITE_TABLE.size(); ++index) {
     const SpriteTableEntry& entry = SPRITE_TABLE[index];

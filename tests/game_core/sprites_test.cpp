@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "core_rig.hpp"
+#include "tests/game/game_rig.hpp"
 #include "game/assets/sprite_table.hpp"
 #include "game/assets/sprites.hpp"
 
@@ -22,10 +22,10 @@ class GameCoreSprites : public ::testing::Test {
   }
   // A picture file of one point a line: "x,y,colour".
   void write_picture(const std::string& name, const std::string& points) {
-    rig.write_file("GFX/" + name + ".GFX", points);
+    rig.put_text("GFX/" + name + ".GFX", points);
   }
 
-  CoreRig rig;
+  GameRig rig{{.shipped_data = true}};
 };
 
 struct Extent {
@@ -110,7 +110,7 @@ TEST_F(GameCoreSprites, ShippedPicturesKeepTheMeaningfulColoursToTheirOwners) {
 }
 
 TEST_F(GameCoreSprites, ListEndedEarlyByAnEmptyNameLeavesTheRestEmpty) {
-  rig.write_file("GFX/GFXLIST.LST", "CB,5,5\nMC,3,3\n,0,0\nLUP,10,7\n");
+  rig.put_text("GFX/GFXLIST.LST", "CB,5,5\nMC,3,3\n,0,0\nLUP,10,7\n");
   write_picture("CB", "0,0,14\n5,5,15\n");
   write_picture("MC", "1,1,5\n");
   load_sprites(rig.game());
@@ -129,7 +129,7 @@ TEST_F(GameCoreSprites, AtMostTwentyTwoEntriesAreRead) {
   std::string list;
   for (int i = 0; i < 22; ++i) list += "LV,0,4\n";
   list += "NOSUCH,0,0\n";
-  rig.write_file("GFX/GFXLIST.LST", list);
+  rig.put_text("GFX/GFXLIST.LST", list);
   write_picture("LV", "0,0,12\n0,4,4\n");
   EXPECT_NO_THROW(load_sprites(rig.game()));
   EXPECT_EQ(image_pixel(Sprite::LV, 0, 4), 4);
@@ -139,7 +139,7 @@ TEST_F(GameCoreSprites, AtMostTwentyTwoEntriesAreRead) {
 // beyond the 26x26 wipe stay on the screen and end up in a later, larger
 // capture; points inside it do not.
 TEST_F(GameCoreSprites, UnknownNamesAreDroppedAndPointsBeyondTheWipeRemain) {
-  rig.write_file("GFX/GFXLIST.LST", "lup,0,0\nRest,0,0\nDIE,26,2\n,0,0\n");
+  rig.put_text("GFX/GFXLIST.LST", "lup,0,0\nRest,0,0\nDIE,26,2\n,0,0\n");
   write_picture("lup", "1,1,9\n");
   write_picture("Rest", "26,2,7\n2,2,6\n");
   write_picture("DIE", "0,0,15\n");
@@ -158,7 +158,7 @@ TEST_F(GameCoreSprites, UnknownNamesAreDroppedAndPointsBeyondTheWipeRemain) {
 // (0, 0)-(7, 7) fills a player image's 64 pixels exactly; (0, 0)-(8, 7) is
 // 72 and stops the program.
 TEST_F(GameCoreSprites, CaptureOverCapacityIsAnIllegalFunctionCall) {
-  rig.write_file("GFX/GFXLIST.LST", "UP1,7,7\nDN1,8,7\n,0,0\n");
+  rig.put_text("GFX/GFXLIST.LST", "UP1,7,7\nDN1,8,7\n,0,0\n");
   write_picture("UP1", "7,7,10\n");
   write_picture("DN1", "");
   try {
@@ -174,7 +174,7 @@ TEST_F(GameCoreSprites, CaptureOverCapacityIsAnIllegalFunctionCall) {
 // Colour 0 inside the rectangle is part of the picture: drawn in COPY mode
 // it blacks out the screen under it.
 TEST_F(GameCoreSprites, ColourZeroPointsArePartOfThePicture) {
-  rig.write_file("GFX/GFXLIST.LST", "CB,1,0\n,0,0\n");
+  rig.put_text("GFX/GFXLIST.LST", "CB,1,0\n,0,0\n");
   write_picture("CB", "0,0,0\n1,0,14\n");
   load_sprites(rig.game());
   rig.services().fill_box(100, 100, 110, 110, 9);
@@ -185,7 +185,7 @@ TEST_F(GameCoreSprites, ColourZeroPointsArePartOfThePicture) {
 
 // A list that ends without 22 entries or an empty name runs past its end.
 TEST_F(GameCoreSprites, ListWithoutEndIsInputPastEndOfFile) {
-  rig.write_file("GFX/GFXLIST.LST", "LV,0,4\n");
+  rig.put_text("GFX/GFXLIST.LST", "LV,0,4\n");
   write_picture("LV", "0,0,12\n");
   try {
     load_sprites(rig.game());

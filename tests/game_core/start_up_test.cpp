@@ -1,7 +1,7 @@
 // Start-up: the start-token check and the order of the start-up steps.
 #include <gtest/gtest.h>
 
-#include "core_rig.hpp"
+#include "tests/game/game_rig.hpp"
 #include "game/core/main_loop.hpp"
 #include "game/core/program_entry.hpp"
 #include "game/progress/level_intro_text.hpp"
@@ -22,7 +22,7 @@ class GameCoreStartToken : public ::testing::TestWithParam<TokenCase> {};
 // removed and small letters in capitals.
 TEST_P(GameCoreStartToken, ComparesTheFirstTenCharacters) {
   const TokenCase& c = GetParam();
-  CoreRig rig({.arguments = c.arguments});
+  GameRig rig({.arguments = c.arguments});
   EXPECT_EQ(start_token_accepted(rig.services().command_line()), c.accepted) << c.arguments;
 }
 
@@ -43,7 +43,7 @@ TEST(GameCoreStartTokenConstant, IsASlashAndNineCapitalsOrDigits) {
 // Without the token the program says so on the text screen and ends with
 // status 0, having read and written nothing.
 TEST(GameCoreStartUp, WrongTokenShowsTheMessageAndTouchesNoFile) {
-  CoreRig rig({.arguments = "/WRONGTOKN"});
+  GameRig rig({.arguments = "/WRONGTOKN"});
   const auto before = std::distance(std::filesystem::directory_iterator(rig.directory()),
                                     std::filesystem::directory_iterator());
   const int status = run_game(rig.services(), Build::MAIN);
@@ -63,10 +63,11 @@ TEST(GameCoreStartUp, WrongTokenShowsTheMessageAndTouchesNoFile) {
 // reading's in the bits the seed takes, so the first level code tells them
 // apart.
 TEST(GameCoreStartUp, SeedsTheGeneratorWithTheClockAsASingleReal) {
-  CoreRig rig({.script = "at 1 press SPACE\n+0.1 release SPACE\nat 2 type Q\n", .clock = 36002.04});
+  GameRig rig({.script = "at 1 press SPACE\n+0.1 release SPACE\nat 2 type Q\n", .clock = 36002.04,
+               .shipped_data = true});
   rig.install_level("empty.lvl", 1);
-  rig.write_file("LW.CHK", "1\n");
-  rig.write_file("speed.dat", " 70 \n");
+  rig.put_text("LW.CHK", "1\n");
+  rig.put_text("speed.dat", " 70 \n");
   const double reading = rig.services().clock_seconds();
   ASSERT_DOUBLE_EQ(reading, 36002.03);
   const std::uint32_t unseeded = rig.machine().random_state;
@@ -84,7 +85,7 @@ TEST(GameCoreStartUp, SeedsTheGeneratorWithTheClockAsASingleReal) {
 }
 
 TEST(GameCoreStartUp, InitNewGameGivesThreeLivesAndDropsCardsOneToFive) {
-  CoreRig rig;
+  GameRig rig;
   GameState& st = rig.state();
   st.lives = 0;
   st.card_held = {1, 1, 1, 1, 1, 1, 1};

@@ -2,7 +2,7 @@
 // once-a-second regeneration.
 #include <gtest/gtest.h>
 
-#include "core_rig.hpp"
+#include "tests/game/game_rig.hpp"
 #include "game/assets/level_loader.hpp"
 #include "game/core/game_clock.hpp"
 #include "game/core/main_pass.hpp"
@@ -13,12 +13,9 @@ namespace {
 
 class GameCoreStatusLine : public ::testing::Test {
  protected:
-  explicit GameCoreStatusLine(RigOptions options = {}) : rig(options) {
-    rig.install_level("empty.lvl", 1);
-    rig.enter_game_screen();
-    load_level(rig.game(), 1);
+  explicit GameCoreStatusLine(RigOptions options = {.pictures = Pictures::SHIPPED}) : rig(options) {
+    rig.start_on_level("empty.lvl");
     rig.state().speed = 70;
-    rig.state().health_regen_time = game_clock(rig.services());
   }
 
   // Passes of the main loop until `seconds` have gone by on the clock.
@@ -29,7 +26,7 @@ class GameCoreStatusLine : public ::testing::Test {
 
   int band_lit() const { return rig.count_lit(0, 0, 319, 9); }
 
-  CoreRig rig;
+  GameRig rig;
 };
 
 TEST_F(GameCoreStatusLine, ModeOneShowsTheTextModeZeroClearsOtherModesDoNothing) {
@@ -142,7 +139,7 @@ TEST_F(GameCoreStatusLine, MessageHoldsRegenerationBack) {
 // second still end on time.
 class GameCoreStatusLineAtMidnight : public GameCoreStatusLine {
  protected:
-  GameCoreStatusLineAtMidnight() : GameCoreStatusLine({.clock = 86399.0}) {}
+  GameCoreStatusLineAtMidnight() : GameCoreStatusLine({.clock = 86399.0, .pictures = Pictures::SHIPPED}) {}
 };
 
 TEST_F(GameCoreStatusLineAtMidnight, MessageEndsTwoSecondsLater) {

@@ -6,14 +6,16 @@
 
 #include "game/hazards/cannons.hpp"
 #include "game/hazards/damage.hpp"
-#include "play_rig.hpp"
+#include "tests/game/game_rig.hpp"
+#include "tests/game/play_setup.hpp"
 
 namespace vortan::game {
 namespace {
 
 using testing::add_cannon;
 using testing::CannonSpec;
-using testing::PlayRig;
+using testing::GameRig;
+using testing::Pictures;
 using testing::sprite_colour;
 
 const int LV_COLOUR = sprite_colour(Sprite::LV);
@@ -44,7 +46,7 @@ class FireWindow : public ::testing::TestWithParam<WindowRow> {};
 
 TEST_P(FireWindow, StrictOnTheWatchedAxisOnly) {
   const WindowRow row = GetParam();
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   add_cannon(rig, 1, standing(row.facing));
   rig.state().player_x = row.player_x;
   rig.state().player_y = row.player_y;
@@ -62,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(GamePlay, FireWindow,
                       WindowRow{DIR_RIGHT, 20, 55, true}, WindowRow{DIR_RIGHT, 200, 62, false}));
 
 TEST(GamePlayCannons, ANewUpShotStepsInTheSamePassAndLeavesTheCannonGapBlack) {
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   add_cannon(rig, 1, standing(DIR_UP));
   rig.state().player_x = 105;
   rig.state().player_y = 150;
@@ -93,7 +95,7 @@ TEST(GamePlayCannons, FirstStepOfEachFacingFromItsAnchor) {
                         Row{DIR_LEFT, 100, 55, Sprite::LASER, 4, 0},
                         Row{DIR_RIGHT, 103, 55, Sprite::LASER, 4, 0}}) {
     SCOPED_TRACE(row.facing);
-    PlayRig rig;
+    GameRig rig({.pictures = Pictures::TEST});
     add_cannon(rig, 1, standing(row.facing));
     rig.state().player_x = row.facing == DIR_DOWN ? 103 : 20;
     rig.state().player_y = row.facing == DIR_DOWN ? 20 : 55;
@@ -145,7 +147,7 @@ TEST(GamePlayShotStep, HitTestsByDirection) {
   for (const HitRow& row : hit_rows()) {
     SCOPED_TRACE(::testing::Message() << "dir " << row.dir << " anchor " << row.sx << ","
                                       << row.sy);
-    PlayRig rig;
+    GameRig rig({.pictures = Pictures::TEST});
     GameState& st = rig.state();
     st.player_x = row.player_x;
     st.player_y = row.player_y;
@@ -174,7 +176,7 @@ TEST(GamePlayShotStep, OnlyBlackAndFieldPixelsLetAShotOn) {
                         Row{COLOUR_GUARD_BOX, false}, Row{COLOUR_EXIT, false},
                         Row{COLOUR_TERMINAL, false}, Row{1, false}, Row{51, false}}) {
     SCOPED_TRACE(row.ahead);
-    PlayRig rig;
+    GameRig rig({.pictures = Pictures::TEST});
     rig.state().player_x = 0;
     rig.state().player_y = 180;
     rig.services().draw_image(50, 100, rig.state().sprite(Sprite::LASER), DrawMode::XOR);
@@ -195,7 +197,7 @@ TEST(GamePlayShotStep, OnlyBlackAndFieldPixelsLetAShotOn) {
 }
 
 TEST(GamePlayShotStep, AShotAtTheScreenEdgeEnds) {
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   rig.state().player_x = 300;
   rig.state().player_y = 180;
   rig.services().draw_image(10, 0, rig.state().sprite(Sprite::LV), DrawMode::XOR);
@@ -210,7 +212,7 @@ TEST(GamePlayShotStep, AShotAtTheScreenEdgeEnds) {
 }
 
 TEST(GamePlayShotStep, AShotThroughAFieldLeavesAGapUntilTheRedraw) {
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   GameState& st = rig.state();
   st.force_fields[1] = {.x1 = 80, .x2 = 120, .y1 = 100, .y2 = 100, .on = 1};
   st.force_field_count = 1;
@@ -227,7 +229,7 @@ TEST(GamePlayShotStep, AShotThroughAFieldLeavesAGapUntilTheRedraw) {
   EXPECT_EQ(rig.count_colour(80, 100, 120, 100, COLOUR_FORCE_FIELD), 41);
 }
 
-std::vector<int> patrol_positions(PlayRig& rig, int passes, bool horizontal) {
+std::vector<int> patrol_positions(GameRig& rig, int passes, bool horizontal) {
   std::vector<int> positions;
   for (int pass = 0; pass < passes; ++pass) {
     update_cannons(rig.game());
@@ -257,7 +259,7 @@ std::vector<int> shuttle(int start, int from, int to, int passes) {
 }
 
 TEST(GamePlayCannons, PatrolTurnsOnePixelBeforeEachTrackEnd) {
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   add_cannon(rig, 1, {.x = 40, .y = 100, .facing = DIR_UP, .move_dir = DIR_RIGHT, .end_x = 60});
   rig.state().player_x = 300;
   rig.state().player_y = 20;
@@ -269,7 +271,7 @@ TEST(GamePlayCannons, PatrolTurnsOnePixelBeforeEachTrackEnd) {
 }
 
 TEST(GamePlayCannons, AVerticalTrackEndingAboveItsStartMirrors) {
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   add_cannon(rig, 1,
              {.x = 200, .y = 100, .facing = DIR_RIGHT, .move_dir = DIR_UP, .end_x = 200, .end_y = 80});
   rig.state().player_x = 20;
@@ -281,7 +283,7 @@ TEST(GamePlayCannons, AVerticalTrackEndingAboveItsStartMirrors) {
 }
 
 TEST(GamePlayCannons, AFacingOffItsMoveAxisIsErasedAndNeverRedrawn) {
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   add_cannon(rig, 1, {.x = 100, .y = 100, .facing = DIR_UP, .move_dir = DIR_UP, .end_y = 60});
   rig.state().player_x = 300;
   rig.state().player_y = 20;
@@ -305,7 +307,7 @@ TEST(GamePlayCannons, ABoxedCannonsShotDiesInItsBoxUnlessItFacesUp) {
   for (const Row row : {Row{DIR_UP, 104, 150, true}, Row{DIR_DOWN, 104, 150, false},
                         Row{DIR_LEFT, 20, 52, false}, Row{DIR_RIGHT, 20, 52, false}}) {
     SCOPED_TRACE(row.facing);
-    PlayRig rig;
+    GameRig rig({.pictures = Pictures::TEST});
     const CannonSpec spec = standing(row.facing);
     add_cannon(rig, 1, spec);
     // The guard box follows the travel axis.

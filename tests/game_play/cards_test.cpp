@@ -5,23 +5,25 @@
 #include "game/player/cards.hpp"
 #include "game/player/movement.hpp"
 #include "game/player/terminals.hpp"
-#include "play_rig.hpp"
+#include "tests/game/game_rig.hpp"
+#include "tests/game/play_setup.hpp"
 
 namespace vortan::game {
 namespace {
 
-using testing::PlayRig;
+using testing::GameRig;
+using testing::Pictures;
 using testing::RigOptions;
 using testing::sprite_colour;
 
-void lay_card(PlayRig& rig, int k, float x, float y) {
+void lay_card(GameRig& rig, int k, float x, float y) {
   rig.state().card_x[k] = x;
   rig.state().card_y[k] = y;
   rig.services().draw_image(x, y, rig.state().sprite(Sprite::CB), DrawMode::XOR);
 }
 
 // Glyph pixels of the digit colour in the text cell of row 1, column k.
-int digit_pixels(PlayRig& rig, int k) {
+int digit_pixels(GameRig& rig, int k) {
   return rig.count_colour(8 * (k - 1), 0, 8 * (k - 1) + 7, 7, 2);
 }
 
@@ -38,7 +40,7 @@ class CardAt100 : public ::testing::TestWithParam<CardRow> {};
 
 TEST_P(CardAt100, TakenOnlyWithTheTopLeftStrictlyInside) {
   const CardRow row = GetParam();
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   lay_card(rig, 1, 100, 100);
   rig.state().player_x = row.player_x;
   rig.state().player_y = row.player_y;
@@ -58,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(GamePlay, CardAt100,
                                            CardRow{101, 101, true}, CardRow{99, 103, false}));
 
 TEST(GamePlayCards, WalkingAlongTheCardsRowNeverTakesIt) {
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   lay_card(rig, 1, 120, 100);
   rig.place_player(100, 100, DIR_RIGHT);
   // The card's own colour is no obstacle; the player walks over and past it.
@@ -69,7 +71,7 @@ TEST(GamePlayCards, WalkingAlongTheCardsRowNeverTakesIt) {
 }
 
 TEST(GamePlayCards, AFreeStepTakesTheCardErasesSevenBySevenAndDrawsTwice) {
-  PlayRig rig({.sound_on = true});
+  GameRig rig({.sound_on = true, .pictures = Pictures::TEST});
   lay_card(rig, 2, 100, 100);
   rig.services().set_pixel(100, 106, 7);  // inside the 7x7 area, outside the card image
   rig.services().set_pixel(107, 100, 7);  // just outside it
@@ -98,7 +100,7 @@ TEST(GamePlayCards, AFreeStepTakesTheCardErasesSevenBySevenAndDrawsTwice) {
 }
 
 TEST(GamePlayCards, SilentPickUpDoesEverythingElse) {
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   lay_card(rig, 1, 100, 100);
   rig.place_player(101, 103, DIR_RIGHT);
   move_player(rig.game(), DIR_RIGHT);
@@ -108,7 +110,7 @@ TEST(GamePlayCards, SilentPickUpDoesEverythingElse) {
 }
 
 TEST(GamePlayCards, DigitsWaitForAFreeRowAndCardSixIsShownOnlyByThePickUp) {
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   GameState& st = rig.state();
   st.card_held[3] = 1;
   st.message_shown = 1;

@@ -6,21 +6,23 @@
 #include "game/hazards/damage.hpp"
 #include "game/hazards/quads.hpp"
 #include "game/player/movement.hpp"
-#include "play_rig.hpp"
+#include "tests/game/game_rig.hpp"
+#include "tests/game/play_setup.hpp"
 
 namespace vortan::game {
 namespace {
 
 using testing::add_cannon;
 using testing::add_quad;
-using testing::PlayRig;
+using testing::GameRig;
+using testing::Pictures;
 using testing::RigOptions;
 
 // A script that answers the death's key wait.
 constexpr const char* KEY_AT_THREE = "at 3 press SPACE\n+0.1 release SPACE\nat 100000 quit\n";
 
 TEST(GamePlayDamage, HealthZeroIsAliveWithOneColumnAndTheNextHitKills) {
-  PlayRig rig({.script = KEY_AT_THREE});
+  GameRig rig({.script = KEY_AT_THREE, .pictures = Pictures::TEST});
   GameState& st = rig.state();
   st.health = 30;
   st.start_x = 250;
@@ -44,7 +46,7 @@ TEST(GamePlayDamage, HealthZeroIsAliveWithOneColumnAndTheNextHitKills) {
 }
 
 TEST(GamePlayDamage, HealthFiveAndAShotRunsTheDeath) {
-  PlayRig rig({.script = KEY_AT_THREE});
+  GameRig rig({.script = KEY_AT_THREE, .pictures = Pictures::TEST});
   GameState& st = rig.state();
   st.health = 5;
   st.start_x = 250;
@@ -61,7 +63,7 @@ TEST(GamePlayDamage, HealthFiveAndAShotRunsTheDeath) {
 }
 
 TEST(GamePlayDamage, TwoHitsInAPassGiveTwoTonesAndTwoSubtractions) {
-  PlayRig rig({.sound_on = true});
+  GameRig rig({.sound_on = true, .pictures = Pictures::TEST});
   GameState& st = rig.state();
   st.player_x = 100;
   st.player_y = 40;
@@ -89,7 +91,7 @@ TEST(GamePlayDamage, TwoHitsInAPassGiveTwoTonesAndTwoSubtractions) {
 }
 
 TEST(GamePlayDamage, SilentHitsTakeNoTime) {
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   const double before = rig.now();
   for (int hit = 0; hit < 5; ++hit) hit_player(rig.game(), 10);
   EXPECT_EQ(rig.state().health, 50);
@@ -107,7 +109,7 @@ void PrintTo(const RedrawRow& r, std::ostream* os) { *os << r.name; }
 class FieldRedraw : public ::testing::TestWithParam<RedrawRow> {};
 
 TEST_P(FieldRedraw, FirstAtTheFirstCheckThenEveryTwoSeconds) {
-  PlayRig rig({.clock = GetParam().clock});
+  GameRig rig({.clock = GetParam().clock, .pictures = Pictures::TEST});
   GameState& st = rig.state();
   st.force_fields[1] = {.x1 = 50, .x2 = 50, .y1 = 40, .y2 = 80, .on = 1};
   st.force_fields[2] = {.x1 = 60, .x2 = 60, .y1 = 40, .y2 = 80, .on = 0};

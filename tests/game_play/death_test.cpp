@@ -9,13 +9,15 @@
 #include "game/hazards/cannons.hpp"
 #include "game/hazards/damage.hpp"
 #include "game/hazards/death.hpp"
-#include "play_rig.hpp"
+#include "tests/game/game_rig.hpp"
+#include "tests/game/play_setup.hpp"
 
 namespace vortan::game {
 namespace {
 
 using testing::add_cannon;
-using testing::PlayRig;
+using testing::GameRig;
+using testing::Pictures;
 using testing::PrintLine;
 using testing::sprite_colour;
 
@@ -25,18 +27,10 @@ void set_start(GameState& st, float x, float y, float dir) {
   st.start_dir = dir;
 }
 
-std::vector<PrintLine> prints_of(const std::vector<PrintLine>& prints, const std::string& text) {
-  std::vector<PrintLine> found;
-  for (const PrintLine& line : prints) {
-    if (line.text == text) found.push_back(line);
-  }
-  return found;
-}
-
 TEST(GamePlayDeath, ThreeDeathsShowTwoOneZeroAndTheFourthEndsTheGame) {
-  PlayRig rig({.script = "at 3 press SPACE\n+0.1 release SPACE\n"
+  GameRig rig({.script = "at 3 press SPACE\n+0.1 release SPACE\n"
                          "at 6 press SPACE\n+0.1 release SPACE\n"
-                         "at 9 press SPACE\n+0.1 release SPACE\nat 100000 quit\n"});
+                         "at 9 press SPACE\n+0.1 release SPACE\nat 100000 quit\n", .pictures = Pictures::TEST});
   GameState& st = rig.state();
   set_start(st, 40, 150, DIR_LEFT);
   rig.place_player(100, 100, DIR_RIGHT);
@@ -49,7 +43,7 @@ TEST(GamePlayDeath, ThreeDeathsShowTwoOneZeroAndTheFourthEndsTheGame) {
   EXPECT_EQ(st.lives, -1);
 
   const auto prints = rig.prints();
-  const auto lives = prints_of(prints, "Lives:");
+  const auto lives = rig.prints_of("Lives:");
   ASSERT_EQ(lives.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
     const auto number = std::find_if(prints.begin(), prints.end(), [&](const PrintLine& p) {
@@ -58,7 +52,7 @@ TEST(GamePlayDeath, ThreeDeathsShowTwoOneZeroAndTheFourthEndsTheGame) {
     ASSERT_NE(number, prints.end());
     EXPECT_EQ(number->text, " " + std::to_string(2 - i) + " ");
   }
-  const auto over = prints_of(prints, "Game Over!!!");
+  const auto over = rig.prints_of("Game Over!!!");
   ASSERT_EQ(over.size(), 1u);
   EXPECT_EQ(over[0].row, 10);
   EXPECT_EQ(over[0].column, 14);
@@ -74,14 +68,14 @@ TEST(GamePlayDeath, ThreeDeathsShowTwoOneZeroAndTheFourthEndsTheGame) {
 }
 
 TEST(GamePlayDeath, ADeathAtLivesZeroGoesStraightToGameOver) {
-  PlayRig rig;  // no key in the script: a key wait would end the run instead
+  GameRig rig({.pictures = Pictures::TEST});  // no key in the script: a key wait would end the run instead
   GameState& st = rig.state();
   st.lives = 0;
   set_start(st, 40, 150, DIR_LEFT);
   rig.place_player(100, 100, DIR_RIGHT);
   EXPECT_THROW(hit_player(rig.game(), 101), ProgramEnd);
-  EXPECT_TRUE(prints_of(rig.prints(), "Lives:").empty());
-  EXPECT_EQ(prints_of(rig.prints(), "Game Over!!!").size(), 1u);
+  EXPECT_TRUE(rig.prints_of("Lives:").empty());
+  EXPECT_EQ(rig.prints_of("Game Over!!!").size(), 1u);
   // The DIE pause, then 300 circles of speed x 2 delay units, three fades of
   // 41 steps of speed x 10 and the two seconds between them (2 us a unit).
   const double busy = (300 * 70 * 2 + 3 * 41 * 70 * 10) * 2e-6;
@@ -89,8 +83,8 @@ TEST(GamePlayDeath, ADeathAtLivesZeroGoesStraightToGameOver) {
 }
 
 TEST(GamePlayDeath, ADeathKeepsTheLevelAndRespawnsAtTheStart) {
-  PlayRig rig({.script = "at 0.5 press A\n+0.1 release A\n"
-                         "at 3 press SPACE\n+0.1 release SPACE\nat 100000 quit\n"});
+  GameRig rig({.script = "at 0.5 press A\n+0.1 release A\n"
+                         "at 3 press SPACE\n+0.1 release SPACE\nat 100000 quit\n", .pictures = Pictures::TEST});
   GameState& st = rig.state();
   set_start(st, 40, 150, DIR_UP);
   st.card_held[2] = 1;
@@ -144,9 +138,9 @@ class DeathFlash : public ::testing::TestWithParam<FlashRow> {};
 TEST_P(DeathFlash, SilentTonesPaceTheFlashOnlyWithSoundOn) {
   const FlashRow row = GetParam();
   // Keys at 2.5 s and 4 s: with sound on the first falls in the DIE pause.
-  PlayRig rig({.script = "at 2.5 press SPACE\n+0.1 release SPACE\n"
+  GameRig rig({.script = "at 2.5 press SPACE\n+0.1 release SPACE\n"
                          "at 4 press SPACE\n+0.1 release SPACE\nat 100000 quit\n",
-               .sound_on = row.sound_on});
+               .sound_on = row.sound_on, .pictures = Pictures::TEST});
   set_start(rig.state(), 40, 150, DIR_UP);
   rig.place_player(100, 100, DIR_RIGHT);
   lose_life(rig.game());
@@ -187,11 +181,11 @@ class GameOverPace : public ::testing::TestWithParam<GameOverPaceRow> {};
 
 TEST_P(GameOverPace, BusyWaitsCountWholeLoops) {
   const GameOverPaceRow row = GetParam();
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   rig.state().speed = row.speed;
   ASSERT_EQ(rig.now(), 0);
   EXPECT_THROW(game_over(rig.game()), ProgramEnd);
-  const auto over = prints_of(rig.prints(), "Game Over!!!");
+  const auto over = rig.prints_of("Game Over!!!");
   ASSERT_EQ(over.size(), 1u);
   const int units = 300 * row.units_per_circle + 41 * row.units_per_fade_step;
   EXPECT_NEAR(over[0].time, units * DELAY_UNIT_SECONDS, 1.5e-6);
@@ -204,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(GamePlay, GameOverPace,
                                            GameOverPaceRow{0.7f, 1, 7}, GameOverPaceRow{0.25f, 0, 2}));
 
 TEST(GamePlayDeath, HitTestsAfterADeathInThePassSeeTheStartPosition) {
-  PlayRig rig({.script = "at 3 press SPACE\n+0.1 release SPACE\nat 100000 quit\n"});
+  GameRig rig({.script = "at 3 press SPACE\n+0.1 release SPACE\nat 100000 quit\n", .pictures = Pictures::TEST});
   GameState& st = rig.state();
   set_start(st, 250, 150, DIR_DOWN);
   st.health = 5;

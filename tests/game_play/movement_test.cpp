@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "game/player/movement.hpp"
-#include "play_rig.hpp"
+#include "tests/game/game_rig.hpp"
+#include "tests/game/play_setup.hpp"
 
 namespace vortan::game {
 namespace {
 
-using testing::PlayRig;
+using testing::GameRig;
+using testing::Pictures;
 using testing::sprite_colour;
 
 Sprite frame_image(int facing, int frame) {
@@ -45,7 +47,7 @@ class EdgeRefusal : public ::testing::TestWithParam<EdgeRow> {};
 
 TEST_P(EdgeRefusal, RefusedMovesLeaveEverythingAndFreeMovesStep) {
   const EdgeRow row = GetParam();
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   // A facing different from every move, so a refused move shows it unchanged.
   rig.place_player(row.x, row.y, 0);
   const auto before = rig.services().machine().pixels;
@@ -96,7 +98,7 @@ TEST_P(ProbedPixels, FirstMeaningfulColourDecidesInEveryDirection) {
   const ProbeRow& row = GetParam();
   for (int dir = DIR_UP; dir <= DIR_RIGHT; ++dir) {
     SCOPED_TRACE(dir);
-    PlayRig rig;
+    GameRig rig({.pictures = Pictures::TEST});
     const int x = 100, y = 100;
     rig.place_player(x, y, 0);
     for (auto [index, colour] : row.pixels) {
@@ -143,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(GamePlay, ProbedPixels,
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(GamePlayMovement, HoldingAKeyAgainstAFieldCostsThirtyAPass) {
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   rig.place_player(100, 100, DIR_RIGHT);
   rig.services().draw_line(108, 50, 108, 150, COLOUR_FORCE_FIELD);
   for (float expected : {70.0f, 40.0f, 10.0f}) {
@@ -157,7 +159,7 @@ TEST(GamePlayMovement, HoldingAKeyAgainstAFieldCostsThirtyAPass) {
 }
 
 TEST(GamePlayMovement, AnimationFlipsEveryTwentyDrawsWhateverTheFacing) {
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   rig.place_player(100, 100, DIR_UP);
   GameState& st = rig.state();
   // A facing outside 1 to 4 draws nothing but still counts.
@@ -186,9 +188,10 @@ TEST(GamePlayMovement, AnimationFlipsEveryTwentyDrawsWhateverTheFacing) {
 TEST(GamePlayMovement, TheExitLeadsToTheNextLevelAndTheMoveEndsDrawnAtItsStart) {
   // The code is typed after the exit has drained the keys; the next level's
   // intro waits for the key at 1 s.
-  PlayRig rig({.script = "at 0.1 type ABCD{ENTER}\nat 1 press SPACE\n+0.1 release SPACE\n"
-                         "at 100000 quit\n"});
+  GameRig rig({.script = "at 0.1 type ABCD{ENTER}\nat 1 press SPACE\n+0.1 release SPACE\n"
+                         "at 100000 quit\n", .pictures = Pictures::TEST});
   GameState& st = rig.state();
+  rig.install_level("level2", 2);
   st.level_number = 1;
   st.level_code = "ABCD";
   st.card_held[1] = 1;

@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "game/hazards/quads.hpp"
-#include "play_rig.hpp"
+#include "tests/game/game_rig.hpp"
+#include "tests/game/play_setup.hpp"
 
 namespace vortan::game {
 namespace {
 
 using testing::add_quad;
-using testing::PlayRig;
+using testing::GameRig;
+using testing::Pictures;
 using testing::sprite_colour;
 
 using Position = std::pair<int, int>;
@@ -36,7 +38,7 @@ class QuadBands : public ::testing::TestWithParam<BandRow> {};
 
 TEST_P(QuadBands, ColumnBandFiresUpAndDownRowBandLeftAndRight) {
   const BandRow row = GetParam();
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   add_quad(rig, 1, {{100, 60}}, DIR_UP, 0);
   rig.state().player_x = row.player_x;
   rig.state().player_y = row.player_y;
@@ -52,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(GamePlay, QuadBands,
                       BandRow{250, 64, {0, 0, 1, 1}}, BandRow{20, 65, {0, 0, 0, 0}}));
 
 TEST(GamePlayQuads, FourShotsInFlightEachFiringAgainOnlyAfterItsOwnEnd) {
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   GameState& st = rig.state();
   add_quad(rig, 1, {{100, 60}}, DIR_UP, 0);
   st.player_x = 102;
@@ -90,7 +92,7 @@ void walk(std::vector<Position>& path, Position from, Position to) {
   }
 }
 
-std::vector<Position> travel(PlayRig& rig, std::size_t passes) {
+std::vector<Position> travel(GameRig& rig, std::size_t passes) {
   std::vector<Position> path;
   const QuadCannon& quad = rig.state().quad_cannons[1];
   while (path.size() < passes) {
@@ -101,7 +103,7 @@ std::vector<Position> travel(PlayRig& rig, std::size_t passes) {
 }
 
 TEST(GamePlayQuads, RouteContinuesAtWaypointTwoWithAOnePassPauseAtEachArrival) {
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   add_quad(rig, 1, {{50, 50}, {50, 80}, {90, 80}}, DIR_DOWN);
   rig.state().player_x = 300;
   rig.state().player_y = 190;
@@ -122,7 +124,7 @@ TEST(GamePlayQuads, RouteContinuesAtWaypointTwoWithAOnePassPauseAtEachArrival) {
 }
 
 TEST(GamePlayQuads, ATwoWaypointRouteEndsOnWaypointTwo) {
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   add_quad(rig, 1, {{50, 50}, {50, 80}}, DIR_DOWN);
   rig.state().player_x = 300;
   rig.state().player_y = 190;
@@ -137,7 +139,7 @@ TEST(GamePlayQuads, ATwoWaypointRouteEndsOnWaypointTwo) {
 }
 
 TEST(GamePlayQuads, ABoxedQuadsShotsGetOutAndCutTheOutline) {
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   GameState& st = rig.state();
   add_quad(rig, 1, {{100, 100}}, DIR_UP, 0);
   rig.services().draw_box(100, 100, 105, 105, COLOUR_GUARD_BOX);

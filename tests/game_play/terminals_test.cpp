@@ -9,21 +9,22 @@
 #include "game/hazards/quads.hpp"
 #include "game/player/movement.hpp"
 #include "game/player/terminals.hpp"
-#include "play_rig.hpp"
+#include "tests/game/game_rig.hpp"
+#include "tests/game/play_setup.hpp"
 
 namespace vortan::game {
 namespace {
 
 using testing::add_cannon;
 using testing::add_quad;
-using testing::PlayRig;
-using testing::printed_texts;
+using testing::GameRig;
+using testing::Pictures;
 using testing::RigOptions;
 using testing::sprite_colour;
 using testing::ToneLine;
 
 // Terminal t with a 4x4 touch box at (x, y), drawn with the MC picture.
-void add_terminal(PlayRig& rig, int t, int x, int y, int card, bool draw = true) {
+void add_terminal(GameRig& rig, int t, int x, int y, int card, bool draw = true) {
   GameState& st = rig.state();
   st.terminals[static_cast<std::size_t>(t)] = {.x = static_cast<std::int16_t>(x),
                                               .y = static_cast<std::int16_t>(y),
@@ -32,13 +33,6 @@ void add_terminal(PlayRig& rig, int t, int x, int y, int card, bool draw = true)
                                               .height = 4};
   if (st.terminal_count < static_cast<float>(t)) st.terminal_count = static_cast<float>(t);
   if (draw) rig.services().draw_image(x, y, st.sprite(Sprite::MC), DrawMode::XOR);
-}
-
-bool printed(const PlayRig& rig, const std::string& text) {
-  for (const std::string& line : printed_texts(rig.prints())) {
-    if (line == text) return true;
-  }
-  return false;
 }
 
 // The tones of a sweep, from its rule: f from `from` to `to` by `step`, the
@@ -60,7 +54,7 @@ std::vector<double> frequencies(const std::vector<ToneLine>& tones, std::size_t 
 // A terminal at (200, 100) switching field 1, cannon 1 and quad 1; the
 // player at (192, 100) walks right into it.
 struct SwitchLevel {
-  explicit SwitchLevel(bool sound) : rig(RigOptions{.sound_on = sound}) {
+  explicit SwitchLevel(bool sound) : rig(RigOptions{.sound_on = sound, .pictures = Pictures::TEST}) {
     GameState& st = rig.state();
     add_terminal(rig, 1, 200, 100, 2);
     st.card_held[2] = 1;
@@ -85,7 +79,7 @@ struct SwitchLevel {
   int field_pixels() { return rig.count_colour(50, 40, 50, 80, COLOUR_FORCE_FIELD); }
   int cannon_box_pixels() { return rig.count_colour(100, 150, 111, 157, COLOUR_GUARD_BOX); }
   int quad_box_pixels() { return rig.count_colour(250, 50, 255, 55, COLOUR_GUARD_BOX); }
-  PlayRig rig;
+  GameRig rig;
 };
 
 TEST(GamePlayTerminals, UsingATerminalTwiceSwitchesEverythingAndBack) {
@@ -100,8 +94,8 @@ TEST(GamePlayTerminals, UsingATerminalTwiceSwitchesEverythingAndBack) {
   EXPECT_EQ(level.field_pixels(), 0);
   EXPECT_EQ(level.cannon_box_pixels(), 0);
   EXPECT_EQ(level.quad_box_pixels(), 0);
-  EXPECT_TRUE(printed(level.rig, "Accessing..."));
-  EXPECT_TRUE(printed(level.rig, "Access granted!"));
+  EXPECT_TRUE(level.rig.printed("Accessing..."));
+  EXPECT_TRUE(level.rig.printed("Access granted!"));
   EXPECT_EQ(st.message_shown, 1);
 
   auto tones = level.rig.tones();
@@ -174,8 +168,8 @@ TEST(GamePlayTerminals, AMissingCardIsNamedAndNothingSwitches) {
     const char* message;
   };
   for (const Row row : {Row{3, "You are missing CC 3"}, Row{0, "You are missing CC 0"}}) {
-    PlayRig rig({.script = "at 0.01 press X\n+0.01 release X\nat 100000 quit\n",
-                 .sound_on = true});
+    GameRig rig({.script = "at 0.01 press X\n+0.01 release X\nat 100000 quit\n",
+                 .sound_on = true, .pictures = Pictures::TEST});
     GameState& st = rig.state();
     st.card_held[1] = 1;
     st.card_held[2] = 1;
@@ -186,7 +180,7 @@ TEST(GamePlayTerminals, AMissingCardIsNamedAndNothingSwitches) {
     rig.place_player(192, 100, DIR_RIGHT);
     rig.services().wait_seconds(0.1);  // the X waits in the queue
     move_player(rig.game(), DIR_RIGHT);
-    EXPECT_TRUE(printed(rig, row.message));
+    EXPECT_TRUE(rig.printed(row.message));
     EXPECT_EQ(st.force_fields[1].on, 1);
     const auto tones = rig.tones();
     ASSERT_EQ(tones.size(), 21u);
@@ -202,13 +196,13 @@ TEST(GamePlayTerminals, OverlappingTerminalsUseTheLowerIndex) {
     const char* message;
   };
   for (const Row row : {Row{5, 1, "You are missing CC 5"}, Row{1, 5, "Access granted!"}}) {
-    PlayRig rig;
+    GameRig rig({.pictures = Pictures::TEST});
     rig.state().card_held[1] = 1;
     add_terminal(rig, 1, 200, 100, row.first_card);
     add_terminal(rig, 2, 199, 98, row.second_card, false);
     rig.place_player(192, 100, DIR_RIGHT);
     move_player(rig.game(), DIR_RIGHT);
-    EXPECT_TRUE(printed(rig, row.message)) << row.message;
+    EXPECT_TRUE(rig.printed(row.message)) << row.message;
   }
 }
 
@@ -227,7 +221,7 @@ class TerminalProbe : public ::testing::TestWithParam<ProbeRow> {};
 
 TEST_P(TerminalProbe, TheTerminalIsLookedForOnePixelFurtherOn) {
   const ProbeRow row = GetParam();
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   add_terminal(rig, 1, row.box_x, row.box_y, 0, false);
   rig.services().set_pixel(row.pixel_x, row.pixel_y, COLOUR_TERMINAL);
   rig.place_player(100, 100, DIR_RIGHT);
@@ -235,7 +229,7 @@ TEST_P(TerminalProbe, TheTerminalIsLookedForOnePixelFurtherOn) {
   EXPECT_EQ(rig.state().player_dir, row.dir);
   EXPECT_EQ(rig.state().player_x, 100);
   EXPECT_EQ(rig.state().player_y, 100);
-  EXPECT_EQ(printed(rig, "You are missing CC 0"), row.found);
+  EXPECT_EQ(rig.printed("You are missing CC 0"), row.found);
   EXPECT_EQ(rig.prints().empty(), !row.found);
 }
 
@@ -263,7 +257,7 @@ class HeldCardRow : public ::testing::TestWithParam<RowConditions> {};
 
 TEST_P(HeldCardRow, DrawnOnlyWhenTheBandIsFreeAndDirty) {
   const RowConditions row = GetParam();
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   GameState& st = rig.state();
   st.card_held[1] = 1;
   st.card_held[4] = 1;
@@ -272,7 +266,7 @@ TEST_P(HeldCardRow, DrawnOnlyWhenTheBandIsFreeAndDirty) {
   st.health = row.health;
   st.card_row_dirty = row.dirty;
   refresh_overlays(rig.game());
-  const auto texts = printed_texts(rig.prints());
+  const auto texts = rig.printed_texts();
   const std::vector<std::string> expected =
       row.drawn ? std::vector<std::string>{"1", "4"} : std::vector<std::string>{};
   EXPECT_EQ(texts, expected);
@@ -290,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(GamePlay, HeldCardRow,
                                            RowConditions{0, 100, 0, false}));
 
 TEST(GamePlayOverlays, LyingCardsOneToFiveAreRedrawnInCopyMode) {
-  PlayRig rig;
+  GameRig rig({.pictures = Pictures::TEST});
   GameState& st = rig.state();
   st.card_x[1] = 50;
   st.card_y[1] = 50;

@@ -7,7 +7,8 @@
 
 #include "game/progress/cheats.hpp"
 #include "game/progress/level_exit.hpp"
-#include "progress_rig.hpp"
+#include "tests/game/game_rig.hpp"
+#include "tests/game/play_setup.hpp"
 
 namespace vortan::game::testing {
 namespace {
@@ -24,7 +25,7 @@ TEST_P(CheatCode, RevealsTheLevelCodeWhenTheLastSixKeysSpellIt) {
   const CheatCase& c = GetParam();
   std::string script;
   for (int i = 1; i <= 4; ++i) script += "at " + std::to_string(i) + " type x\n";
-  ProgressRig rig(script);
+  GameRig rig({.script = script});
   rig.services().enter_graphics_screen();
   rig.state().level_code = "QWER";
   for (const std::string& key : c.fed) feed_cheat_key(rig.game(), key);
@@ -42,7 +43,7 @@ TEST_P(CheatCode, RevealsTheLevelCodeWhenTheLastSixKeysSpellIt) {
     EXPECT_EQ(codes[i].colour, 15);
   }
   // Each reveal waits for one of the keys of the script.
-  EXPECT_GE(rig.backend().now(), static_cast<double>(c.reveals));
+  EXPECT_GE(rig.now(), static_cast<double>(c.reveals));
 }
 
 std::vector<std::string> keys(const std::string& text) {
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test_info) { return test_info.param.label; });
 
 TEST(CheatCode, RevealEmptiesEverySlot) {
-  ProgressRig rig("at 1 type x\n");
+  GameRig rig({.script = "at 1 type x\n"});
   rig.services().enter_graphics_screen();
   for (const std::string& key : keys("KQT862")) feed_cheat_key(rig.game(), key);
   for (int i = 0; i <= CHEAT_KEY_SLOTS; ++i) EXPECT_EQ(rig.state().cheat_keys[i], "") << i;
@@ -80,11 +81,11 @@ TEST(CheatCode, RevealEmptiesEverySlot) {
 }
 
 TEST(CheatCode, OnAPracticeLevelShowsNothingAfterTheText) {
-  ProgressRig rig("at 1 type x\n");
+  GameRig rig({.script = "at 1 type x\n"});
   rig.services().enter_graphics_screen();
   rig.state().level_code = "";
   for (const std::string& key : keys("KQT862")) feed_cheat_key(rig.game(), key);
-  const auto& prints = rig.backend().prints;
+  const auto& prints = rig.prints();
   ASSERT_EQ(prints.size(), 2u);
   EXPECT_EQ(prints[0].text, "Cheater!!! The code is ");
   EXPECT_EQ(prints[1].text, "");
@@ -92,9 +93,9 @@ TEST(CheatCode, OnAPracticeLevelShowsNothingAfterTheText) {
 
 TEST(CheatCode, AfterAWrongAnswerShowsTheNewCode) {
   // Wrong answer, the death's key, the intro's key, then the cheat's key.
-  ProgressRig rig("at 1 type WXYZ{ENTER}\nat 10 type x\nat 20 type x\nat 30 type x\n");
+  GameRig rig({.script = "at 1 type WXYZ{ENTER}\nat 10 type x\nat 20 type x\nat 30 type x\n"});
   rig.put_levels({5});
-  rig.give_sprites();
+  fill_test_sprites(rig.state());
   GameState& st = rig.state();
   st.level_number = 5;
   st.level_code = "ABCD";
@@ -120,7 +121,7 @@ struct ContinueCase {
 class ContinuesCheatCode : public ::testing::TestWithParam<ContinueCase> {};
 
 TEST_P(ContinuesCheatCode, TellsAKeyThatCarriesOnTheCode) {
-  ProgressRig rig("");
+  GameRig rig;
   for (const std::string& key : keys(GetParam().fed)) feed_cheat_key(rig.game(), key);
   EXPECT_EQ(continues_cheat_code(rig.state(), GetParam().key), GetParam().continues);
 }
@@ -139,20 +140,20 @@ struct CardsCase {
 class HeldCards : public ::testing::TestWithParam<CardsCase> {};
 
 TEST_P(HeldCards, ShowsTheDigitsOfTheHeldCardsInTheirColumns) {
-  ProgressRig rig("at 1 type x\n");
+  GameRig rig({.script = "at 1 type x\n"});
   rig.services().enter_graphics_screen();
   rig.services().fill_box(0, 0, 319, 9, 6);  // something on the band to clear
   for (int card : GetParam().held) rig.state().card_held[card] = 1;
   rig.state().card_held[6] = 1;  // only cards 1 to 5 are shown
   std::vector<int> band_colours;
-  rig.backend().on_wait = [&](const Machine& m) {
+  rig.on_wait([&](const Machine& m) {
     band_colours.clear();
     for (int y = 0; y <= 9; ++y)
       for (int x = 0; x < SCREEN_WIDTH; ++x) band_colours.push_back(m.pixel(x, y));
-  };
+  });
   pause_display(rig.game(), 2);
 
-  const auto& prints = rig.backend().prints;
+  const auto& prints = rig.prints();
   ASSERT_EQ(prints.size(), GetParam().held.size());
   for (std::size_t i = 0; i < prints.size(); ++i) {
     const int card = GetParam().held[i];
@@ -171,21 +172,21 @@ TEST_P(HeldCards, ShowsTheDigitsOfTheHeldCardsInTheirColumns) {
                                            GetParam().held.end();
       ASSERT_TRUE(colour == 0 || (digit_cell && colour == 2)) << x << "," << y;
     }
-  EXPECT_GE(rig.backend().now(), 1.0);
+  EXPECT_GE(rig.now(), 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, HeldCards,
                          ::testing::Values(CardsCase{{2, 4}}, CardsCase{{}}, CardsCase{{1, 2, 3, 4, 5}}));
 
 TEST(PauseDisplay, OtherModesDoNothing) {
-  ProgressRig rig("");
+  GameRig rig;
   rig.services().enter_graphics_screen();
   rig.services().fill_box(0, 0, 319, 9, 6);
   pause_display(rig.game(), 3);
   pause_display(rig.game(), 0);
-  EXPECT_TRUE(rig.backend().prints.empty());
+  EXPECT_TRUE(rig.prints().empty());
   EXPECT_EQ(rig.services().machine().pixel(5, 5), 6);
-  EXPECT_LT(rig.backend().now(), 0.01) << "no key wait";
+  EXPECT_LT(rig.now(), 0.01) << "no key wait";
 }
 
 }  // namespace

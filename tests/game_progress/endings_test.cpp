@@ -6,7 +6,8 @@
 
 #include "game/progress/endings.hpp"
 #include "game/progress/level_exit.hpp"
-#include "progress_rig.hpp"
+#include "tests/game/game_rig.hpp"
+#include "tests/game/play_setup.hpp"
 
 namespace vortan::game::testing {
 namespace {
@@ -19,9 +20,9 @@ const std::vector<std::string> NOTE_LINES = {"To get the cheat, complete the", "
 // The rows of text the ending left on the graphics screen's first rows,
 // read back from the prints in order (the cheat code is printed a character
 // at a time on its own row).
-std::vector<std::string> printed_rows(const ProgressRig& rig, int rows) {
+std::vector<std::string> printed_rows(const GameRig& rig, int rows) {
   std::vector<std::string> lines(static_cast<std::size_t>(rows));
-  for (const PrintRecord& p : rig.backend().prints) {
+  for (const PrintRecord& p : rig.prints()) {
     if (p.row < 1 || p.row > rows) continue;
     EXPECT_EQ(p.colour, 3);
     lines[static_cast<std::size_t>(p.row - 1)] += p.text;
@@ -32,7 +33,7 @@ std::vector<std::string> printed_rows(const ProgressRig& rig, int rows) {
 enum class EndingKind { PRACTICE_1, PRACTICE_2, PRACTICE_3, LEVEL_30, LEVEL_31 };
 
 // Runs one ending as the level exit calls it; true when it ended the program.
-bool run(ProgressRig& rig, EndingKind ending) {
+bool run(GameRig& rig, EndingKind ending) {
   try {
     switch (ending) {
       case EndingKind::PRACTICE_1: finish_practice_level(rig.game(), 1);
@@ -60,7 +61,7 @@ class ProgressFlags : public ::testing::TestWithParam<FlagCase> {};
 
 TEST_P(ProgressFlags, EachEndingSetsItsFlags) {
   const FlagCase& c = GetParam();
-  ProgressRig rig("at 5 type x\n");
+  GameRig rig({.script = "at 5 type x\n"});
   rig.services().enter_graphics_screen();
   rig.state().speed = 40;
   if (c.file_exists) rig.put("game.dat", c.before + "\r\n");
@@ -92,29 +93,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Endings, FromUnsetFlagsThroughBothPracticeLevelsTheCheatHintIsShown) {
   // One directory, three runs of the game: practice 1, practice 2, level 31.
-  ProgressRig first("at 5 type x\n");
+  GameRig first({.script = "at 5 type x\n"});
   first.put("game.dat", "0000\r\n");
   EXPECT_TRUE(run(first, EndingKind::PRACTICE_1));
   const std::string after_first = read_file(first.file("game.dat"));
   EXPECT_EQ(after_first, "1100\r\n");
 
-  ProgressRig second("at 5 type x\n");
+  GameRig second({.script = "at 5 type x\n"});
   second.put("game.dat", after_first);
   EXPECT_TRUE(run(second, EndingKind::PRACTICE_2));
   const std::string after_second = read_file(second.file("game.dat"));
   EXPECT_EQ(after_second, "1110\r\n");
 
-  ProgressRig third("at 5 type x\n");
+  GameRig third({.script = "at 5 type x\n"});
   third.services().enter_graphics_screen();
   third.put("game.dat", after_second);
   EXPECT_TRUE(run(third, EndingKind::LEVEL_31));
   EXPECT_EQ(read_file(third.file("game.dat")), "1111\r\n");
   EXPECT_EQ(printed_rows(third, 6), HINT_LINES);
-  EXPECT_GE(third.backend().now(), 5.0) << "waits for a key";
+  EXPECT_GE(third.now(), 5.0) << "waits for a key";
 }
 
 TEST(Endings, Level31WithoutThePracticeLevelsShowsHowToEarnTheCheat) {
-  ProgressRig rig("at 5 type x\n");
+  GameRig rig({.script = "at 5 type x\n"});
   rig.services().enter_graphics_screen();
   rig.put("game.dat", "0000\r\n");
   EXPECT_TRUE(run(rig, EndingKind::LEVEL_31));
@@ -124,7 +125,7 @@ TEST(Endings, Level31WithoutThePracticeLevelsShowsHowToEarnTheCheat) {
 
 // The prints of one fade: the text 16 times at its place, grey 16 to 31,
 // a clock tick apart.
-void expect_fade(const ProgressRig& rig, const std::string& text, int row) {
+void expect_fade(const GameRig& rig, const std::string& text, int row) {
   const auto prints = rig.prints_of(text);
   ASSERT_EQ(prints.size(), 16u) << text;
   for (int i = 0; i < 16; ++i) {
@@ -138,14 +139,14 @@ void expect_fade(const ProgressRig& rig, const std::string& text, int row) {
 }
 
 TEST(Endings, Level30FadesItsThreeLinesAndGoesOnWithoutAKey) {
-  ProgressRig rig("at 0.1 type x\nat 10 type y\n");
+  GameRig rig({.script = "at 0.1 type x\nat 10 type y\n"});
   rig.services().enter_graphics_screen();
   rig.put("game.dat", "0000\r\n");
   beat_main_game(rig.game());
   expect_fade(rig, "Well done, you beat this game...", 10);
   expect_fade(rig, "The Unbeatable Level is now", 11);
   expect_fade(rig, "accessable...", 12);
-  EXPECT_LT(rig.backend().now(), 48 * CLOCK_TICK + 0.1);
+  EXPECT_LT(rig.now(), 48 * CLOCK_TICK + 0.1);
   EXPECT_EQ(rig.services().machine().key_queue.size(), 1u) << "the key is left for the next intro";
 }
 
@@ -160,18 +161,18 @@ class PracticeEnding : public ::testing::TestWithParam<PracticeCase> {};
 TEST_P(PracticeEnding, WritesTheFlagsAfterTheKeyAndLeavesTheGreyTextScreen) {
   const PracticeCase& c = GetParam();
   // The key typed during the fades does not end the wait; the one at 4 s does.
-  ProgressRig rig("at 0.3 type a\nat 4 type b\n");
+  GameRig rig({.script = "at 0.3 type a\nat 4 type b\n"});
   rig.services().enter_graphics_screen();
   rig.put("game.dat", "0000\r\n");
   std::vector<std::string> file_while_waiting;
-  rig.backend().on_wait = [&](const Machine&) {
+  rig.on_wait([&](const Machine&) {
     if (rig.printed("Press a key...")) file_while_waiting.push_back(read_file(rig.file("game.dat")));
-  };
+  });
   EXPECT_THROW(finish_practice_level(rig.game(), c.practice), ProgramEnd);
 
   expect_fade(rig, c.message, 1);
   expect_fade(rig, "Press a key...", 2);
-  EXPECT_GE(rig.backend().now(), 4.0);
+  EXPECT_GE(rig.now(), 4.0);
   ASSERT_FALSE(file_while_waiting.empty());
   for (const std::string& bytes : file_while_waiting) EXPECT_EQ(bytes, "0000\r\n");
   EXPECT_EQ(read_file(rig.file("game.dat")), c.flags_after + "\r\n");
@@ -189,10 +190,10 @@ INSTANTIATE_TEST_SUITE_P(Practices, PracticeEnding,
                                            PracticeCase{3, "All practice levels completed", "0000"}));
 
 TEST(Endings, ALevelExitAfterLevel30GoesOnIntoLevel31) {
-  ProgressRig rig("at 1 type ABCD{ENTER}\nat 10 type x\n");
+  GameRig rig({.script = "at 1 type ABCD{ENTER}\nat 10 type x\n"});
   rig.put("game.dat", "0000\r\n");
   rig.put_levels({31});
-  rig.give_sprites();
+  fill_test_sprites(rig.state());
   rig.services().enter_graphics_screen();
   GameState& st = rig.state();
   st.level_number = 30;
@@ -203,7 +204,7 @@ TEST(Endings, ALevelExitAfterLevel30GoesOnIntoLevel31) {
   EXPECT_EQ(st.level_number, 31);
   EXPECT_EQ(read_file(rig.file("game.dat")), "0001\r\n");
   EXPECT_TRUE(rig.printed("The Unbeatable Level"));
-  EXPECT_GE(rig.backend().now(), 10.0) << "the intro of level 31 took the key";
+  EXPECT_GE(rig.now(), 10.0) << "the intro of level 31 took the key";
 }
 
 }  // namespace

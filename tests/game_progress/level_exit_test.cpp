@@ -6,16 +6,17 @@
 #include <vector>
 
 #include "game/progress/level_exit.hpp"
-#include "progress_rig.hpp"
+#include "tests/game/game_rig.hpp"
+#include "tests/game/play_setup.hpp"
 #include "vortan/text.hpp"
 
 namespace vortan::game::testing {
 namespace {
 
 // A game standing at the exit of level 5 with the code "ABCD".
-void stand_at_exit(ProgressRig& rig, float sound_on = 1) {
+void stand_at_exit(GameRig& rig, float sound_on = 1) {
   rig.put_levels({5, 6});
-  rig.give_sprites();
+  fill_test_sprites(rig.state());
   GameState& st = rig.state();
   st.level_number = 5;
   st.level_code = "ABCD";
@@ -44,7 +45,7 @@ TEST_P(ExitAnswer, RightAnswerGoesOnWrongAnswerRestarts) {
   if (!c.earlier.empty()) script += "at 0 type " + c.earlier + "\n";
   // The answer, then a key for the death (wrong answers) and for the intro.
   script += "at 1 type " + c.typed + "{ENTER}\nat 10 type x\nat 20 type x\n";
-  ProgressRig rig(script);
+  GameRig rig({.script = script});
   stand_at_exit(rig);
   rig.state().level_code = c.code;
   rig.state().health = 60;
@@ -96,12 +97,12 @@ class WrongAnswerHits : public ::testing::TestWithParam<HitCase> {};
 
 TEST_P(WrongAnswerHits, HitUntilTheLastHitKillsOnce) {
   const HitCase& c = GetParam();
-  ProgressRig rig("at 1 type WXYZ{ENTER}\nat 10 type x\nat 20 type x\n");
+  GameRig rig({.script = "at 1 type WXYZ{ENTER}\nat 10 type x\nat 20 type x\n"});
   stand_at_exit(rig);
   rig.state().health = c.health;
   level_exit(rig.game());
 
-  const auto& tones = rig.backend().tones;
+  const auto& tones = rig.tones();
   // The exit tones, then the falling scale of ten half ticks.
   const double exit_tones[] = {250, 700, 300, 100, 500};
   ASSERT_GE(tones.size(), 15u);
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Healths, WrongAnswerHits,
 
 TEST(WrongAnswer, WithNoLivesLeftEndsInGameOverWithoutRestart) {
   // The game-over screen waits for no key; the script goes on past its end.
-  ProgressRig rig("at 1 type WXYZ{ENTER}\nat 60 type x\n");
+  GameRig rig({.script = "at 1 type WXYZ{ENTER}\nat 60 type x\n"});
   stand_at_exit(rig, 0);
   rig.state().lives = 0;
   rig.state().speed = 30;
@@ -141,7 +142,7 @@ TEST(WrongAnswer, WithNoLivesLeftEndsInGameOverWithoutRestart) {
 }
 
 TEST(RightAnswer, PlaysTheExitTonesAndTheJingle) {
-  ProgressRig rig("at 1 type ABCD{ENTER}\nat 10 type x\n");
+  GameRig rig({.script = "at 1 type ABCD{ENTER}\nat 10 type x\n"});
   stand_at_exit(rig);
   level_exit(rig.game());
 
@@ -154,7 +155,7 @@ TEST(RightAnswer, PlaysTheExitTonesAndTheJingle) {
     for (double f = sweep[0]; f <= sweep[1]; f += 5) expected.push_back({0, f, 0.05});
   ASSERT_EQ(expected.size(), 5u + 1 + 8 + 73 + 81 * 3);
 
-  const auto& tones = rig.backend().tones;
+  const auto& tones = rig.tones();
   ASSERT_EQ(tones.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);
@@ -191,14 +192,14 @@ CyanBox find_cyan(const Machine& m) {
 class ClosingFrame : public ::testing::TestWithParam<float> {};
 
 TEST_P(ClosingFrame, ShrinksToTheCentreInFixedStepsWhateverTheSpeed) {
-  ProgressRig rig("at 1 type ABCD{ENTER}\nat 10 type x\n");
+  GameRig rig({.script = "at 1 type ABCD{ENTER}\nat 10 type x\n"});
   stand_at_exit(rig, 0);
   rig.state().speed = GetParam();
   // Fill the playfield so the wipe has something to black out.
   rig.services().fill_box(0, 11, 319, 199, 9);
   std::vector<CyanBox> frames;
   bool last_frame_wiped_the_rest = false;
-  rig.backend().on_wait = [&](const Machine& m) {
+  rig.on_wait([&](const Machine& m) {
     if (rig.prints_of("Correct!").empty() || rig.printed("Level 6")) return;
     const CyanBox box = find_cyan(m);
     if (box.count == 0 || (!frames.empty() && frames.back() == box)) return;
@@ -208,7 +209,7 @@ TEST_P(ClosingFrame, ShrinksToTheCentreInFixedStepsWhateverTheSpeed) {
       for (std::uint8_t pixel : m.pixels) others += pixel != 0;
       last_frame_wiped_the_rest = others == 1;
     }
-  };
+  });
   level_exit(rig.game());
 
   ASSERT_EQ(frames.size(), 160u);
@@ -221,7 +222,7 @@ TEST_P(ClosingFrame, ShrinksToTheCentreInFixedStepsWhateverTheSpeed) {
     EXPECT_EQ(box.bottom, std::min(round_to_int(200 - 0.625 * k), 199));
   }
   EXPECT_TRUE(last_frame_wiped_the_rest);
-  EXPECT_TRUE(rig.backend().tones.empty()) << "sound is off";
+  EXPECT_TRUE(rig.tones().empty()) << "sound is off";
   const double frame_seconds = rig.prints_of("Level 6").at(0).time - rig.prints_of("Correct!").at(0).time;
   // 160 waits of 600 units; the delay service may catch up on a late start
   // by up to 20 ms.

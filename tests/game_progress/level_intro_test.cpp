@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/progress/level_intro.hpp"
-#include "progress_rig.hpp"
+#include "tests/game/game_rig.hpp"
 
 namespace vortan::game::testing {
 namespace {
@@ -22,7 +22,7 @@ class IntroScreen : public ::testing::TestWithParam<IntroCase> {};
 
 TEST_P(IntroScreen, ShowsTitleCodeAndLivesCentredAndInvisibleUntilFaded) {
   const IntroCase& c = GetParam();
-  ProgressRig rig("at 1 type x\n");
+  GameRig rig({.script = "at 1 type x\n"});
   rig.state().level_number = c.level;
   rig.state().lives = 3;
   rig.state().speed = 0;
@@ -36,7 +36,7 @@ TEST_P(IntroScreen, ShowsTitleCodeAndLivesCentredAndInvisibleUntilFaded) {
   }
   EXPECT_EQ(rig.state().level_code, expected_code);
 
-  const auto& prints = rig.backend().prints;
+  const auto& prints = rig.prints();
   ASSERT_EQ(prints.size(), 5u);
   const Rgb6 black{0, 0, 0};
   struct Expected {
@@ -87,7 +87,7 @@ TEST(IntroCodes, UseEveryLetterButZOverManyIntros) {
   constexpr int INTROS = 120;
   std::string script;
   for (int i = 1; i <= INTROS; ++i) script += "at " + std::to_string(i) + " type x\n";
-  ProgressRig rig(script);
+  GameRig rig({.script = script});
   rig.services().seed_random(43210.5);
   rig.state().speed = 0;
   std::set<char> letters;
@@ -116,7 +116,7 @@ TEST_P(IntroFade, IsPacedBySpeedAndIgnoresKeysTypedBeforeThePrompt) {
   // the wait.
   std::string script = "at 2 type b\n";
   if (c.fade_seconds > 0) script = "at " + std::to_string(c.fade_seconds / 2) + " type a\n" + script;
-  ProgressRig rig(script);
+  GameRig rig({.script = script});
   rig.state().level_number = 4;
   rig.state().speed = c.speed;
   show_level_intro(rig.game());
@@ -124,8 +124,8 @@ TEST_P(IntroFade, IsPacedBySpeedAndIgnoresKeysTypedBeforeThePrompt) {
   const auto prompt = rig.prints_of("Press a key...");
   ASSERT_EQ(prompt.size(), 1u);
   EXPECT_NEAR(prompt[0].time, c.fade_seconds, 1e-6);
-  EXPECT_GE(rig.backend().now(), 2.0) << "the intro ended on the key typed before the prompt";
-  EXPECT_NEAR(rig.backend().now(), 2.0 + c.fade_seconds, 0.03);
+  EXPECT_GE(rig.now(), 2.0) << "the intro ended on the key typed before the prompt";
+  EXPECT_NEAR(rig.now(), 2.0 + c.fade_seconds, 0.03);
   EXPECT_TRUE(rig.services().machine().key_queue.empty());
 }
 

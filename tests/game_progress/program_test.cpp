@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/core/program_entry.hpp"
-#include "progress_rig.hpp"
+#include "tests/game/game_rig.hpp"
 #include "tests/support/program_run.hpp"
 
 namespace vortan::game::testing {

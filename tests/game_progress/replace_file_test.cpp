@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "progress_rig.hpp"
+#include "tests/game/game_rig.hpp"
 
 namespace vortan::game::testing {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ReplaceFile, PutsTheNewFileInTheOldOnesPlaceWhateverTheCase) {
-  ProgressRig rig("");
+  GameRig rig;
   rig.put("GFX/SM.gfx", "old\r\n");
   rig.put("GFX/SM2.gfx", "new\r\n");
   rig.services().replace_file("gfx\\sm2.gfx", "gfx\\sm.gfx");
@@ -21,7 +21,7 @@ TEST(ReplaceFile, PutsTheNewFileInTheOldOnesPlaceWhateverTheCase) {
 }
 
 TEST(ReplaceFile, GivesTheNameWhenNoFileHasIt) {
-  ProgressRig rig("");
+  GameRig rig;
   rig.put("game2.dat", "0001\r\n");
   rig.services().replace_file("game2.dat", "game.dat");
   EXPECT_EQ(read_file(rig.file("game.dat")), "0001\r\n");
@@ -29,7 +29,7 @@ TEST(ReplaceFile, GivesTheNameWhenNoFileHasIt) {
 }
 
 TEST(ReplaceFile, MissingFileIsNotFoundAndTouchesNothing) {
-  ProgressRig rig("");
+  GameRig rig;
   rig.put("GFX/SM.gfx", "old\r\n");
   try {
     rig.services().replace_file("GFX\\SM2.gfx", "GFX\\SM.gfx");

@@ -16,8 +16,7 @@
 
 #include "game/progress/endings.hpp"
 #include "game/progress/saves.hpp"
-#include "progress_rig.hpp"
-#include "tests/support/headless_run.hpp"
+#include "tests/game/game_rig.hpp"
 
 namespace vortan::game::testing {
 namespace {
@@ -77,24 +76,19 @@ struct Watch {
   bool child_failed = false;
 };
 
-// Runs `work(round)` for REPEATS rounds in a child on the headless machine in
-// `directory` (the script answers every round's questions), freezes it at
-// SAMPLES random moments, and calls `check` at each; then kills it and checks
-// once more. `check` returns -1 for a file that is not whole.
-Watch watch_child(const std::filesystem::path& directory, const std::string& script,
-                  const std::function<void(Game&, int)>& work, const std::function<int()>& check) {
+// Runs `work(round)` for REPEATS rounds on the rig's game in a child (the
+// rig's script answers every round's questions), freezes it at SAMPLES random
+// moments, and calls `check` at each; then kills it and checks once more.
+// `check` returns -1 for a file that is not whole.
+Watch watch_child(GameRig& rig, const std::function<void(Game&, int)>& work, const std::function<int()>& check) {
   auto* rounds = static_cast<std::atomic<long>*>(
       ::mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   new (rounds) std::atomic<long>(0);
   const pid_t child = ::fork();
   if (child == 0) {
     try {
-      auto backend = test_support::make_script_backend(directory, script, {.tone_log = false, .print_log = false});
-      Services services(*backend, "", FilePlaces{directory, {}});
-      Game game{services, Build::MAIN, {}};
-      game.state.sound_on = 0;
       for (int round = 0; round < REPEATS; ++round) {
-        work(game, round);
+        work(rig.game(), round);
         ++*rounds;
       }
     } catch (...) {
@@ -138,16 +132,16 @@ Watch watch_child(const std::filesystem::path& directory, const std::string& scr
 }
 
 TEST(SaveInterrupted, SavedGamesFileIsWholeAtEveryMoment) {
-  TemporaryFolder directory;
-  std::string empty;
-  for (int slot = 0; slot < 10; ++slot) empty += std::to_string(slot) + ",\"*Nothing\",0,0\r\n";
-  const std::filesystem::path saved = directory.path() / "GFX" / "SM.gfx";
-  write_file(saved, empty);
   std::string script;
   for (int i = 0; i < REPEATS; ++i) script += "+0.1 type 3{ENTER}\n+0.1 type Pat{ENTER}\n";
+  GameRig rig({.script = script});
+  std::string empty;
+  for (int slot = 0; slot < 10; ++slot) empty += std::to_string(slot) + ",\"*Nothing\",0,0\r\n";
+  const std::filesystem::path saved = rig.file("GFX/SM.gfx");
+  rig.put("GFX/SM.gfx", empty);
 
   const Watch watch = watch_child(
-      directory.path(), script,
+      rig,
       [](Game& game, int round) {
         game.state.level_number = 9;
         game.state.health = static_cast<float>(round % 100);
@@ -160,11 +154,11 @@ TEST(SaveInterrupted, SavedGamesFileIsWholeAtEveryMoment) {
 }
 
 TEST(SaveInterrupted, ProgressFileIsWholeAtEveryMoment) {
-  TemporaryFolder directory;
-  const std::filesystem::path progress = directory.path() / "game.dat";
-  write_file(progress, "0000\r\n");
+  GameRig rig;
+  const std::filesystem::path progress = rig.file("game.dat");
+  rig.put("game.dat", "0000\r\n");
   const Watch watch = watch_child(
-      directory.path(), "at 100000 quit\n", [](Game& game, int) { beat_main_game(game); },
+      rig, [](Game& game, int) { beat_main_game(game); },
       [&] {
         try {
           return read_file(progress) == "0001\r\n" ? 1 : read_file(progress) == "0000\r\n" ? 0 : -1;

@@ -8,12 +8,12 @@
 #include "game/progress/save_records.hpp"
 #include "game/progress/saves.hpp"
 #include "game/progress/start_files.hpp"
-#include "progress_rig.hpp"
+#include "tests/game/game_rig.hpp"
 
 namespace vortan::game::testing {
 namespace {
 
-const std::string FIXTURES = VORTAN_FIXTURES_DIR;
+const std::filesystem::path SAVED_GAMES = fixtures_directory() / "saves";
 
 struct Record {
   int slot;
@@ -46,7 +46,7 @@ std::string dialogue(double at, const std::string& number, const std::vector<std
 }
 
 // A game in level 12 with health 80, its saved-game file holding `bytes`.
-void ready_to_save(ProgressRig& rig, const std::string& bytes) {
+void ready_to_save(GameRig& rig, const std::string& bytes) {
   rig.put("GFX/SM.gfx", bytes);
   rig.services().enter_graphics_screen();
   rig.state().level_number = 12;
@@ -65,14 +65,14 @@ class SaveName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(SaveName, IsStoredCutOrPaddedToEightAndReservedNameRefused) {
   const NameCase& c = GetParam();
-  ProgressRig rig(dialogue(1, "4", c.typed));
+  GameRig rig({.script = dialogue(1, "4", c.typed)});
   ready_to_save(rig, file_of(empty_records()));
   save_game(rig.game());
 
   std::vector<Record> expected = empty_records();
   expected[4] = {4, c.stored, 12, 80};
   EXPECT_EQ(read_file(rig.file("GFX/SM.gfx")), file_of(expected));
-  EXPECT_EQ(rig.backend().beeps.size(), static_cast<std::size_t>(c.beeps));
+  EXPECT_EQ(rig.beeps().size(), static_cast<std::size_t>(c.beeps));
   EXPECT_EQ(rig.prints_of("Name?").size(), static_cast<std::size_t>(c.beeps + 1));
   EXPECT_FALSE(std::filesystem::exists(rig.file("GFX/SM2.gfx")));
 }
@@ -101,7 +101,7 @@ class SaveSlot : public ::testing::TestWithParam<SlotCase> {};
 
 TEST_P(SaveSlot, NumberTextPicksTheRecord) {
   const SlotCase& c = GetParam();
-  ProgressRig rig(dialogue(1, c.typed, {"Kim"}));
+  GameRig rig({.script = dialogue(1, c.typed, {"Kim"})});
   ready_to_save(rig, file_of(empty_records()));
   save_game(rig.game());
   std::vector<Record> expected = empty_records();
@@ -118,14 +118,14 @@ INSTANTIATE_TEST_SUITE_P(Slots, SaveSlot,
                          [](const auto& test_info) { return test_info.param.label; });
 
 TEST(SaveGame, ShowsTheDialogueOnTheTopRowAndLeavesTheGameAsItWas) {
-  ProgressRig rig(dialogue(1, "2", {"Lee"}));
+  GameRig rig({.script = dialogue(1, "2", {"Lee"}), .sound_on = true});
   ready_to_save(rig, file_of(empty_records()));
   rig.state().card_held[3] = 1;
   save_game(rig.game());
 
-  ASSERT_EQ(rig.backend().tones.size(), 1u);
-  EXPECT_EQ(rig.backend().tones[0].frequency, 800);
-  EXPECT_EQ(rig.backend().tones[0].ticks, 1);
+  ASSERT_EQ(rig.tones().size(), 1u);
+  EXPECT_EQ(rig.tones()[0].frequency, 800);
+  EXPECT_EQ(rig.tones()[0].ticks, 1);
   for (const std::string& text : {std::string("Save number?"), std::string(16, ' '), std::string("Name?")}) {
     const auto prints = rig.prints_of(text);
     ASSERT_EQ(prints.size(), 1u) << text;
@@ -143,16 +143,16 @@ TEST(SaveGame, ShowsTheDialogueOnTheTopRowAndLeavesTheGameAsItWas) {
 }
 
 TEST(SaveGame, SilentWithSoundOff) {
-  ProgressRig rig(dialogue(1, "2", {"Lee"}));
+  GameRig rig({.script = dialogue(1, "2", {"Lee"}), .sound_on = true});
   ready_to_save(rig, file_of(empty_records()));
   rig.state().sound_on = 0;
   save_game(rig.game());
-  EXPECT_TRUE(rig.backend().tones.empty());
+  EXPECT_TRUE(rig.tones().empty());
 }
 
 TEST(SaveGame, RewritesTheOtherRecordsInTheWrittenForm) {
-  ProgressRig rig(dialogue(1, "4", {"Ann"}));
-  ready_to_save(rig, read_file(FIXTURES + "/spaced_saves.gfx"));
+  GameRig rig({.script = dialogue(1, "4", {"Ann"})});
+  ready_to_save(rig, read_file(SAVED_GAMES / "spaced_saves.gfx"));
   save_game(rig.game());
   const std::vector<Record> expected = {
       {0, "*Nothing", 0, 0}, {1, "Alice   ", 7, 55},   {2, "*Nothing", 0, 0}, {3, "*Nothing", 0, 0},
@@ -162,7 +162,7 @@ TEST(SaveGame, RewritesTheOtherRecordsInTheWrittenForm) {
 }
 
 TEST(SaveGame, TwiceIntoOneSlotKeepsTheSecond) {
-  ProgressRig rig(dialogue(1, "6", {"First"}) + dialogue(10, "6", {"Second"}));
+  GameRig rig({.script = dialogue(1, "6", {"First"}) + dialogue(10, "6", {"Second"})});
   ready_to_save(rig, file_of(empty_records()));
   save_game(rig.game());
   rig.state().level_number = 13;
@@ -194,7 +194,7 @@ class SaveIntoDamagedFile : public ::testing::TestWithParam<DamagedCase> {};
 // a record with a field too many once turned slots 5 to 9 into garbage.
 TEST_P(SaveIntoDamagedFile, WritesNothingAndSaysSo) {
   const DamagedCase& c = GetParam();
-  ProgressRig rig(dialogue(1, "3", {"Ann"}));
+  GameRig rig({.script = dialogue(1, "3", {"Ann"})});
   ready_to_save(rig, c.bytes);
   EXPECT_NO_THROW(save_game(rig.game()));
   EXPECT_EQ(read_file(rig.file("GFX/SM.gfx")), c.bytes);
@@ -207,7 +207,7 @@ TEST_P(SaveIntoDamagedFile, WritesNothingAndSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SaveIntoDamagedFile,
-    ::testing::Values(DamagedCase{"NineRecords", read_file(FIXTURES + "/nine_records.gfx")},
+    ::testing::Values(DamagedCase{"NineRecords", read_file(SAVED_GAMES / "nine_records.gfx")},
                       DamagedCase{"Empty", ""},
                       DamagedCase{"FieldTooMany", with_record(4, "4,Pa,t,1,50")},
                       DamagedCase{"LineEndInAName", with_record(4, "4,\"Pa\rt     \",1,50")},
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test_info) { return test_info.param.label; });
 
 TEST(SaveGame, MissingSavedGamesFileIsNotFound) {
-  ProgressRig rig(dialogue(1, "4", {"Ann"}));
+  GameRig rig({.script = dialogue(1, "4", {"Ann"})});
   rig.services().enter_graphics_screen();
   try {
     save_game(rig.game());
@@ -236,8 +236,8 @@ class LoadSavedGame : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadSavedGame, TakesLevelAndHealthOfTheSlot) {
   const LoadCase& c = GetParam();
-  ProgressRig rig("");
-  rig.put("GFX/SM.gfx", read_file(FIXTURES + "/spaced_saves.gfx"));
+  GameRig rig;
+  rig.put("GFX/SM.gfx", read_file(SAVED_GAMES / "spaced_saves.gfx"));
   load_saved_game(rig.game(), c.slot);
   EXPECT_EQ(rig.state().level_number, c.level);
   EXPECT_EQ(rig.state().health, c.health);
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Slots, LoadSavedGame,
                                            LoadCase{8, 0, 0}, LoadCase{9, 31, 1}));
 
 TEST(LoadSavedGame, SlotAboveNineReadsPastTheEnd) {
-  ProgressRig rig("");
+  GameRig rig;
   rig.put("GFX/SM.gfx", file_of(empty_records()));
   try {
     load_saved_game(rig.game(), 10);
@@ -259,12 +259,12 @@ TEST(LoadSavedGame, SlotAboveNineReadsPastTheEnd) {
 }
 
 TEST(SaveGame, SavedSlotResumesWithItsLevelAndHealthAndThreeLives) {
-  ProgressRig saving(dialogue(1, "4", {"Max"}));
+  GameRig saving({.script = dialogue(1, "4", {"Max"})});
   ready_to_save(saving, file_of(empty_records()));
   saving.state().lives = 7;
   save_game(saving.game());
 
-  ProgressRig resuming("");
+  GameRig resuming;
   resuming.put("GFX/SM.gfx", read_file(saving.file("GFX/SM.gfx")));
   resuming.put("LW.CHK", "-1\r\n");
   resuming.put("LG.FLG", "4\r\n");

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/progress/start_files.hpp"
-#include "progress_rig.hpp"
+#include "tests/game/game_rig.hpp"
 
 namespace vortan::game::testing {
 namespace {
@@ -27,7 +27,7 @@ class StartFiles : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(StartFiles, SetLevelHealthAndSpeed) {
   const StartCase& c = GetParam();
-  ProgressRig rig("", c.build);
+  GameRig rig({.build = c.build});
   rig.put("GFX/SM.gfx", SAVES);
   rig.put_levels({5, 7, 17, 32});  // the levels the rows start at; no others exist
   if (c.level_file) rig.put("LW.CHK", *c.level_file);

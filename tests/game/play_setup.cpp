@@ -1,4 +1,9 @@
-#include "play_rig.hpp"
+#include "tests/game/play_setup.hpp"
+
+#include <cstdint>
+#include <iterator>
+
+#include "tests/game/game_rig.hpp"
 
 namespace vortan::game::testing {
 
@@ -11,12 +16,11 @@ struct PictureSize {
 
 // Sizes within the capacities of the sprite table.
 constexpr PictureSize SIZES[] = {
-    {Sprite::LUP, 11, 8},  {Sprite::LDN, 11, 8},  {Sprite::LLT, 8, 11}, {Sprite::LRT, 8, 11},
-    {Sprite::UP1, 8, 8},   {Sprite::DN1, 8, 8},   {Sprite::LT1, 8, 8},  {Sprite::RT1, 8, 8},
-    {Sprite::UP2, 8, 8},   {Sprite::DN2, 8, 8},   {Sprite::LT2, 8, 8},  {Sprite::RT2, 8, 8},
-    {Sprite::LIFE, 8, 8},  {Sprite::MC, 4, 4},    {Sprite::CBI1, 4, 8}, {Sprite::QUAD, 5, 5},
-    {Sprite::HEART, 5, 5}, {Sprite::CB, 6, 6},    {Sprite::LASER, 5, 1}, {Sprite::LV, 1, 5},
-    {Sprite::PASS, 6, 6},  {Sprite::DIE, 8, 8},
+    {Sprite::LUP, 11, 8}, {Sprite::LDN, 11, 8},  {Sprite::LLT, 8, 11}, {Sprite::LRT, 8, 11},  {Sprite::UP1, 8, 8},
+    {Sprite::DN1, 8, 8},  {Sprite::LT1, 8, 8},   {Sprite::RT1, 8, 8},  {Sprite::UP2, 8, 8},   {Sprite::DN2, 8, 8},
+    {Sprite::LT2, 8, 8},  {Sprite::RT2, 8, 8},   {Sprite::LIFE, 8, 8}, {Sprite::MC, 4, 4},    {Sprite::CBI1, 4, 8},
+    {Sprite::QUAD, 5, 5}, {Sprite::HEART, 5, 5}, {Sprite::CB, 6, 6},   {Sprite::LASER, 5, 1}, {Sprite::LV, 1, 5},
+    {Sprite::PASS, 6, 6}, {Sprite::DIE, 8, 8},
 };
 static_assert(std::size(SIZES) == SPRITE_COUNT);
 
@@ -49,7 +53,7 @@ void fill_test_sprites(GameState& state) {
   clear(Sprite::LRT, 7, 5);
 }
 
-void add_cannon(PlayRig& rig, int i, const CannonSpec& spec) {
+void add_cannon(GameRig& rig, int i, const CannonSpec& spec) {
   GameState& st = rig.state();
   Cannon& c = st.cannons[static_cast<std::size_t>(i)];
   c.x = static_cast<std::int16_t>(spec.x);
@@ -67,8 +71,7 @@ void add_cannon(PlayRig& rig, int i, const CannonSpec& spec) {
   rig.services().draw_image(spec.x, spec.y, st.sprite(images[spec.facing - 1]), DrawMode::XOR);
 }
 
-void add_quad(PlayRig& rig, int q, const std::vector<std::pair<int, int>>& route, int move_dir,
-              int moving) {
+void add_quad(GameRig& rig, int q, const std::vector<std::pair<int, int>>& route, int move_dir, int moving) {
   GameState& st = rig.state();
   const std::size_t qi = static_cast<std::size_t>(q);
   for (std::size_t j = 0; j < route.size(); ++j) {
@@ -84,31 +87,6 @@ void add_quad(PlayRig& rig, int q, const std::vector<std::pair<int, int>>& route
   quad.move_dir = static_cast<std::int16_t>(move_dir);
   st.quad_count = static_cast<float>(q);
   rig.services().draw_image(quad.x, quad.y, st.sprite(Sprite::QUAD), DrawMode::XOR);
-}
-
-PlayRig::PlayRig(RigOptions options)
-    : run_(options.script,
-           {.clock = options.clock, .data_directory = VORTAN_FIXTURES_DIR, .folder_prefix = "vortan-play"}),
-      game_(std::make_unique<Game>(Game{run_.services()})) {
-  services().enter_graphics_screen();
-  fill_test_sprites(game_->state);
-  game_->state.sound_on = options.sound_on ? 1 : 0;
-}
-
-int PlayRig::count_colour(int x1, int y1, int x2, int y2, int colour) const {
-  int count = 0;
-  for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) count += pixel(x, y) == colour ? 1 : 0;
-  }
-  return count;
-}
-
-void PlayRig::place_player(float x, float y, float dir) {
-  GameState& st = state();
-  st.player_x = x;
-  st.player_y = y;
-  st.player_dir = dir;
-  services().draw_image(x, y, st.sprite(Sprite::RT1), DrawMode::COPY);
 }
 
 }  // namespace vortan::game::testing
