@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "headless/headless_backend.hpp"
+#include "tests/support/files.hpp"
 #include "tests/support/temporary_folder.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/services.hpp"
@@ -52,8 +53,7 @@ struct PngContents {
 // the file is not one.
 PngContents read_png(const std::filesystem::path& path);
 
-std::string read_file(const std::filesystem::path& path);
-std::vector<std::string> read_lines(const std::filesystem::path& path);
+using test_support::read_lines;
 // Everything in the typed-key queue, read out.
 std::vector<std::string> queued_keys(Services& services);
 

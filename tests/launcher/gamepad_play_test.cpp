@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -185,21 +184,14 @@ class GamepadRouteBackend final : public DelegatingBackend {
   long long clock_ = 0;
 };
 
-std::string read_text(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 TEST(GamepadPlay, LevelOneToItsExitWithTheRightCode) {
   ASSERT_TRUE(DUMMY_DRIVERS);
-  const std::string route = read_text(std::filesystem::path(VORTAN_ROUTES_DIR) / "level1.script");
+  const std::string route = read_file(std::filesystem::path(VORTAN_ROUTES_DIR) / "level1.script");
   ASSERT_FALSE(route.empty());
   const std::vector<Move> moves = gamepad_moves(route);
   ASSERT_GT(moves.size(), 20u);
 
-  TemporaryDirectory scratch;
+  TemporaryFolder scratch;
   write_file(scratch.path() / "LW.CHK", "1\r\n");
   write_file(scratch.path() / "speed.dat", " 70 \r\n");
   write_file(scratch.path() / "game.dat", "0000\r\n");

@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "launcher/session.hpp"
-#include "vortan/delegating_backend.hpp"
+#include "tests/support/files.hpp"
 #include "tests/support/temporary_folder.hpp"
 #include "vortan/backend.hpp"
+#include "vortan/delegating_backend.hpp"
 #include "vortan/machine.hpp"
 
 namespace vortan::launcher::testing {
 
-using TemporaryDirectory = test_support::TemporaryFolder;
-
-void write_file(const std::filesystem::path& path, const std::string& bytes);
-std::string read_file(const std::filesystem::path& path);
+using test_support::read_file;
+using test_support::TemporaryFolder;
+using test_support::write_file;
 
 struct Print {
   char screen = 'G';
@@ -46,7 +46,7 @@ std::unique_ptr<Backend> headless_backend(const std::filesystem::path& scratch, 
 // A player's directory made as on a first run, and the places of a session in
 // it with the shipped data of the source tree.
 struct PlayerHome {
-  TemporaryDirectory scratch;
+  TemporaryFolder scratch;
   std::filesystem::path directory = scratch.path() / "player";
   PlayerHome();
   FilePlaces places() const;

@@ -75,7 +75,7 @@ TEST(PlayerFileCheck, PutsBackUnreadableSettingsAndReportsDamagedSaves) {
       {"saves whole", "GFX/SM.gfx", empty_slots(), empty_slots(), ""},
   };
   for (const RepairCase& c : cases) {
-    TemporaryDirectory scratch;
+    TemporaryFolder scratch;
     const auto directory = scratch.path() / "vortan";
     prepare_player_directory(directory);
     write_file(directory / c.file, c.bytes);
@@ -93,7 +93,7 @@ TEST(PlayerFileCheck, PutsBackUnreadableSettingsAndReportsDamagedSaves) {
 }
 
 TEST(PlayerFileCheck, AFolderInPlaceOfTheSpeedIsReportedAsNotMended) {
-  TemporaryDirectory scratch;
+  TemporaryFolder scratch;
   const auto directory = scratch.path() / "vortan";
   prepare_player_directory(directory);
   std::filesystem::remove(directory / "speed.dat");

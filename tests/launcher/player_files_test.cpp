@@ -34,7 +34,7 @@ TEST(PlayerDirectory, FollowsTheXdgVariablesElseHome) {
 }
 
 TEST(PlayerDirectory, FirstRunMakesTheFilesTheProgramsExpect) {
-  TemporaryDirectory scratch;
+  TemporaryFolder scratch;
   const auto directory = scratch.path() / "deep" / "vortan";
   const auto created = prepare_player_directory(directory);
   EXPECT_EQ(created, (std::vector<std::string>{"game.dat", "GFX\\SM.gfx", "speed.dat"}));
@@ -54,7 +54,7 @@ TEST(PlayerDirectory, FirstRunMakesTheFilesTheProgramsExpect) {
 }
 
 TEST(PlayerDirectory, ExistingFilesAreNeverOverwritten) {
-  TemporaryDirectory scratch;
+  TemporaryFolder scratch;
   const auto directory = scratch.path() / "vortan";
   prepare_player_directory(directory);
   write_file(directory / "game.dat", "1101\r\n");
@@ -70,7 +70,7 @@ TEST(PlayerDirectory, ExistingFilesAreNeverOverwritten) {
 
 TEST(PlayerDirectory, NamesInAnotherCaseCountAsThere) {
   // The programs find "gfx\sm.gfx" and "GFX\SM.gfx" alike; so does the first run.
-  TemporaryDirectory scratch;
+  TemporaryFolder scratch;
   const auto directory = scratch.path() / "vortan";
   write_file(directory / "gfx" / "sm.gfx", "saved\r\n");
   write_file(directory / "GAME.DAT", "0001\r\n");

@@ -3,11 +3,11 @@
 // command line; the exit statuses of the command line itself.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <utility>
 
 #include "game/core/program_entry.hpp"
 #include "launcher_rig.hpp"
+#include "tests/support/logs.hpp"
 #include "tests/support/program_run.hpp"
 #include "title/title.hpp"
 
@@ -48,19 +48,11 @@ class LauncherRun {
 
   // The texts printed, in order.
   std::vector<std::string> printed() const {
-    std::vector<std::string> texts;
-    std::istringstream lines(read_file(place("prints.log")));
-    for (std::string line; std::getline(lines, line);) {
-      // time, screen, row, column, colour, then the text
-      std::size_t at = 0;
-      for (int field = 0; field < 5 && at != std::string::npos; ++field) at = line.find(' ', at + 1);
-      texts.push_back(at == std::string::npos ? "" : line.substr(at + 1));
-    }
-    return texts;
+    return test_support::printed_texts(test_support::read_print_log(place("prints.log")));
   }
 
  private:
-  TemporaryDirectory scratch_;
+  TemporaryFolder scratch_;
 };
 
 // Index of the first print of `text` at or after `from`, or -1.

@@ -118,7 +118,7 @@ struct RecordedRun {
 };
 
 struct ReplayedRun {
-  TemporaryDirectory scratch;
+  TemporaryFolder scratch;
   std::filesystem::path directory = scratch.path() / "replay";
   Machine last;
   ReplayStatus status;

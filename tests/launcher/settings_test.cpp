@@ -76,7 +76,7 @@ TEST(Settings, TheLastOfARepeatedKeyCounts) {
 }
 
 TEST(Settings, TheDefaultFileIsWrittenOnceAndReadsBackAsTheDefaults) {
-  TemporaryDirectory scratch;
+  TemporaryFolder scratch;
   const auto path = scratch.path() / "config" / "vortan" / "vortan.cfg";
   EXPECT_EQ(read_settings_file(path).settings, Settings{});  // no file: defaults, quietly
   EXPECT_TRUE(read_settings_file(path).problems.empty());

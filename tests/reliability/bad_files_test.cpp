@@ -48,7 +48,7 @@ std::string repeated(const std::string& unit, std::size_t size = HUGE_SIZE) {
 
 const std::string JUNK("\x01\xff\xfe\x00\x80\x1b[2J\x7f\x03\x04", 13);
 
-std::string data_file(const std::string& name) { return read_bytes(fuzz::shipped_data_directory() / name); }
+std::string data_file(const std::string& name) { return read_file(fuzz::shipped_data_directory() / name); }
 
 std::string with_slot(int slot, const std::string& record, std::string records = empty_slots()) {
   const std::string empty = std::to_string(slot) + ",\"*Nothing\",0,0";
@@ -211,15 +211,15 @@ TEST_P(BadFiles, StopWithTheirErrorOrPlayOnAndKeepThePlayersFiles) {
   run.write_player_files();
   const char* script = START_SCRIPT;
   if (row.play == Play::SAVE) script = SAVE_SCRIPT;
-  if (row.play == Play::RESUME) write_bytes(run.player() / "LW.CHK", "-1\r\n");
+  if (row.play == Play::RESUME) write_file(run.player() / "LW.CHK", "-1\r\n");
   if (row.play == Play::ENDING) {
-    write_bytes(run.player() / "LW.CHK", "32\r\n");
-    write_bytes(run.data() / "levels" / "level32", PRACTICE_LEVEL_BESIDE_THE_EXIT);
+    write_file(run.player() / "LW.CHK", "32\r\n");
+    write_file(run.data() / "levels" / "level32", PRACTICE_LEVEL_BESIDE_THE_EXIT);
     script = ENDING_SCRIPT;
   }
   const std::filesystem::path folder = row.folder == Folder::PLAYER ? run.player() : run.data();
   if (row.bytes) {
-    write_bytes(folder / row.file, *row.bytes);
+    write_file(folder / row.file, *row.bytes);
   } else {
     std::filesystem::remove(folder / row.file);
   }
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BadFiles, ::testing::ValuesIn(ROWS),
 TEST(BadStartLevel, OutOfRangeIsRefusedNamingTheFile) {
   ProgramRun run;
   run.write_player_files();
-  write_bytes(run.player() / "LW.CHK", "1e30\r\n");
+  write_file(run.player() / "LW.CHK", "1e30\r\n");
   const Outcome outcome = run.run_game(START_SCRIPT);
   EXPECT_EQ(outcome.status, 1);
   EXPECT_NE(outcome.errors.find("LW.CHK"), std::string::npos) << outcome.errors;
@@ -340,7 +340,7 @@ TEST_P(BadSettingsFiles, AreReportedLineByLineAndKept) {
   const BadSettings& row = GetParam();
   ProgramRun run;
   const std::filesystem::path settings = run.home() / ".config" / "vortan" / "vortan.cfg";
-  write_bytes(settings, row.settings);
+  write_file(settings, row.settings);
   const Outcome outcome = run.run(VORTAN_PROGRAM, {"--skip-intro"}, "at 0.5 type {END}{ENTER}\n");
   EXPECT_EQ(outcome.status, 0) << outcome.errors;
   for (const std::string& problem : row.problems) {
@@ -350,7 +350,7 @@ TEST_P(BadSettingsFiles, AreReportedLineByLineAndKept) {
   if (row.problems.empty()) {
     EXPECT_EQ(outcome.errors.find("ignored"), std::string::npos) << outcome.errors;
   }
-  EXPECT_EQ(read_bytes(settings), row.settings);
+  EXPECT_EQ(read_file(settings), row.settings);
 }
 
 // The launcher says each problem with the line as the file holds it, but with
@@ -358,7 +358,7 @@ TEST_P(BadSettingsFiles, AreReportedLineByLineAndKept) {
 // settings file must not clear the player's terminal or hide the report.
 TEST(BadSettingsReport, ShowsControlCharactersEscaped) {
   ProgramRun run;
-  write_bytes(run.home() / ".config" / "vortan" / "vortan.cfg", "scale\x1b[2J = 2\n");
+  write_file(run.home() / ".config" / "vortan" / "vortan.cfg", "scale\x1b[2J = 2\n");
   const Outcome outcome = run.run(VORTAN_PROGRAM, {"--skip-intro"}, "at 0.5 type {END}{ENTER}\n");
   EXPECT_EQ(outcome.status, 0) << outcome.errors;
   EXPECT_EQ(outcome.errors.find('\x1b'), std::string::npos) << outcome.errors;
@@ -404,7 +404,7 @@ TEST(FolderInsteadOfAFile, SettingsFileOrItsFolderIsReported) {
     if (c.settings_is_a_folder) {
       std::filesystem::create_directories(folder / "vortan.cfg");
     } else {
-      write_bytes(folder, "not a folder\n");
+      write_file(folder, "not a folder\n");
     }
     const Outcome outcome = run.run(VORTAN_PROGRAM, {"--skip-intro"}, "at 0.5 type {END}{ENTER}\n");
     EXPECT_EQ(outcome.status, 0) << c.what << outcome.errors;

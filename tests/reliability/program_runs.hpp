@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fuzz/checks/fuzz_machine.hpp"
+#include "tests/support/files.hpp"
 
 namespace vortan::reliability {
 
@@ -45,9 +46,8 @@ class ProgramRun {
   fuzz::Workspace scratch_;
 };
 
-std::string read_bytes(const std::filesystem::path& path);
-// Writes the file, making its folders.
-void write_bytes(const std::filesystem::path& path, const std::string& bytes);
+using test_support::read_file;
+using test_support::write_file;
 
 // Ten empty slots of the saved-games file.
 std::string empty_slots();
