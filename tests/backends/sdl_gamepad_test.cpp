@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backend_rig.hpp"
+#include "tests/support/gamepad_drivers.hpp"
 #include "vortan/sdl_backend.hpp"
 
 namespace vortan::testing {
@@ -20,14 +21,7 @@ namespace {
 
 using namespace vortan::sdl;
 
-const bool DUMMY_DRIVERS = [] {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  // The dummy driver's window never has the keyboard focus, and SDL keeps a
-  // controller's events from a program without it unless told otherwise.
-  setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-  return true;
-}();
+const bool DUMMY_DRIVERS = test_support::use_gamepad_drivers();
 
 const std::string UP("\0H", 2), DOWN("\0P", 2), LEFT("\0K", 2), RIGHT("\0M", 2), F2("\0<", 2);
 constexpr int MAKE_UP = 0x48, MAKE_LEFT = 0x4B, MAKE_RIGHT = 0x4D, MAKE_DOWN = 0x50;

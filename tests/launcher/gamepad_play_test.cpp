@@ -18,6 +18,7 @@
 
 #include "game/core/program_entry.hpp"
 #include "launcher_rig.hpp"
+#include "tests/support/gamepad_drivers.hpp"
 #include "vortan/delegating_backend.hpp"
 #include "vortan/machine.hpp"
 #include "vortan/pc_keys.hpp"
@@ -27,14 +28,7 @@
 namespace vortan::launcher::testing {
 namespace {
 
-const bool DUMMY_DRIVERS = [] {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  // The dummy driver's window never has the keyboard focus, and SDL keeps a
-  // controller's events from a program without it unless told otherwise.
-  setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-  return true;
-}();
+const bool DUMMY_DRIVERS = test_support::use_gamepad_drivers();
 
 // One thing the player's hands do at a time on the route.
 struct Move {
