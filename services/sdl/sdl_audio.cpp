@@ -151,12 +151,15 @@ void SdlAudio::fill(float* samples, int count) {
     timing_.longest_gap = std::max(timing_.longest_gap, now - last_callback_);
     const double error = due - next_sample_time_;  // above 0: the stream runs too far behind
     if (std::fabs(error) > RESYNC_SECONDS) {
+      timing_.jumped += error;
       next_sample_time_ = due;
       ++timing_.resyncs;
     } else {
       const double largest = LARGEST_STEADY_BUFFERS * timing_.buffer_seconds();
       steady_correction_ = std::clamp(steady_correction_ + STEADY_SHARE * error, -largest, largest);
-      next_sample_time_ += FOLLOW_SHARE * error + steady_correction_;
+      const double jump = FOLLOW_SHARE * error + steady_correction_;
+      timing_.jumped += jump;
+      next_sample_time_ += jump;
     }
   }
   last_callback_ = now;
@@ -169,6 +172,7 @@ void SdlAudio::fill(float* samples, int count) {
 
   synth_->render(samples, count, next_sample_time_);
   next_sample_time_ += count / sample_rate_;
+  timing_.rendered_until = next_sample_time_;
 
   // Muting fades the stream out (and back in) over a few milliseconds, so
   // the cut makes no click; the tones go on underneath on the timeline.

@@ -33,6 +33,10 @@ struct SoundTiming {
   std::uint64_t resyncs = 0;     // jumps back onto the timeline (stalls, drivers off the clock)
   std::uint64_t late_tones = 0;  // tones whose start had already been rendered
   double latest_start = 0;       // the most such a tone started late
+  double rendered_until = 0;     // timeline time the stream has been worked out up to
+  // Timeline seconds skipped (less those gone over twice) in following the
+  // timeline: a tone's length in the stream can be short by as much.
+  double jumped = 0;
 
   double buffer_seconds() const { return sample_rate > 0 ? buffer_samples / sample_rate : 0; }
   double lag_mean() const { return callbacks > 0 ? lag_total / static_cast<double>(callbacks) : 0; }

@@ -178,6 +178,7 @@ class SdlBackend final : public Backend {
     statistics.window_height = size.height;
     statistics.screenshots = screenshots_;
     statistics.gamepads = gamepads_->open_count();
+    statistics.event_reads = event_reads_;
     statistics.last_present_time = last_present_end_;
     statistics.last_presented_version = presented_version_;
     return statistics;
@@ -262,6 +263,7 @@ class SdlBackend final : public Backend {
     const double time = real_time();
     if (time - last_pump_ >= PUMP_INTERVAL) {
       SDL_PumpEvents();
+      ++event_reads_;
       last_pump_ = time;
     }
     SDL_Event event;
@@ -292,6 +294,7 @@ class SdlBackend final : public Backend {
     if (!(seconds > 0)) return;
     if (blocking_event_waits_) {
       SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0)));
+      ++event_reads_;
       last_pump_ = real_time();  // the wait asked the window system
     } else {
       std::this_thread::sleep_for(std::chrono::duration<double>(std::min(seconds, EVENT_SLICE_SECONDS)));
@@ -486,6 +489,7 @@ class SdlBackend final : public Backend {
   std::uint64_t presents_ = 0;
   double last_wait_end_ = 0;
   double last_pump_ = -1;
+  std::uint64_t event_reads_ = 0;
   int screenshots_ = 0;
 };
 

@@ -56,20 +56,25 @@ TEST_F(SdlBackendTest, StartsDrawsBothScreensAndPresentsThem) {
   services->enter_graphics_screen();
   services->fill_box(10, 10, 100, 80, 4);
   services->print_text("VORTAN", Ending::NEWLINE);
-  backend->wait_until(0.1);
-  EXPECT_GE(backend->now(), 0.1);
+  const double drawn_at = backend->now();
+  backend->wait_until(drawn_at + 0.1);
+  EXPECT_GE(backend->now(), drawn_at + 0.1);
   const SdlStatistics drawn = sdl_statistics(*backend);
   EXPECT_GE(drawn.presents, 1u);
 
+  // The other screen is presented within a few refreshes of waiting, however
+  // late a loaded machine runs the waits.
   services->enter_text_screen();
   services->set_text_width(80);
   services->print_text("Press a key", Ending::NEWLINE);
-  backend->wait_until(0.2);
+  for (int wait = 0; wait < 1000 && sdl_statistics(*backend).presents == drawn.presents; ++wait) {
+    backend->wait_until(backend->now() + 0.01);
+  }
   EXPECT_GT(sdl_statistics(*backend).presents, drawn.presents);
 
-  // Nothing changed: nothing more to present.
+  // Nothing changed: nothing more to present, in six refreshes of waiting.
   const std::uint64_t presents = sdl_statistics(*backend).presents;
-  backend->wait_until(0.3);
+  backend->wait_until(backend->now() + 0.1);
   EXPECT_EQ(sdl_statistics(*backend).presents, presents);
 }
 

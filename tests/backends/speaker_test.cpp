@@ -324,14 +324,26 @@ void report(const char* driver, const SoundTiming& t) {
   std::printf(
       "[ sound    ] %s: %d samples at %.0f Hz (%.2f ms), %.2f ms behind the timeline, latency %.2f ms;"
       " %llu callbacks, lag %.2f / %.2f / %.2f ms (min / mean / max), longest gap %.2f ms,"
-      " %llu resyncs, %llu late tones (latest %.2f ms)\n",
+      " %llu resyncs, %.2f ms jumped, %llu late tones (latest %.2f ms)\n",
       driver, t.buffer_samples, t.sample_rate, t.buffer_seconds() * 1e3, t.schedule_delay * 1e3,
       t.latency() * 1e3, static_cast<unsigned long long>(t.callbacks), t.lag_min * 1e3, t.lag_mean() * 1e3,
-      t.lag_max * 1e3, t.longest_gap * 1e3, static_cast<unsigned long long>(t.resyncs),
+      t.lag_max * 1e3, t.longest_gap * 1e3, static_cast<unsigned long long>(t.resyncs), t.jumped * 1e3,
       static_cast<unsigned long long>(t.late_tones), t.latest_start * 1e3);
   ::testing::Test::RecordProperty("latency_ms", std::to_string(t.latency() * 1e3));
   ::testing::Test::RecordProperty("lag_mean_ms", std::to_string(t.lag_mean() * 1e3));
   ::testing::Test::RecordProperty("lag_max_ms", std::to_string(t.lag_max * 1e3));
+}
+
+// Waits until the stream has been worked out past `time` on the timeline and
+// a few buffers beyond (the disk driver has then written it), however slowly
+// a loaded machine runs the audio thread; fails after twenty seconds.
+void wait_for_stream_past(const SdlAudio& audio, double time) {
+  const double past = time + 0.05;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (audio.timing().rendered_until < past) {
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the stream stopped short of " << past;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 TEST(SpeakerDevice, TheStreamCarriesTheTimersPitchAShortDelayBehindTheProgram) {
@@ -348,7 +360,7 @@ TEST(SpeakerDevice, TheStreamCarriesTheTimersPitchAShortDelayBehindTheProgram) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const double asked_at = steady_seconds();
     audio.add({asked_at, asked_at + 0.3, 10000});
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    wait_for_stream_past(audio, asked_at + 0.3);
     timing = audio.timing();
   }
   report("disk", timing);
@@ -369,9 +381,10 @@ TEST(SpeakerDevice, TheStreamCarriesTheTimersPitchAShortDelayBehindTheProgram) {
   std::size_t last = stream.size();
   while (last > first && std::fabs(stream[last - 1]) < 0.01f) --last;
   ASSERT_LT(first + at(0.2), last) << stream.size() << " samples written";
-  // The whole tone, once: its length on the timeline, give or take a jump
-  // back onto the timeline should the machine stall meanwhile.
-  EXPECT_NEAR(static_cast<double>(last - first) / RATE, 0.3, 0.06);
+  // The whole tone, once: its length on the timeline, give or take the jumps
+  // the stream made to follow the timeline (a loaded machine runs the disk
+  // driver behind its pace, and the stream catches up by skipping).
+  EXPECT_NEAR(static_cast<double>(last - first) / RATE, 0.3, 0.06 + std::fabs(timing.jumped));
   // 10000 Hz has no whole divisor: the timer's 10026.7 Hz, not 10000, however
   // the stream follows the timeline. Following it stretches the stream by a
   // little on each buffer as the device's pace wavers; 1 Hz of that is a
@@ -399,7 +412,7 @@ TEST(SpeakerDevice, ASweepPlayedToneByToneReachesTheDeviceAndItsTimingIsMeasured
     audio.add({start, start + length, 500.0 + 20 * (i % 20)});
     start += length;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  wait_for_stream_past(audio, start);
   const SoundTiming timing = audio.timing();
   report("dummy", timing);
   EXPECT_GT(timing.callbacks, 50u);
@@ -422,7 +435,7 @@ TEST(SpeakerDevice, SilencePausesTheDeviceAndTheNextToneSoundsWholeWithoutAClick
     // Not while a tone is to sound, nor at once after it.
     audio.pause_when_silent();
     EXPECT_FALSE(audio.paused_for_silence());
-    for (int i = 0; i < 200 && !audio.paused_for_silence(); ++i) {
+    for (int i = 0; i < 2000 && !audio.paused_for_silence(); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       audio.pause_when_silent();
     }
@@ -438,7 +451,7 @@ TEST(SpeakerDevice, SilencePausesTheDeviceAndTheNextToneSoundsWholeWithoutAClick
     asked_at = steady_seconds();
     audio.add({asked_at, asked_at + tone_seconds, 1000});
     EXPECT_FALSE(audio.paused_for_silence());
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    wait_for_stream_past(audio, asked_at + tone_seconds);
     timing = audio.timing();
     EXPECT_GT(timing.callbacks, callbacks);
   }
@@ -463,7 +476,7 @@ TEST(SpeakerDevice, SilencePausesTheDeviceAndTheNextToneSoundsWholeWithoutAClick
   }
   ASSERT_EQ(sounds.size(), 2u) << stream.size() << " samples written";
   const auto [first, last] = sounds[1];
-  EXPECT_NEAR(static_cast<double>(last - first) / RATE, tone_seconds, 0.06);
+  EXPECT_NEAR(static_cast<double>(last - first) / RATE, tone_seconds, 0.06 + std::fabs(timing.jumped));
   EXPECT_LT(largest_step(stream, first - 1, first + at(ToneSynth::RAMP_SECONDS) / 8), 0.1 * 0.5);
 }
 

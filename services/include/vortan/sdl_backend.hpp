@@ -23,6 +23,9 @@ struct SdlStatistics {
   int window_height = 0;
   int screenshots = 0;  // F12 pictures written
   int gamepads = 0;     // game controllers plugged in and open
+  // Times the window system was asked for new events (which also reads the
+  // gamepads): a test can wait for the next one instead of for a while.
+  std::uint64_t event_reads = 0;
   // For diagnostics: when the latest present finished (program timeline) and
   // the machine's screen_version it showed.
   double last_present_time = 0;
