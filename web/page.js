@@ -24,8 +24,10 @@ var Module = (function() {
     exitStatus: null,
     // Variables the programs see (test hooks: ?tone-log).
     environment: {},
-    // ?measure: every wait of the programs, deadline and return, in seconds.
+    // ?measure: every wait of the programs, deadline and return, in seconds,
+    // and what leaves the page's sound output (after the mute button).
     waits: params.has('measure') ? [] : null,
+    heard: params.has('measure') ? {peak: 0, buffers: 0} : null,
     audioContext: null,
     audioOutput: null,
     audioNode: null,
@@ -79,6 +81,20 @@ var Module = (function() {
     event.currentTarget.blur();
   });
 
+  // ?measure: the loudest sample that the output has played, and how many
+  // buffers it has played.
+  function listen(context, output) {
+    const tap = context.createScriptProcessor(1024, 1, 1);
+    tap.onaudioprocess = function(event) {
+      const samples = event.inputBuffer.getChannelData(0);
+      for (let i = 0; i < samples.length; i++) page.heard.peak = Math.max(page.heard.peak, Math.abs(samples[i]));
+      page.heard.buffers++;
+      event.outputBuffer.getChannelData(0).fill(0);
+    };
+    output.connect(tap);
+    tap.connect(context.destination);  // silent; a tap runs only when it leads somewhere
+  }
+
   // The key that lifts the cover is not the game's: its key-up is kept from
   // the game too.
   let startKey = null;
@@ -88,6 +104,7 @@ var Module = (function() {
       page.audioContext = new AudioContext();
       page.audioOutput = page.audioContext.createGain();
       page.audioOutput.connect(page.audioContext.destination);
+      if (page.heard) listen(page.audioContext, page.audioOutput);
       page.audioContext.resume();
       showMute();
     }

@@ -84,8 +84,10 @@ class WebBackend final : public Backend {
                          settings.fullscreen);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::on_key);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::on_key);
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::on_focus);
-    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &WebBackend::on_focus);
+    // The page's own focus, not its elements': a listener of the capture
+    // phase would also hear a button of the page losing focus.
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, &WebBackend::on_focus);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, &WebBackend::on_focus);
     if (settings.sound) audio_ = std::make_unique<WebAudio>([this] { return now(); }, settings.volume_percent);
     if (const char* path = std::getenv("VORTAN_TONE_LOG"); path != nullptr && *path != '\0') {
       tone_log_ = std::fopen(path, "w");
@@ -95,8 +97,8 @@ class WebBackend final : public Backend {
   ~WebBackend() override {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
-    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
     if (tone_log_ != nullptr) std::fclose(tone_log_);
   }
 
@@ -241,6 +243,7 @@ class WebBackend final : public Backend {
     } else {
       machine_->key_up(pc_key->make_code);
       std::erase(held_, pc_key->make_code);
+      if (pc_key->make_code == last_pressed_) last_pressed_ = -1;
     }
     ++key_events_;
     return true;
@@ -259,6 +262,8 @@ class WebBackend final : public Backend {
       }
       held_.clear();
       page_keys_.clear();
+      // Nor does it repeat any more when the page has the keyboard again.
+      last_pressed_ = -1;
       if (settings_.pause_on_focus_loss) paused_ = true;
       if (settings_.mute_on_focus_loss && audio_) audio_->set_muted(true);
     } else {
@@ -303,7 +308,7 @@ class WebBackend final : public Backend {
 
   std::vector<int> held_;                // make codes of keys down that the program saw go down
   std::vector<std::string> page_keys_;   // F12 and Enter of Alt+Enter, until they come up
-  int last_pressed_ = -1;                // the make code of the key pressed last
+  int last_pressed_ = -1;                // the make code of the key pressed last, while it is down
   std::uint64_t key_events_ = 0;
   bool paused_ = false;
 

@@ -144,12 +144,31 @@ export class Browser {
     });
   }
 
-  // A key by its KeyboardEvent code ("ArrowDown", "KeyA", "F2", "Enter").
-  async key(code, down, key = keyOfCode(code)) {
+  // A key by its KeyboardEvent code ("ArrowDown", "KeyA", "F2", "Enter");
+  // `autoRepeat` marks a held key's repeat, `alt` holds Alt with it.
+  async key(code, down, key = keyOfCode(code), {autoRepeat = false, alt = false} = {}) {
     await this.send('Input.dispatchKeyEvent', {
-      type: down ? 'keyDown' : 'keyUp', code, key, windowsVirtualKeyCode: virtualKeyCode(code),
-      ...(down && key.length === 1 ? {text: key} : {}),
+      type: down ? 'keyDown' : 'keyUp', code, key, windowsVirtualKeyCode: virtualKeyCode(code), autoRepeat,
+      modifiers: alt ? 1 : 0, ...(down && key.length === 1 ? {text: key} : {}),
     });
+  }
+  // Alt held while `code` is pressed.
+  async pressWithAlt(code) {
+    await this.send('Input.dispatchKeyEvent', {type: 'keyDown', code: 'AltLeft', key: 'Alt', modifiers: 1,
+                                               windowsVirtualKeyCode: 18});
+    await this.key(code, true, keyOfCode(code), {alt: true});
+    await this.key(code, false, keyOfCode(code), {alt: true});
+    await this.send('Input.dispatchKeyEvent', {type: 'keyUp', code: 'AltLeft', key: 'Alt', windowsVirtualKeyCode: 18});
+  }
+  // A click of the left mouse button in the middle of the element.
+  async click(selector) {
+    const [x, y] = await this.evaluate(`(() => {
+      const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+      return [r.x + r.width / 2, r.y + r.height / 2];
+    })()`);
+    for (const type of ['mousePressed', 'mouseReleased']) {
+      await this.send('Input.dispatchMouseEvent', {type, x, y, button: 'left', clickCount: 1});
+    }
   }
   async press(code, holdSeconds = 0.05) {
     await this.key(code, true);

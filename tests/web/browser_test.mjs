@@ -5,7 +5,11 @@
 //   the snapshot's index);
 // - played with the keyboard from the logo to a saved game: the tones are the
 //   headless ones, the save is still there after a reload and the menu lists
-//   it as the headless menu does.
+//   it as the headless menu does;
+// - the page's own keys and buttons in a level: full screen on Alt+Enter and
+//   on its button, the mute button, the typematic repeat of the key pressed
+//   last, and focus loss releasing the held keys and muting as asked, read
+//   from what the run recorded it was handed and from the page's output.
 //
 //   node --test tests/web/     (scripts/test-web.sh builds both first)
 import {test, before, after} from 'node:test';
@@ -217,4 +221,158 @@ test('played from the logo to a saved game that a reload keeps', async () => {
   await playInBrowser(toSlots);
   await keepShot('slots');
   await assertCanvasShows(join(slots.dir, 'slots.png'), 'the saved games after a reload');
+});
+
+// ---- The page's own keys, buttons and focus -----------------------------
+
+// Until the game has made `count` more passes (each ends in a wait).
+async function passes(count = 2) {
+  const start = await browser.evaluate('Module.vortanPage.waits.length');
+  await browser.until(`Module.vortanPage.waits.length >= ${start + 2 * count}`);
+}
+
+// What the program was handed in the recording's calls: the keyboard
+// controller's byte each time it changed, and the keys put into the
+// typed-key queue (in hexadecimal).
+function delivered(lines) {
+  const scans = [];
+  const typed = [];
+  for (const line of lines) {
+    for (const word of line.split(' ')) {
+      if (/^s\d+$/.test(word)) scans.push(Number(word.slice(1)));
+      if (word.startsWith('+')) typed.push(...word.slice(1).split(','));
+      assert.ok(!word.startsWith('='), `a call took keys out of the queue: ${line}`);
+    }
+  }
+  return {scans, typed};
+}
+
+async function recordingLines() {
+  return browser.evaluate(`(Module._fflush(0),
+      new TextDecoder('latin1').decode(Module.FS.readFile('/tmp/keys.rec')).trim().split('\\n'))`);
+}
+
+// Presses S twice in the game (sound off and on: a tone each) and waits
+// until the page's output has played well past both tones; returns the
+// loudest sample the program's sound played and the loudest that left the
+// page meanwhile.
+async function soundOfTwoTones() {
+  const page = 'Module.vortanPage';
+  await browser.evaluate(`${page}.soundPeak = 0; ${page}.heard.peak = 0`);
+  const tones = "(Module.FS.readFile('/tmp/tones.log').filter((byte) => byte === 10).length)";
+  const logged = await browser.evaluate(tones);
+  for (let i = 0; i < 2; i++) {
+    await browser.press('KeyS');
+    await passes();
+  }
+  await browser.until(`${tones} >= ${logged + 2}`);
+  // A tone is a few ticks long and plays two buffers (21 ms each) after its
+  // time: half a second of buffers covers it.
+  const buffers = await browser.evaluate(`${page}.heard.buffers`);
+  await browser.until(`${page}.heard.buffers >= ${buffers + 24}`);
+  return browser.evaluate(`({played: ${page}.soundPeak, heard: ${page}.heard.peak})`);
+}
+
+// The tones of S until the page's output plays one (a machine too busy for
+// the sound can drop a short tone).
+async function untilTwoTonesHeard(what) {
+  let sound;
+  for (let i = 0; i < 4; i++) {
+    sound = await soundOfTwoTones();
+    if (sound.heard > 0) return;
+  }
+  assert.fail(`${what}: nothing heard (${JSON.stringify(sound)})`);
+}
+
+test('full screen, the mute button, typematic repeat and focus loss in the page', async () => {
+  const audio = await browser.evaluate('typeof AudioContext !== "undefined"');
+  // A fresh player (the other tests' saves gone), who asked for silence
+  // while the page is in the background.
+  await browser.send('Storage.clearDataForOrigin', {origin: server.url.replace(/\/$/, ''), storageTypes: 'indexeddb'});
+  await openPage('?measure&tone-log&arg=--record&arg=/tmp/keys.rec');
+  await browser.evaluate(`Module.FS.mkdirTree('/player/config/vortan');
+                          Module.FS.writeFile('/player/config/vortan/vortan.cfg', 'mute_on_focus_loss = yes\\n')`);
+  await startPage();
+  await playInBrowser([...TO_MENU, ['key', 'DOWN'], ['wait', 0.3], ['key', 'ENTER'], ['wait', 2], ['key', 'SPACE'],
+                       ['wait', 1]]);
+  await passes();
+
+  // Full screen on Alt+Enter and on the button, the picture 4:3 at the
+  // largest size that fits; the game sees no Enter.
+  let mark = (await recordingLines()).length;
+  // The canvas fills the area above the buttons, or the whole screen.
+  const fitted = `(() => {
+    const r = Module.vortanPage.canvas.getBoundingClientRect();
+    const area = document.fullscreenElement ? {width: innerWidth, height: innerHeight}
+                                            : document.getElementById('screen').getBoundingClientRect();
+    const width = Math.floor(Math.min(area.width, area.height * 4 / 3));
+    return Math.abs(r.width - width) <= 1 && Math.abs(r.height - width * 3 / 4) <= 1;
+  })()`;
+  for (const enter of [() => browser.pressWithAlt('Enter'), () => browser.click('#fullscreen')]) {
+    await enter();
+    await browser.until("document.fullscreenElement && document.fullscreenElement.id === 'screen'");
+    await browser.until(fitted);
+    await browser.pressWithAlt('Enter');
+    await browser.until('document.fullscreenElement === null');
+    await browser.until(fitted);
+  }
+  await passes();
+  const {scans: fullScreenScans} = delivered((await recordingLines()).slice(mark));
+  assert.ok(!fullScreenScans.includes(0x1c) && !fullScreenScans.includes(0x9c), `Enter reached the game: ${fullScreenScans}`);
+  await keepShot('page-keys');
+
+  // Typematic repeat: only the key pressed last repeats, and not again once
+  // it is up, even while an older key is still held (the browsers that go
+  // on repeating that one are not followed). Focus loss releases the held
+  // keys, and a key held through it does not repeat afterwards.
+  mark = (await recordingLines()).length;
+  const blur = () => browser.evaluate("window.dispatchEvent(new FocusEvent('blur'))");
+  const focus = () => browser.evaluate("window.dispatchEvent(new FocusEvent('focus'))");
+  const steps = [
+    () => browser.key('ArrowRight', true),
+    () => browser.key('ArrowRight', true, 'ArrowRight', {autoRepeat: true}),
+    () => browser.key('ArrowDown', true),
+    () => browser.key('ArrowDown', true, 'ArrowDown', {autoRepeat: true}),
+    () => browser.key('ArrowDown', false),
+    () => browser.key('ArrowRight', true, 'ArrowRight', {autoRepeat: true}),
+    () => browser.key('ArrowRight', true, 'ArrowRight', {autoRepeat: true}),
+    () => browser.key('ArrowRight', false),
+    () => browser.key('ArrowLeft', true),
+    () => browser.key('ArrowLeft', true, 'ArrowLeft', {autoRepeat: true}),
+    blur,
+    () => browser.key('ArrowLeft', true, 'ArrowLeft', {autoRepeat: true}),
+    focus,
+    () => browser.key('ArrowLeft', true, 'ArrowLeft', {autoRepeat: true}),
+    () => browser.key('ArrowDown', true),
+    () => browser.key('ArrowDown', false),
+    () => browser.key('ArrowLeft', false),
+  ];
+  for (const step of steps) {
+    await step();
+    await passes();
+  }
+  const {scans, typed} = delivered((await recordingLines()).slice(mark));
+  const RIGHT = 0x4d, DOWN = 0x50, LEFT = 0x4b, UP = 0x80;
+  assert.deepEqual(scans, [RIGHT, DOWN, DOWN | UP, RIGHT | UP, LEFT, LEFT | UP, DOWN, DOWN | UP, LEFT | UP],
+                   'the controller\'s bytes');
+  assert.deepEqual(typed, ['004d', '004d', '0050', '0050', '004b', '004b', '0050'], 'the typed keys');
+
+  if (!audio) return;
+  // The mute button silences the page's output, not the game; clicking it
+  // takes nothing from the game (its focus is the page's, not the button's).
+  await browser.click('#mute');
+  assert.equal(await browser.evaluate("document.getElementById('mute').textContent"), 'Sound off');
+  let sound;
+  for (let i = 0; i < 4 && !(sound?.played > 0); i++) sound = await soundOfTwoTones();
+  assert.ok(sound.played > 0 && sound.heard === 0, `muted: ${JSON.stringify(sound)}`);
+  await browser.click('#mute');
+  assert.equal(await browser.evaluate("document.getElementById('mute').textContent"), 'Sound on');
+  await untilTwoTonesHeard('the mute button clicked again');
+
+  // The settings ask for silence while the page has lost focus.
+  await blur();
+  sound = await soundOfTwoTones();
+  assert.deepEqual(sound, {played: 0, heard: 0}, 'out of focus');
+  await focus();
+  await untilTwoTonesHeard('back in focus');
 });
