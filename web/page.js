@@ -25,9 +25,11 @@ var Module = (function() {
     // Variables the programs see (test hooks: ?tone-log).
     environment: {},
     // ?measure: every wait of the programs, deadline and return, in seconds,
-    // and what leaves the page's sound output (after the mute button).
+    // and what the programs cost the page (web_backend.cpp).
     waits: params.has('measure') ? [] : null,
-    heard: params.has('measure') ? {peak: 0, buffers: 0} : null,
+    cost: params.has('measure') ? {presents: 0, wakes: 0, runMs: 0, presentMs: 0} : null,
+    // ?listen: what leaves the page's sound output (after the mute button).
+    heard: params.has('listen') ? {peak: 0, buffers: 0} : null,
     audioContext: null,
     audioOutput: null,
     audioNode: null,
@@ -39,6 +41,7 @@ var Module = (function() {
 
   page.presented = function() {
     page.presents++;
+    if (page.cost) page.cost.presents = page.presents;
     if (page.firstFrame === null) page.firstFrame = performance.now();
   };
 
@@ -81,7 +84,7 @@ var Module = (function() {
     event.currentTarget.blur();
   });
 
-  // ?measure: the loudest sample that the output has played, and how many
+  // ?listen: the loudest sample that the output has played, and how many
   // buffers it has played.
   function listen(context, output) {
     const tap = context.createScriptProcessor(1024, 1, 1);

@@ -33,6 +33,10 @@ void vortan_web_set_shape(double aspect, int integer_scaling, int fullscreen);
 void vortan_web_toggle_fullscreen();
 void vortan_web_download_screen(const char* name);
 void vortan_web_waited(double deadline, double returned);
+// What the program has cost the page so far: how often it woke from a sleep,
+// the milliseconds it ran between sleeps, and of those the milliseconds of
+// its presents.
+void vortan_web_cost(double wakes, double run_ms, double present_ms);
 }
 
 namespace vortan::web {
@@ -67,11 +71,6 @@ double local_time_of_day() {
 
 double aspect_of(WindowSettings::Aspect aspect) {
   return aspect == WindowSettings::Aspect::SQUARE_PIXELS ? SQUARE_PIXELS : FOUR_BY_THREE;
-}
-
-// Sleeps, letting the browser run: key events, drawing and sound.
-void sleep_seconds(double seconds) {
-  emscripten_sleep(static_cast<unsigned>(std::max(0.0, std::round(seconds * 1000.0))));
 }
 
 class WebBackend final : public Backend {
@@ -117,27 +116,32 @@ class WebBackend final : public Backend {
     while (true) {
       stay_paused();
       if (machine().quit_requested) break;
-      present_if_due();
       const double remaining = deadline - now();
+      // Nothing new is drawn while the program sleeps: a present that would
+      // come due during the sleep is made before it, so that the sleep needs
+      // no wake of its own (each wake is a timer task and a rewind of the
+      // program's stack, which cost the page more than a present).
+      if (screen_changed() && until_present_due() < std::max(remaining, 0.0)) present();
       if (remaining <= 0) break;
-      sleep_seconds(std::min(remaining, until_present_due()));
+      sleep(remaining);
     }
     last_wait_end_ = real_time();
     vortan_web_waited(deadline, now());
+    vortan_web_cost(static_cast<double>(wakes_), run_ms_, present_ms_);
   }
 
   void wait_for_input() override {
     const std::uint64_t events_before = key_events_;
     while (key_events_ == events_before && !machine().quit_requested) {
       present_if_due();
-      sleep_seconds(std::min(until_present_due(), INPUT_WAIT_SECONDS));
+      sleep(std::min(until_present_due(), INPUT_WAIT_SECONDS));
       stay_paused();
     }
     last_wait_end_ = real_time();
   }
 
   void poll() override {
-    if (real_time() - last_wait_end_ > POLL_THROTTLE_AFTER) sleep_seconds(POLL_THROTTLE_SECONDS);
+    if (real_time() - last_wait_end_ > POLL_THROTTLE_AFTER) sleep(POLL_THROTTLE_SECONDS);
     stay_paused();
     present_if_due();
   }
@@ -171,6 +175,15 @@ class WebBackend final : public Backend {
 
   double real_time() const { return (emscripten_get_now() - start_) / 1000.0; }
 
+  // Sleeps, letting the browser run: key events, drawing and sound.
+  void sleep(double seconds) {
+    const double slept = emscripten_get_now();
+    run_ms_ += slept - woke_;
+    emscripten_sleep(static_cast<unsigned>(std::max(0.0, std::round(seconds * 1000.0))));
+    woke_ = emscripten_get_now();
+    ++wakes_;
+  }
+
   // ---- Presenting ---------------------------------------------------------
 
   bool screen_changed() const {
@@ -189,6 +202,7 @@ class WebBackend final : public Backend {
 
   void present() {
     if (machine_ == nullptr) return;
+    const double began = emscripten_get_now();
     const std::vector<int>& regions = picture_.update(*machine_, redraw_);
     machine_->screen_changes.clear();
     redraw_ = false;
@@ -197,6 +211,7 @@ class WebBackend final : public Backend {
       vortan_web_present(picture_.rgba(), picture_.width(), picture_.height(), regions.data(),
                          static_cast<int>(regions.size() / 4));
     }
+    present_ms_ += emscripten_get_now() - began;
   }
 
   // ---- Events -------------------------------------------------------------
@@ -280,7 +295,7 @@ class WebBackend final : public Backend {
     if (audio_) audio_->set_paused(true);
     while (paused_ && !machine().quit_requested) {
       present_if_due();
-      sleep_seconds(INPUT_WAIT_SECONDS);
+      sleep(INPUT_WAIT_SECONDS);
     }
     if (audio_) audio_->set_paused(false);
     paused_seconds_ += real_time() - began;
@@ -316,6 +331,12 @@ class WebBackend final : public Backend {
   bool redraw_ = true;
   double last_present_ = -NEVER;
   double last_wait_end_ = 0;
+
+  // What the program costs the page (vortan_web_cost).
+  double woke_ = emscripten_get_now();
+  std::uint64_t wakes_ = 0;
+  double run_ms_ = 0;
+  double present_ms_ = 0;
 };
 
 }  // namespace

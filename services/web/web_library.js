@@ -49,6 +49,15 @@ mergeInto(LibraryManager.library, {
     if (waits) waits.push(deadline, returned);
   },
 
+  vortan_web_cost: function(wakes, runMs, presentMs) {
+    const cost = Module.vortanPage.cost;
+    if (cost) {
+      cost.wakes = wakes;
+      cost.runMs = runMs;
+      cost.presentMs = presentMs;
+    }
+  },
+
   // The page made the audio context on the player's first key or click
   // (browsers start sound only then). Returns its sample rate, or 0 for none.
   vortan_web_audio_open: function(audio, bufferSamples) {

@@ -1,7 +1,9 @@
 // What the page's canvas shows, kept as 32-bit RGBA pixels: the 320x200
 // screen through its palette, or the text screen as 8 x 16 cells a character.
 // Each update converts only the parts that the services marked as changed
-// and says which rectangles those are, so the page copies only them.
+// and that differ from the picture it showed before, and says which
+// rectangles those are, so the page copies only them (and nothing when
+// nothing differs).
 #pragma once
 
 #include <array>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "vortan/machine.hpp"
+#include "vortan/render.hpp"
 #include "vortan/screen_changes.hpp"
 
 namespace vortan::web {
@@ -21,13 +24,13 @@ class WebPicture {
   // clears them once the page has the picture.
   const std::vector<int>& update(const Machine& machine, bool whole);
   const std::uint32_t* rgba() const { return rgba_.data(); }
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int width() const { return shown_.width; }
+  int height() const { return shown_.height; }
 
  private:
   std::vector<std::uint32_t> rgba_;
-  int width_ = 0;
-  int height_ = 0;
+  IndexedPicture shown_;    // what rgba_ shows
+  IndexedPicture picture_;  // the buffers of the next picture
   std::array<std::uint32_t, 256> colours_{};
   std::vector<int> regions_;
 };

@@ -289,7 +289,7 @@ test('full screen, the mute button, typematic repeat and focus loss in the page'
   // A fresh player (the other tests' saves gone), who asked for silence
   // while the page is in the background.
   await browser.send('Storage.clearDataForOrigin', {origin: server.url.replace(/\/$/, ''), storageTypes: 'indexeddb'});
-  await openPage('?measure&tone-log&arg=--record&arg=/tmp/keys.rec');
+  await openPage('?measure&listen&tone-log&arg=--record&arg=/tmp/keys.rec');
   await browser.evaluate(`Module.FS.mkdirTree('/player/config/vortan');
                           Module.FS.writeFile('/player/config/vortan/vortan.cfg', 'mute_on_focus_loss = yes\\n')`);
   await startPage();

@@ -45,6 +45,29 @@ function cpuSeconds(pid) {
   }
 }
 
+// Seconds of processor time of each thread of a process so far, by the
+// thread's name (threads of one name added up).
+function threadSeconds(pid) {
+  const threads = {};
+  let tasks = [];
+  try {
+    tasks = readdirSync(`/proc/${pid}/task`);
+  } catch {
+    return threads;
+  }
+  for (const task of tasks) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/task/${task}/stat`, 'utf8');
+      const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      threads[name] = (threads[name] || 0) + (Number(fields[11]) + Number(fields[12])) / 100;
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return threads;
+}
+
 // The browser's processes by kind: browser, renderer, gpu-process, utility...
 function browserProcesses(rootPid) {
   const parent = new Map();
@@ -106,6 +129,41 @@ function startNative(seconds) {
   return new Promise((resolve) => native.on('exit', () => resolve(output)));
 }
 
+// Percent of a core that each kind of the browser's processes, and each
+// thread of the renderer and GPU processes, used while `during` ran.
+async function measureTab(browser, during) {
+  const kinds = browserProcesses(browser.child.pid);
+  const before = Object.fromEntries(Object.entries(kinds).map(([k, pids]) => [k, pids.map(cpuSeconds)]));
+  const threadsOf = () => Object.fromEntries(['renderer', 'gpu-process'].map(
+      (kind) => [kind, (kinds[kind] || []).map(threadSeconds)]));
+  const threadsBefore = threadsOf();
+  const start = Date.now();
+  await during();
+  const span = (Date.now() - start) / 1000;
+  const cpu = {};
+  for (const [kind, pids] of Object.entries(kinds)) {
+    cpu[kind] = pids.reduce((sum, pid, i) => sum + cpuSeconds(pid) - before[kind][i], 0) / span * 100;
+  }
+  const threads = {};
+  for (const [kind, list] of Object.entries(threadsOf())) {
+    list.forEach((after, i) => {
+      for (const [name, seconds] of Object.entries(after)) {
+        const used = (seconds - (threadsBefore[kind][i]?.[name] || 0)) / span * 100;
+        if (used >= 0.1) threads[`${kind}/${name}`] = Number(((threads[`${kind}/${name}`] || 0) + used).toFixed(2));
+      }
+    });
+  }
+  return {span, cpu, threads, tab: (cpu.renderer || 0) + (cpu['gpu-process'] || 0)};
+}
+
+// The same browser showing a bare canvas instead (bare.html: the browser's
+// own cost of a timer, of a changing canvas, of both).
+async function measureBare(browser, url, mode) {
+  await browser.navigate(`${url}bare.html?mode=${mode}`);
+  await sleep(2000);
+  return measureTab(browser, () => sleep(SECONDS * 1000));
+}
+
 async function measurePlay(browser, url) {
   await browser.navigate(url + '?measure' + QUERY);
   await browser.until("Module.vortanPage.status === 'waiting'");
@@ -118,23 +176,21 @@ async function measurePlay(browser, url) {
   await sleep(2500);
   const native = startNative(SECONDS);
   await sleep(3000);  // the native program settles as long
-  const kinds = browserProcesses(browser.child.pid);
-  const before = Object.fromEntries(Object.entries(kinds).map(([k, pids]) => [k, pids.map(cpuSeconds)]));
   const waitsBefore = await browser.evaluate('Module.vortanPage.waits.length');
-  const start = Date.now();
-  while (Date.now() - start < SECONDS * 1000) {
-    for (const code of ['Space', 'ArrowRight', 'ArrowLeft']) {
-      await browser.press(code, 0.3);
-      await sleep(100);
+  const costBefore = await browser.evaluate('({...Module.vortanPage.cost})');
+  const tab = await measureTab(browser, async () => {
+    const start = Date.now();
+    while (Date.now() - start < SECONDS * 1000) {
+      for (const code of ['Space', 'ArrowRight', 'ArrowLeft']) {
+        await browser.press(code, 0.3);
+        await sleep(100);
+      }
     }
-  }
-  const span = (Date.now() - start) / 1000;
-  const cpu = {};
-  for (const [kind, pids] of Object.entries(kinds)) {
-    cpu[kind] = pids.reduce((sum, pid, i) => sum + cpuSeconds(pid) - before[kind][i], 0) / span * 100;
-  }
+  });
   const waits = await browser.evaluate(`Module.vortanPage.waits.slice(${waitsBefore})`);
-  return {span, cpu, waits, native: await native};
+  const costAfter = await browser.evaluate('({...Module.vortanPage.cost})');
+  const cost = Object.fromEntries(Object.keys(costAfter).map((k) => [k, costAfter[k] - costBefore[k]]));
+  return {...tab, waits, cost, native: await native};
 }
 
 // The game's passes: waits whose deadline lies 14 ms after the one before.
@@ -152,6 +208,7 @@ function pacing(waits) {
 }
 
 const server = await serve(WEB);
+const bare = await serve(dirname(fileURLToPath(import.meta.url)));
 const browser = await Browser.launch(SIZE);
 try {
   const sizes = downloadSize();
@@ -161,14 +218,28 @@ try {
   const loads = await measureLoads(browser, server.url);
   console.log('load to first frame, ms:', loads.map((t) => t.toFixed(0)).join(' '),
               'median', [...loads].sort((a, b) => a - b)[Math.floor(loads.length / 2)].toFixed(0));
+  const show = (what, tab) => {
+    console.log(`${what}: tab CPU (renderer + gpu-process) ${tab.tab.toFixed(2)}% over ${tab.span.toFixed(1)} s;`,
+                'by process kind', JSON.stringify(Object.fromEntries(Object.entries(tab.cpu).map(
+                    ([k, v]) => [k, Number(v.toFixed(2))]))));
+    console.log('  by thread:', JSON.stringify(tab.threads));
+  };
   const play = await measurePlay(browser, server.url);
-  console.log(`tab CPU over ${play.span.toFixed(1)} s, percent of a core by process kind:`,
-              JSON.stringify(Object.fromEntries(Object.entries(play.cpu).map(([k, v]) => [k, Number(v.toFixed(2))]))));
-  console.log('tab CPU, renderer + gpu-process:', ((play.cpu.renderer || 0) + (play.cpu['gpu-process'] || 0)).toFixed(2), '%');
+  show('playing', play);
   console.log('native window, same span:', play.native.trim().split('\n')[0]);
+  const spent = (ms) => `${ms.toFixed(0)} ms (${(ms / play.span / 10).toFixed(2)}% of a core)`;
+  console.log(`the page's work: ${play.cost.presents} presents (${(play.cost.presents / play.span).toFixed(1)} a second),`,
+              `converting and putting the picture ${spent(play.cost.presentMs)},`,
+              `${play.cost.wakes} wakes of the program (${(play.cost.wakes / play.span).toFixed(1)} a second)`,
+              `running ${spent(play.cost.runMs)}`);
   console.log('pacing:', JSON.stringify(pacing(play.waits)));
+  const fps = (play.cost.presents / play.span).toFixed(1);
+  for (const mode of ['idle', 'timer', 'raf', 'draw', 'both', `both&fps=${fps}`]) {
+    show(`bare page, ${mode}`, await measureBare(browser, bare.url, mode));
+  }
 } finally {
   await browser.close();
   server.close();
+  bare.close();
 }
 if (!existsSync(join(ROOT, 'build/game/vortan1'))) console.log('(no native build: scripts/build.sh)');
