@@ -11,7 +11,8 @@ docs/levels.md gets the table of titles, objects and routes.
 
 The --straight FILE is what `make_routes --lookahead 0` printed: routes
 walked without dodging, whose hits show how much fire each level puts in the
-way, and the terminals each walk used. The --waiting FILE is what
+way, the terminals each walk used and its worst second (the most health
+lost in any one second). The --waiting FILE is what
 `make_routes --wait-only` printed: the most health lost in one second by a
 player who keeps out of fire only by waiting. The difficulty of a level is
 one figure made of the measured ones (see DIFFICULTY); curve_plot.py draws
@@ -223,21 +224,23 @@ def level_title(number):
 
 def table(straight, waiting):
     out = ["| Level | Name | What it brings | Cards | Terminals | Fields | Cannons | Quads | Route: passes | "
-           "Route: seconds | Route: hits | Hits without dodging | Terminals used | Worst second, waiting | Difficulty |",
-           "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
+           "Route: seconds | Route: hits | Hits without dodging | Terminals used | Worst second, not dodging | "
+           "Worst second, waiting | Difficulty |",
+           "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
     for n in range(1, COUNT + 1):
         c, r = object_counts(n), route_stats(n)
         hits = f"{r['hits']}" + (f" ({r['deaths']} deaths)" if r["deaths"] else "")
-        walk, used, score = "", "", ""
+        walk, used, score, walk_worst = "", "", "", ""
         if n in straight:
             w = straight[n]
             walk = f"{w['hits']}" + (f", {w['deaths']} deaths" if w["deaths"] else "") + ("" if w["done"] else ", no exit")
             used = f"{w['terminals']}"
+            walk_worst = f"{w['worst']}"
             score = f"{difficulty(w['hits'], w['deaths'], w['terminals'], r['passes']):.1f}"
         worst = f"{waiting[n]['worst']}" if n in waiting else ""
         out.append(f"| {level_title(n)} | {map_heading(n, 'title')} | {map_heading(n, 'teaches')} | {c['cards']} | "
                    f"{c['terminals']} | {c['fields']} | {c['cannons']} | {c['quads']} | {r['passes']} | "
-                   f"{r['seconds']:.0f} | {hits} | {walk} | {used} | {worst} | {score} |")
+                   f"{r['seconds']:.0f} | {hits} | {walk} | {used} | {walk_worst} | {worst} | {score} |")
     return "\n".join(out)
 
 

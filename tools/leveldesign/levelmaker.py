@@ -357,13 +357,18 @@ def level_text(records):
     return "".join(",".join(str(v) for v in record) + "\r\n" for record in records)
 
 
-def main(argv):
+def wanted_maps(argv):
+    """The maps of the levels named in argv[1:] (every map when none is), with their numbers."""
     wanted = {int(a) for a in argv[1:]}
-    status = 0
     for path in sorted(MAPS.glob("level*.map")):
         number = int(re.sub(r"\D", "", path.stem))
-        if wanted and number not in wanted:
-            continue
+        if not wanted or number in wanted:
+            yield number, path
+
+
+def main(argv):
+    status = 0
+    for number, path in wanted_maps(argv):
         try:
             level = LevelMap(path)
             text = level_text(build(level))
