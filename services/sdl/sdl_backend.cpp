@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/real_time_waits.hpp"
 #include "core/snapshot.hpp"
 #include "sdl/sdl_audio.hpp"
 #include "sdl/sdl_gamepad.hpp"
@@ -37,18 +38,12 @@ using Clock = std::chrono::steady_clock;
 // then sleep the rest precisely, so they land within a fraction of a
 // millisecond without spinning.
 constexpr double COARSE_WAIT_MARGIN = 0.002;
-// A program that has polled for this long without waiting is throttled:
-// each further poll sleeps this long first (less when an event arrives on a
-// driver that can say so). 5 ms keeps a pure polling loop, such as HOWTO's,
-// near 1.5% of a core on the dummy video driver; a millisecond made it wake
-// 800 times a second for about 4%. The game polls five times a pass right
-// after its wait: only a pass already late by 20 ms (its pacing then starts
-// afresh anyway) is ever throttled, not one that the machine held up for a
-// few milliseconds between its keyboard reads.
-constexpr double POLL_THROTTLE_AFTER = 0.02;
-constexpr double POLL_THROTTLE_SECONDS = 0.005;
-// The longest a wait for input sleeps before it looks again.
-constexpr double INPUT_WAIT_SECONDS = 0.1;
+// The throttle of polls (a throttled poll sleeps less when an event arrives
+// on a driver that can say so) and the waits for input: core/real_time_waits.hpp.
+using detail::INPUT_WAIT_SECONDS;
+using detail::local_time_of_day;
+using detail::poll_throttled;
+using detail::POLL_THROTTLE_SECONDS;
 // Where the video driver cannot wake a sleeping wait when an event arrives
 // (SDL then polls every millisecond), waits sleep in slices of this long.
 constexpr double EVENT_SLICE_SECONDS = 0.005;
@@ -67,17 +62,6 @@ constexpr double PRESENT_OVERDUE = 1.25;
 
 double seconds_between(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
-}
-
-// Seconds since local midnight now.
-double local_time_of_day() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t whole = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&whole, &local);
-  const double fraction =
-      std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(whole)).count();
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::clamp(fraction, 0.0, 0.999999);
 }
 
 class SdlBackend final : public Backend {
@@ -146,7 +130,7 @@ class SdlBackend final : public Backend {
   }
 
   void poll() override {
-    if (real_time() - last_wait_end_ > POLL_THROTTLE_AFTER) {
+    if (poll_throttled(real_time(), last_wait_end_)) {
       // A loop that only polls would spin a whole core; a short sleep that
       // ends at the next event costs it nothing it can notice.
       wait_for_events(POLL_THROTTLE_SECONDS);

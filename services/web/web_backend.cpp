@@ -6,7 +6,6 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/real_time_waits.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/machine.hpp"
 #include "vortan/pc_keys.hpp"
@@ -45,29 +45,17 @@ namespace {
 // The page is drawn at most this often; the browser shows it at its next
 // display refresh.
 constexpr double PRESENT_INTERVAL = 1.0 / 60.0;
-// As in the window: a program that has polled this long without waiting is
-// throttled, each further poll sleeping this long first. In a page this is
-// also what lets the browser run at all while a program only polls.
-constexpr double POLL_THROTTLE_AFTER = 0.02;
-constexpr double POLL_THROTTLE_SECONDS = 0.005;
-// The longest a wait for input sleeps before it looks again.
-constexpr double INPUT_WAIT_SECONDS = 0.1;
+// Polls are throttled as in the window (core/real_time_waits.hpp); in a page
+// this is also what lets the browser run at all while a program only polls.
+using detail::INPUT_WAIT_SECONDS;
+using detail::local_time_of_day;
+using detail::poll_throttled;
+using detail::POLL_THROTTLE_SECONDS;
 constexpr double NEVER = std::numeric_limits<double>::infinity();
 // The picture's shape on the page for each aspect setting: 4:3 as a monitor
 // of its time showed it, square pixels, or 5 by 6 pixels a pixel.
 constexpr double FOUR_BY_THREE = 4.0 / 3.0;
 constexpr double SQUARE_PIXELS = 320.0 / 200.0;
-
-// Seconds since local midnight now.
-double local_time_of_day() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t whole = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&whole, &local);
-  const double fraction =
-      std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(whole)).count();
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::clamp(fraction, 0.0, 0.999999);
-}
 
 double aspect_of(WindowSettings::Aspect aspect) {
   return aspect == WindowSettings::Aspect::SQUARE_PIXELS ? SQUARE_PIXELS : FOUR_BY_THREE;
@@ -141,7 +129,7 @@ class WebBackend final : public Backend {
   }
 
   void poll() override {
-    if (real_time() - last_wait_end_ > POLL_THROTTLE_AFTER) sleep(POLL_THROTTLE_SECONDS);
+    if (poll_throttled(real_time(), last_wait_end_)) sleep(POLL_THROTTLE_SECONDS);
     stay_paused();
     present_if_due();
   }
