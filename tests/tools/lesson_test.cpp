@@ -148,8 +148,9 @@ int first_line(const std::vector<Record>& records, bool vertical_shot, int at, i
 // whose x is up to 7 less: so a player whose x is from the cannon's x to 5
 // more is fired on and hit (the same across for cannons facing left and
 // right, with y). Over the cannon's places along its track these x make one
-// range; wall lines down the shots' way, at most 8 apart, keep the player out
-// of exactly that range, up to the wall or field that ends the shots.
+// range (a standing cannon has one place, unless a terminal starts it); wall
+// lines down the shots' way, at most 8 apart, keep the player out of exactly
+// that range, up to the wall or field that ends the shots.
 std::vector<Record> fire_walled(const std::vector<Record>& records, const std::vector<int>& cannons) {
   std::vector<Record> out = records;
   out.pop_back();  // the end record goes last again
@@ -160,7 +161,14 @@ std::vector<Record> fire_walled(const std::vector<Record>& records, const std::v
     if (std::find(cannons.begin(), cannons.end(), seen) == cannons.end()) continue;
     const int kind = r[0];  // 1 up, 2 down, 3 left, 4 right
     const bool vertical_shot = kind <= 2;
-    const bool standing = r[6] == 0;
+    // A standing cannon stays where it is unless a terminal starts it.
+    bool switched = false;
+    for (const Record& t : records) {
+      if (!is_terminal(t)) continue;
+      const auto links = terminal_links(t);
+      switched = switched || std::find(links[1].begin(), links[1].end(), seen) != links[1].end();
+    }
+    const bool standing = r[6] == 0 && !switched;
     // The cannon's places along its track, inside its ends.
     const int a = vertical_shot ? r[2] : r[3], b = vertical_shot ? r[4] : r[5];
     const int low = standing ? a : std::min(a, b) + 1, high = standing ? a : std::max(a, b) - 1;
@@ -247,6 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
         Lesson{5, "a quad cannon travelling round a loop", Q, {1}},
         Lesson{6, "a terminal that stops quad cannons", T, {1}},
         Lesson{7, "a terminal that opens the way and starts standing cannons", T, {1}},
+        Lesson{7, "the standing cannons behind the terminal", F, {1, 2, 3}},
         Lesson{8, "one field opened, another closed, to be switched back", T, {1, 2}},
         Lesson{9, "three cards opening three gates in turn", T, {1, 2, 3}},
         Lesson{10, "cannons firing along the corridor you walk", C, {1, 2, 3, 4, 5, 6}},
@@ -255,6 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         Lesson{12, "a hall lined with cannons above and below", F, {1, 2, 3, 4, 5, 6, 7, 8}},
         Lesson{13, "each gate opens with a card found in the ring before", T, {1, 2}},
         Lesson{14, "standing cannons that block the gates", T, {1, 2, 3}},
+        Lesson{14, "starting them opens the way but they fire", C, {1, 2, 3, 4, 5}},
         Lesson{15, "a hub crossed by two quad cannons", Q, {1, 2}},
         Lesson{15, "four arms to visit", T, {1, 2}},
         Lesson{16, "quad cannons swinging in shafts", Q, {1, 2, 3, 4}},
@@ -267,16 +277,20 @@ INSTANTIATE_TEST_SUITE_P(
         Lesson{23, "terminals that each switch more than one field", T, {1, 2, 3}},
         Lesson{24, "boxed cannons that still fire upwards", C, {3, 4, 5, 6, 7, 8}},
         Lesson{24, "four terminals, nested doors", T, {1, 2, 3, 4}},
+        Lesson{24, "patrols over the hall", C, {1, 2}},
         Lesson{25, "a maze with gates", T, {1, 2, 3}},
         Lesson{25, "a cannon watching the way out", F, {1}},
         Lesson{26, "four cards, four fields in one door", T, {1, 2, 3, 4}},
         Lesson{27, "the fort's guns face outward", C, {1, 2, 3, 4}},
         Lesson{27, "both gates of the fort, and the keep's doors", T, {1, 2, 3, 4}},
         Lesson{28, "every terminal opens the next door", T, {1, 2, 3, 4, 5, 6}},
+        Lesson{28, "and wakes the boxed sentry beyond it", C, {1, 2, 3, 4, 5}},
         Lesson{29, "a quad and a cannon along every lane", C, {1, 2, 3, 4, 5}},
         Lesson{29, "a quad and a cannon along every lane", Q, {1, 2, 3, 4}},
         Lesson{30, "six cards for nine rooms", T, {1, 2, 3, 4, 5, 6}},
+        Lesson{30, "guards that wake", C, {1, 2, 3, 4, 5, 6}},
         Lesson{31, "gates that open only from the lane before", T, {1, 2, 3}},
+        Lesson{31, "every lane a gauntlet", C, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
         Lesson{32, "practice: laser cannons to dodge", C, {1, 2, 3, 4}},
         Lesson{33, "practice: cards, terminals and force fields", T, {1, 2, 3}},
         Lesson{34, "practice: quad cannons to dodge", Q, {1, 2, 3}}));
