@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace vortan::sdl {
 namespace {
@@ -70,6 +71,9 @@ SdlAudio::SdlAudio(std::function<double()> timeline, int volume_percent) : timel
     synth_ = std::make_unique<ToneSynth>(sample_rate_, amplitude);
     return;
   }
+  available_ = true;
+  obtained_frequency_ = obtained.freq;
+  obtained_samples_ = obtained.samples;
   sample_rate_ = obtained.freq;
   timing_.sample_rate = sample_rate_;
   timing_.buffer_samples = obtained.samples;
@@ -81,13 +85,34 @@ SdlAudio::SdlAudio(std::function<double()> timeline, int volume_percent) : timel
 }
 
 SdlAudio::~SdlAudio() {
-  if (device_ != 0) {
-    SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (available_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::reopen() {
+  SDL_AudioSpec wanted{};
+  wanted.freq = obtained_frequency_;
+  wanted.format = AUDIO_F32SYS;
+  wanted.channels = 1;
+  wanted.samples = static_cast<Uint16>(obtained_samples_);
+  wanted.callback = &SdlAudio::callback;
+  wanted.userdata = this;
+  // No callback runs while closed: the stream's state is the program's.
+  rendering_ = false;
+  reopened_at_ = timeline_();
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  if (device_ == 0) {
+    std::fprintf(stderr, "vortan: no sound any more: %s\n", SDL_GetError());
+    available_ = false;
+    return false;
   }
+  ++timing_.reopens;
+  closed_for_silence_ = false;
+  return true;
 }
 
 void SdlAudio::add(const ToneSegment& segment) {
+  if (closed_for_silence_ && !reopen()) return;
   if (device_ == 0) return;
   {
     DeviceLock lock(device_);
@@ -100,10 +125,14 @@ void SdlAudio::add(const ToneSegment& segment) {
     // Not silent any more, whether or not the callback has seen the tone yet.
     silent_seconds_ = 0;
     silent_.store(false, std::memory_order_release);
-    // A paused stream starts again where the timeline is, a schedule delay
-    // behind it as at the first callback: the tone is rendered whole, as
-    // soon as a stream that never paused would have rendered it.
-    if (paused_for_silence_) rendering_ = false;
+    // A paused (or closed) stream starts again where the timeline is, a
+    // schedule delay behind it as at the first callback, or at the tone's
+    // start if that is earlier (the device took long to come back): the
+    // tone is rendered whole, as soon as the device can play it.
+    if (paused_for_silence_) {
+      rendering_ = false;
+      start_from_ = segment.start;
+    }
   }
   if (paused_for_silence_) {
     paused_for_silence_ = false;
@@ -125,9 +154,22 @@ void SdlAudio::set_paused(bool paused) {
 }
 
 void SdlAudio::pause_when_silent() {
-  if (device_ == 0 || paused_for_silence_ || !silent_.load(std::memory_order_acquire)) return;
+  if (device_ == 0) return;
+  if (paused_for_silence_) {
+    // Closing makes the audio thread end; a pause leaves it writing silence
+    // at the device's pace. Not while the program itself is paused, whose
+    // timeline stands still.
+    if (!paused_by_program_ && timeline_() - paused_at_ >= CLOSE_AFTER_PAUSE) {
+      SDL_CloseAudioDevice(device_);
+      device_ = 0;
+      closed_for_silence_ = true;
+    }
+    return;
+  }
+  if (!silent_.load(std::memory_order_acquire)) return;
   SDL_PauseAudioDevice(device_, 1);
   paused_for_silence_ = true;
+  paused_at_ = timeline_();
 }
 
 SoundTiming SdlAudio::timing() const {
@@ -145,8 +187,13 @@ void SdlAudio::fill(float* samples, int count) {
   const double now = timeline_();
   const double due = now - timing_.schedule_delay;
   if (!rendering_) {
-    next_sample_time_ = due;
+    next_sample_time_ = std::min(due, start_from_);
+    start_from_ = std::numeric_limits<double>::infinity();
     rendering_ = true;
+    if (reopened_at_ >= 0) {
+      timing_.longest_reopen = std::max(timing_.longest_reopen, now - reopened_at_);
+      reopened_at_ = -1;
+    }
   } else {
     timing_.longest_gap = std::max(timing_.longest_gap, now - last_callback_);
     const double error = due - next_sample_time_;  // above 0: the stream runs too far behind

@@ -5,13 +5,16 @@
 // buffers, enough for the callback to come a little late or early. Without a
 // device everything is accepted and nothing heard; the program's timing does
 // not depend on the device at all. After a quarter second of silence the
-// device is paused, so silence costs no synthesis, and the next tone starts
-// it again on the timeline with the same delay.
+// device is paused, so silence costs no synthesis; after two seconds it is
+// closed, so that SDL's audio thread stops waking at the device's pace too.
+// The next tone starts it (or opens it) again, the stream beginning at the
+// tone's start so that the tone is heard whole.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "sdl/tone_synth.hpp"
@@ -37,6 +40,10 @@ struct SoundTiming {
   // Timeline seconds skipped (less those gone over twice) in following the
   // timeline: a tone's length in the stream can be short by as much.
   double jumped = 0;
+  std::uint64_t reopens = 0;     // times the device was opened again after silence
+  // The longest from a tone that opened the device again to the device's
+  // first callback (timeline seconds): what the opening adds to the delay.
+  double longest_reopen = 0;
 
   double buffer_seconds() const { return sample_rate > 0 ? buffer_samples / sample_rate : 0; }
   double lag_mean() const { return callbacks > 0 ? lag_total / static_cast<double>(callbacks) : 0; }
@@ -59,7 +66,8 @@ class SdlAudio {
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
-  bool open() const { return device_ != 0; }
+  // A sound device was found (it may be closed for the moment, in silence).
+  bool open() const { return available_; }
   void add(const ToneSegment& segment);
   void stop_at(double time);
   // Silences the device while the program is paused.
@@ -69,7 +77,10 @@ class SdlAudio {
   // resumes it. Called from the program's thread (at its waits).
   void pause_when_silent();
   bool paused_for_silence() const { return paused_for_silence_; }
+  bool closed_for_silence() const { return closed_for_silence_; }
   static constexpr double PAUSE_AFTER_SILENCE = 0.25;
+  // Timeline seconds from the pause to closing the device.
+  static constexpr double CLOSE_AFTER_PAUSE = 1.75;
   // Silences the sound while the program goes on (the window lost focus).
   void set_muted(bool muted);
   // The loudest sample the device has been given so far (0 while silent).
@@ -79,12 +90,22 @@ class SdlAudio {
  private:
   static void callback(void* self, unsigned char* stream, int length);
   void fill(float* samples, int count);
+  bool reopen();
 
   std::function<double()> timeline_;
-  unsigned device_ = 0;
+  bool available_ = false;
+  unsigned device_ = 0;  // 0 while closed (or without a device)
+  // What the device gave at the first opening; it is opened again with the
+  // same, SDL converting should the device now differ.
+  int obtained_frequency_ = 0;
+  int obtained_samples_ = 0;
   double sample_rate_ = 48000;
   double next_sample_time_ = 0;  // timeline time of the next sample rendered
   bool rendering_ = false;       // next_sample_time_ is set
+  // The stream that starts again begins no later than this (the start of
+  // the tone that started it).
+  double start_from_ = std::numeric_limits<double>::infinity();
+  double reopened_at_ = -1;  // timeline time of the latest opening again, until its first callback
   double steady_correction_ = 0;  // added at every callback: the device's own rate error
   double last_callback_ = 0;
   std::unique_ptr<ToneSynth> synth_;
@@ -95,6 +116,8 @@ class SdlAudio {
   std::atomic<bool> silent_{false};
   double silent_seconds_ = 0;        // audio thread only
   bool paused_for_silence_ = false;  // program's thread only
+  double paused_at_ = 0;             // program's thread only: timeline time of that pause
+  bool closed_for_silence_ = false;  // program's thread only
   bool paused_by_program_ = false;   // program's thread only
   float mute_gain_ = 1.0f;  // audio thread only
   static constexpr double MUTE_FADE_SECONDS = 0.005;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -334,6 +335,29 @@ void report(const char* driver, const SoundTiming& t) {
   ::testing::Test::RecordProperty("lag_max_ms", std::to_string(t.lag_max * 1e3));
 }
 
+std::vector<float> read_stream(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<float> stream;
+  for (float sample; in.read(reinterpret_cast<char*>(&sample), sizeof sample);) stream.push_back(sample);
+  return stream;
+}
+
+// The first and last sample of each stretch of sound, stretches apart by
+// more than 20 ms of stillness.
+std::vector<std::pair<std::size_t, std::size_t>> sound_stretches(const std::vector<float>& stream) {
+  std::vector<std::pair<std::size_t, std::size_t>> sounds;
+  const std::size_t quiet = at(0.02);
+  for (std::size_t i = 0; i < stream.size(); ++i) {
+    if (std::fabs(stream[i]) < 1e-4f) continue;
+    if (sounds.empty() || i > sounds.back().second + quiet) {
+      sounds.push_back({i, i});
+    } else {
+      sounds.back().second = i;
+    }
+  }
+  return sounds;
+}
+
 // Waits until the stream has been worked out past `time` on the timeline and
 // a few buffers beyond (the disk driver has then written it), however slowly
 // a loaded machine runs the audio thread; fails after twenty seconds.
@@ -459,25 +483,78 @@ TEST(SpeakerDevice, SilencePausesTheDeviceAndTheNextToneSoundsWholeWithoutAClick
   EXPECT_EQ(timing.late_tones, 0u);
   EXPECT_LT(timing.latency(), 0.020);
 
-  std::ifstream in(file, std::ios::binary);
-  std::vector<float> stream;
-  for (float sample; in.read(reinterpret_cast<char*>(&sample), sizeof sample);) stream.push_back(sample);
+  const std::vector<float> stream = read_stream(file);
   // Two stretches of sound; between and around them the stream is still
   // (the pause and the start again made no click).
-  std::vector<std::pair<std::size_t, std::size_t>> sounds;
-  const std::size_t quiet = at(0.02);
-  for (std::size_t i = 0; i < stream.size(); ++i) {
-    if (std::fabs(stream[i]) < 1e-4f) continue;
-    if (sounds.empty() || i > sounds.back().second + quiet) {
-      sounds.push_back({i, i});
-    } else {
-      sounds.back().second = i;
-    }
-  }
+  const std::vector<std::pair<std::size_t, std::size_t>> sounds = sound_stretches(stream);
   ASSERT_EQ(sounds.size(), 2u) << stream.size() << " samples written";
   const auto [first, last] = sounds[1];
   EXPECT_NEAR(static_cast<double>(last - first) / RATE, tone_seconds, 0.06 + std::fabs(timing.jumped));
   EXPECT_LT(largest_step(stream, first - 1, first + at(ToneSynth::RAMP_SECONDS) / 8), 0.1 * 0.5);
+}
+
+// Whether this process has a thread for SDL's audio device (named once it
+// has started), waiting up to twenty seconds for it to come or go.
+bool audio_thread_runs(bool wanted) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (true) {
+    bool found = false;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+      std::ifstream comm(task.path() / "comm");
+      std::string name;
+      if (std::getline(comm, name) && name.rfind("SDLAudio", 0) == 0) found = true;
+    }
+    if (found == wanted || std::chrono::steady_clock::now() > give_up) return found;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+TEST(SpeakerDevice, LongerSilenceClosesTheDeviceAndTheNextToneOpensItAndSoundsWhole) {
+  testing::ScratchDirectory directory;
+  const std::string file = (directory.path() / "speaker.raw").string();
+  SoundTiming timing;
+  const double tone_seconds = 0.2;
+  {
+    ScopedVariable driver("SDL_AUDIODRIVER", "disk");
+    ScopedVariable output("SDL_DISKAUDIOFILE", file);
+    SdlAudio audio(steady_seconds, 100);
+    ASSERT_TRUE(audio.open());
+    EXPECT_TRUE(audio_thread_runs(true));
+    double asked_at = steady_seconds();
+    audio.add({asked_at, asked_at + 0.05, 1000});
+    for (int i = 0; i < 4000 && !audio.closed_for_silence(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      audio.pause_when_silent();
+    }
+    ASSERT_TRUE(audio.closed_for_silence());
+    EXPECT_GE(steady_seconds() - (asked_at + 0.05),
+              SdlAudio::PAUSE_AFTER_SILENCE + SdlAudio::CLOSE_AFTER_PAUSE - 0.02);
+    EXPECT_TRUE(audio.open()) << "a device closed for silence is still there for the next tone";
+    // Closed: SDL's audio thread has ended, so silence wakes nothing.
+    EXPECT_FALSE(audio_thread_runs(false));
+
+    asked_at = steady_seconds();
+    audio.add({asked_at, asked_at + tone_seconds, 1000});
+    EXPECT_FALSE(audio.closed_for_silence());
+    EXPECT_TRUE(audio_thread_runs(true));
+    wait_for_stream_past(audio, asked_at + tone_seconds);
+    timing = audio.timing();
+  }
+  report("disk, opened again", timing);
+  std::printf("[ sound    ] opened again %llu times, its first callback %.2f ms after the tone\n",
+              static_cast<unsigned long long>(timing.reopens), timing.longest_reopen * 1e3);
+  ::testing::Test::RecordProperty("reopen_ms", std::to_string(timing.longest_reopen * 1e3));
+  EXPECT_EQ(timing.reopens, 1u);
+  EXPECT_EQ(timing.late_tones, 0u);
+
+  // The device opened again writes its stream afresh: the tone from its very
+  // start, whole, from rest without a click.
+  const std::vector<float> stream = read_stream(file);
+  const std::vector<std::pair<std::size_t, std::size_t>> sounds = sound_stretches(stream);
+  ASSERT_EQ(sounds.size(), 1u) << stream.size() << " samples written";
+  const auto [first, last] = sounds[0];
+  EXPECT_NEAR(static_cast<double>(last - first) / RATE, tone_seconds, 0.06 + std::fabs(timing.jumped));
+  EXPECT_LT(largest_step(stream, first > 0 ? first - 1 : 0, first + at(ToneSynth::RAMP_SECONDS) / 8), 0.1 * 0.5);
 }
 
 }  // namespace
