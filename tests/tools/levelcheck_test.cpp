@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "longer be reached"},
         // The first edition of level 25, as players met it.
         BrokenLevel{"level25_first_edition", 129,
-                    "after card 1, terminal 1, card 3, terminal 3 (stopping quad cannon 1 at (33, 167), quad cannon 2 "
+                    "after card 1, terminal 1, card 2, card 3, terminal 3 (stopping quad cannon 1 at (33, 167), quad cannon 2 "
                     "at (161, 23)) and a death, the exit can no longer be reached"},
         // Shots and the lines of the level.
         BrokenLevel{"quad_shot_starts_on_wall", 10, "its leftward shot starts on the wall of record 5 at (160, 52)"},

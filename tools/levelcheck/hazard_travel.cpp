@@ -1,6 +1,6 @@
 #include "levelcheck/hazard_travel.hpp"
 
-#include <set>
+#include <map>
 #include <tuple>
 
 #include "game/hazards/cannons.hpp"
@@ -25,7 +25,7 @@ HazardRun follow_hazard(const game::Game& loaded, bool cannon, int index, Servic
   st.player_y = -10000;
   for (int i = 1; i <= st.cannon_count; ++i) st.cannons[static_cast<std::size_t>(i)].moving = cannon && i == index;
   for (int q = 1; q <= st.quad_count; ++q) st.quad_cannons[static_cast<std::size_t>(q)].moving = !cannon && q == index;
-  std::set<std::tuple<int, int, int, int>> states;
+  std::map<std::tuple<int, int, int, int>, int> states;  // each state and where it was first
   for (int pass = 0; pass <= MAX_PASSES; ++pass) {
     int x, y, dir, next = 0;
     if (cannon) {
@@ -36,7 +36,10 @@ HazardRun follow_hazard(const game::Game& loaded, bool cannon, int index, Servic
       x = q.x, y = q.y, dir = q.move_dir, next = q.next_wp;
     }
     h.places.emplace_back(x, y);
-    if (!states.insert({x, y, dir, next}).second) break;
+    if (const auto [seen, first] = states.try_emplace({x, y, dir, next}, pass); !first) {
+      h.cycle_start = seen->second;
+      break;
+    }
     try {
       if (cannon) game::update_cannons(g);
       else game::update_quads(g);

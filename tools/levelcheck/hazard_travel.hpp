@@ -15,6 +15,10 @@ struct HazardRun {
   int index = 0;
   std::vector<std::pair<int, int>> places;  // every top-left it stands on, in order
   std::string failure;                      // what stopped the run, if anything
+  // The first of `places` from which the run repeats itself: the last place
+  // is where the repeating part starts again. Before it, the way from the
+  // start that the hazard never comes back to.
+  int cycle_start = 0;
 };
 
 // Runs the hazard alone (the others stand still, the player is far away)

@@ -1,22 +1,21 @@
-// The states a player can make on a level: the cards held, the fields,
-// cannons and quads as the terminals left them, and where the player can
-// walk, with a death at any moment putting the player back at the start.
-// Each state is made by playing its moves on a copy of the loaded level with
-// the game's own operations (the card pick-up's erase, switch_links), and
-// walked with the game's own mover. A hazard that a terminal stops may stand
-// anywhere on its way when it does: the search tries places spread along it.
+// The states a player can make on a level: the cards taken, the fields, the
+// cannons and quads as the terminals left them (moving, or stopped at one of
+// the stops of stop_places.hpp), and the region of the screen the player
+// stands in, with a death at any moment putting the player back at the
+// start. Two states alike in all of these are one: the screen they show
+// blocks the same steps, so the player can do the same from both, now and
+// after anything it does next. Each state's screen is made by playing its
+// moves on a copy of the loaded level with the game's own operations (the
+// card pick-up's erase, switch_links) and walked with the game's own mover.
 #include <algorithm>
-#include <cmath>
 #include <deque>
 #include <map>
-#include <set>
 #include <string>
-#include <tuple>
 
 #include "game/player/terminals.hpp"
-#include "levelcheck/hazard_travel.hpp"
 #include "levelcheck/level_rules.hpp"
 #include "levelcheck/player_walk.hpp"
+#include "levelcheck/stop_places.hpp"
 
 namespace vortan::levels {
 
@@ -24,9 +23,7 @@ namespace {
 
 // The most states looked at; a level that can make more is too large to
 // prove.
-constexpr std::size_t MAX_STATES = 4000;
-// The most combinations of stopping places tried for one use of a terminal.
-constexpr int MAX_STOP_COMBINATIONS = 16;
+constexpr std::size_t MAX_STATES = 20000;
 
 struct Stop {
   bool cannon = true;
@@ -36,18 +33,24 @@ struct Stop {
 
 struct Move {
   enum class Kind { CARD, TERMINAL, DEATH } kind = Kind::DEATH;
-  int number = 0;  // the card taken or the terminal used
+  int number = 0;           // the card taken or the terminal used
   std::vector<Stop> stops;  // where the hazards the terminal stops stand
 };
 
+// What the terminals made of each hazard they switch: a stop (0 and up), or
+// on the move: MOVING_ROUND on the repeating part of its way, or
+// moving_from(i) before it, at place i of its way.
+constexpr int MOVING_ROUND = -1;
+int moving_from(int place) { return place < 0 ? MOVING_ROUND : -2 - place; }
+int from_of(int moving) { return moving == MOVING_ROUND ? -1 : -2 - moving; }
+
 struct State {
   std::vector<Move> moves;
-  int entry = 0;       // where the player stands after the last move
+  std::vector<int> hazards;  // by hazard of the search: a stop or a moving_from
+  int entry = 0;             // where the player stands after the last move
   int parent = -1;
-  bool exit = false;   // the exit is reached from this state
-  bool at_home = true; // the player stands in the start's region
-  // What the player meets from where it stands and from the start.
-  std::vector<int> cards, card_places;
+  bool exit = false;         // the exit is reached from this state
+  bool at_home = true;       // the player stands in the start's region
   std::vector<TerminalTouch> touches;
 };
 
@@ -75,46 +78,26 @@ std::string describe(const std::vector<Move>& moves) {
   return text;
 }
 
-// A screen as it stands, with the cards held: its regions are walked once.
-using ScreenKey = std::pair<std::size_t, std::uint64_t>;
-// A state as the player knows it: the cards and switches, and what the
-// player can do from the start and from where it stands (the exit, the cards
-// and terminals it reaches). States alike in these are taken as one,
-// whatever stands where out of reach.
-using StateKey = std::tuple<std::size_t, std::size_t, std::size_t>;
-
-std::size_t screen_hash(const Machine& m) {
-  std::size_t h = 1469598103934665603ull;
-  for (std::uint8_t p : m.pixels) h = (h ^ p) * 1099511628211ull;
-  return h;
-}
-
-std::size_t switches_hash(const game::GameState& st) {
-  std::size_t h = 1469598103934665603ull;
-  auto mix = [&](std::size_t v) { h = (h ^ v) * 1099511628211ull; };
-  for (int k = 1; k <= game::MAX_CARDS; ++k) mix(st.card_held[static_cast<std::size_t>(k)] != 0);
-  for (int f = 1; f <= st.force_field_count; ++f) mix(static_cast<std::size_t>(st.force_fields[static_cast<std::size_t>(f)].on));
-  for (int i = 1; i <= st.cannon_count; ++i) mix(st.cannons[static_cast<std::size_t>(i)].moving != 0);
-  for (int q = 1; q <= st.quad_count; ++q) mix(st.quad_cannons[static_cast<std::size_t>(q)].moving != 0);
-  return h;
-}
-
-std::uint64_t cards_mask(const game::GameState& st) {
-  std::uint64_t mask = 0;
+int cards_mask(const game::GameState& st) {
+  int mask = 0;
   for (int k = 1; k <= game::MAX_CARDS; ++k) {
-    if (st.card_held[static_cast<std::size_t>(k)] != 0) mask |= 1ull << k;
+    if (st.card_held[static_cast<std::size_t>(k)] != 0) mask |= 1 << k;
+  }
+  return mask;
+}
+
+int fields_mask(const game::GameState& st) {
+  int mask = 0;
+  for (int f = 1; f <= st.force_field_count && f <= game::MAX_FORCE_FIELDS; ++f) {
+    if (st.force_fields[static_cast<std::size_t>(f)].on == 1) mask |= 1 << f;
   }
   return mask;
 }
 
 class StateSearch {
  public:
-  StateSearch(const LoadedLevel& level, Services& scratch) : level_(level), scratch_(scratch) {
-    const game::GameState& st = level.game.state;
-    start_ = place_of(round_to_int(st.start_x), round_to_int(st.start_y));
-    for (int i = 1; i <= st.cannon_count; ++i) runs_[{true, i}] = {};
-    for (int q = 1; q <= st.quad_count; ++q) runs_[{false, q}] = {};
-  }
+  StateSearch(const LoadedLevel& level, Services& scratch)
+      : level_(level), scratch_(scratch), hazards_(find_hazard_stops(level.game, scratch)) {}
 
   void run();
 
@@ -129,21 +112,28 @@ class StateSearch {
  private:
   // The level after the moves, on the scratch services.
   game::Game replay(const std::vector<Move>& moves);
+  // The screen a state shows: the cards, the fields and where the stopped
+  // hazards stand.
+  std::vector<int> screen_of(const game::GameState& st, const std::vector<int>& hazards) const;
   // The region of the screen that holds the place, walked once per screen.
-  const Walk& region_of(const ScreenKey& screen, const game::Game& g, int place);
+  const Walk& region_of(const std::vector<int>& screen, const game::Game& g, int place);
   // Adds the state, unless one like it is known; its number either way.
-  int add(State s, game::Game& g);
+  int add(State s, const game::Game& g);
   void expand(int index);
-  const HazardRun& run_of(bool cannon, int index);
-  // The hazards that using terminal t in `g` stops, and where they may stand.
-  std::vector<std::vector<Stop>> stop_choices(const game::Game& g, int t);
+  // Each way of using terminal t: the hazards it switches, where those it
+  // stops come to stand, and what the search keeps of each hazard after.
+  struct Use {
+    std::vector<Stop> stops;
+    std::vector<int> hazards;
+  };
+  std::vector<Use> uses_of(const game::GameState& st, const std::vector<int>& hazards, int t) const;
 
   const LoadedLevel& level_;
   Services& scratch_;
+  std::vector<HazardStops> hazards_;
   int start_ = 0;
-  std::map<StateKey, int> known_;
-  std::map<ScreenKey, std::vector<Walk>> regions_;
-  std::map<std::pair<bool, int>, HazardRun> runs_;
+  std::map<std::vector<int>, int> known_;
+  std::map<std::vector<int>, std::deque<Walk>> regions_;  // a deque keeps the walks in place
 };
 
 game::Game StateSearch::replay(const std::vector<Move>& moves) {
@@ -176,70 +166,14 @@ game::Game StateSearch::replay(const std::vector<Move>& moves) {
   return g;
 }
 
-const HazardRun& StateSearch::run_of(bool cannon, int index) {
-  HazardRun& run = runs_[{cannon, index}];
-  if (run.places.empty()) {
-    // follow_hazard uses the scratch screen: keep the state being built.
-    const std::vector<std::uint8_t> kept(scratch_.machine().pixels.begin(), scratch_.machine().pixels.end());
-    run = follow_hazard(level_.game, cannon, index, scratch_);
-    std::copy(kept.begin(), kept.end(), scratch_.machine().pixels.begin());
-    // Each place once, in the order of the way.
-    std::set<std::pair<int, int>> seen;
-    std::vector<std::pair<int, int>> way;
-    for (const auto& place : run.places) {
-      if (seen.insert(place).second) way.push_back(place);
-    }
-    run.places = std::move(way);
-  }
-  return run;
+std::vector<int> StateSearch::screen_of(const game::GameState& st, const std::vector<int>& hazards) const {
+  std::vector<int> screen{cards_mask(st), fields_mask(st)};
+  for (int h : hazards) screen.push_back(h < 0 ? MOVING_ROUND : h);
+  return screen;
 }
 
-std::vector<std::vector<Stop>> StateSearch::stop_choices(const game::Game& g, int t) {
-  const game::GameState& st = g.state;
-  const auto tt = static_cast<std::size_t>(t);
-  // Each hazard linked an odd number of times switches; the moving ones stop.
-  std::map<std::pair<bool, int>, int> switched;
-  for (int j = 1; j <= st.term_cannon_count[tt] && j <= game::MAX_TERMINAL_CANNON_LINKS; ++j) {
-    const int n = round_to_int(st.term_cannon_link[tt][static_cast<std::size_t>(j)]);
-    if (n >= 1 && n <= st.cannon_count) ++switched[{true, n}];
-  }
-  for (int j = 1; j <= st.term_quad_count[tt] && j <= game::MAX_TERMINAL_QUAD_LINKS; ++j) {
-    const int n = round_to_int(st.term_quad_link[tt][static_cast<std::size_t>(j)]);
-    if (n >= 1 && n <= game::MAX_QUADS) ++switched[{false, n}];
-  }
-  std::vector<std::pair<bool, int>> stopping;
-  for (const auto& [hazard, times] : switched) {
-    const bool moving = hazard.first ? st.cannons[static_cast<std::size_t>(hazard.second)].moving != 0
-                                     : st.quad_cannons[static_cast<std::size_t>(hazard.second)].moving != 0;
-    if (moving && times % 2 == 1) stopping.push_back(hazard);
-  }
-  std::vector<std::vector<Stop>> choices{{}};
-  if (stopping.empty()) return choices;
-  const int each = std::max(
-      2, static_cast<int>(std::floor(std::pow(MAX_STOP_COMBINATIONS, 1.0 / static_cast<double>(stopping.size())))));
-  for (const auto& [cannon, index] : stopping) {
-    const std::vector<std::pair<int, int>>& places = run_of(cannon, index).places;
-    std::vector<Stop> samples;
-    const std::size_t n = places.size();
-    const std::size_t count = std::min<std::size_t>(n, static_cast<std::size_t>(each));
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::size_t k = count == 1 ? 0 : i * (n - 1) / (count - 1);
-      samples.push_back({cannon, index, places[k].first, places[k].second});
-    }
-    std::vector<std::vector<Stop>> grown;
-    for (const auto& choice : choices) {
-      for (const Stop& s : samples) {
-        grown.push_back(choice);
-        grown.back().push_back(s);
-      }
-    }
-    choices = std::move(grown);
-  }
-  return choices;
-}
-
-const Walk& StateSearch::region_of(const ScreenKey& screen, const game::Game& g, int place) {
-  std::vector<Walk>& regions = regions_[screen];
+const Walk& StateSearch::region_of(const std::vector<int>& screen, const game::Game& g, int place) {
+  std::deque<Walk>& regions = regions_[screen];
   for (const Walk& w : regions) {
     if (w.reached[static_cast<std::size_t>(place)]) return w;
   }
@@ -247,29 +181,77 @@ const Walk& StateSearch::region_of(const ScreenKey& screen, const game::Game& g,
   return regions.back();
 }
 
-int StateSearch::add(State s, game::Game& g) {
-  const ScreenKey screen{screen_hash(scratch_.machine()), cards_mask(g.state)};
-  // A death puts the player back at the start: that region is always at hand.
-  const Walk home = region_of(screen, g, start_);
-  const Walk& entry = home.reached[static_cast<std::size_t>(s.entry)] ? home : region_of(screen, g, s.entry);
-  const int region = &entry == &home ? -1 : entry.first;  // -1: the start's own region
-  const StateKey key{switches_hash(g.state), home.options, region == -1 ? 0 : entry.options};
+std::vector<StateSearch::Use> StateSearch::uses_of(const game::GameState& st, const std::vector<int>& hazards,
+                                                   int t) const {
+  const auto tt = static_cast<std::size_t>(t);
+  // Each hazard linked an odd number of times switches.
+  std::vector<int> times(hazards_.size(), 0);
+  auto count = [&](bool cannon, float link) {
+    for (std::size_t h = 0; h < hazards_.size(); ++h) {
+      if (hazards_[h].cannon == cannon && hazards_[h].index == round_to_int(link)) ++times[h];
+    }
+  };
+  for (int j = 1; j <= st.term_cannon_count[tt] && j <= game::MAX_TERMINAL_CANNON_LINKS; ++j) {
+    count(true, st.term_cannon_link[tt][static_cast<std::size_t>(j)]);
+  }
+  for (int j = 1; j <= st.term_quad_count[tt] && j <= game::MAX_TERMINAL_QUAD_LINKS; ++j) {
+    count(false, st.term_quad_link[tt][static_cast<std::size_t>(j)]);
+  }
+  std::vector<Use> uses{{{}, hazards}};
+  for (std::size_t h = 0; h < hazards_.size(); ++h) {
+    if (times[h] % 2 == 0) continue;
+    const HazardStops& hazard = hazards_[h];
+    if (hazards[h] >= 0) {
+      // A stopped hazard starts again from where it stands.
+      for (Use& use : uses) use.hazards[h] = moving_from(hazard.from_after(hazards[h]));
+      continue;
+    }
+    // A moving one stops at any of the stops still ahead of it.
+    std::vector<Use> grown;
+    for (int stop : hazard.stops_from(from_of(hazards[h]))) {
+      const auto [x, y] = hazard.place(stop);
+      for (const Use& use : uses) {
+        grown.push_back(use);
+        grown.back().stops.push_back({hazard.cannon, hazard.index, x, y});
+        grown.back().hazards[h] = stop;
+      }
+    }
+    uses = std::move(grown);
+  }
+  return uses;
+}
+
+int StateSearch::add(State s, const game::Game& g) {
+  // Taking a card changes nothing the player walks on and only adds what
+  // it can do: the cards of the player's region are taken at once, and the
+  // state with them stands for the states without (the exit is out of reach
+  // from both or from neither).
+  game::Game after = g;
+  std::vector<int> screen = screen_of(after.state, s.hazards);
+  const Walk* region = &region_of(screen, after, s.entry);
+  while (!region->cards.empty()) {
+    for (int k : region->cards) {
+      card_reached[k] = true;
+      s.moves.push_back({Move::Kind::CARD, k, {}});
+    }
+    after.state = replay(s.moves).state;
+    screen = screen_of(after.state, s.hazards);
+    region = &region_of(screen, after, s.entry);
+  }
+  std::vector<int> key = screen;
+  key.insert(key.end(), s.hazards.begin(), s.hazards.end());
+  key.push_back(region->first);
   if (const auto found = known_.find(key); found != known_.end()) return found->second;
   if (states.size() >= MAX_STATES) {
     too_many = true;
     return -1;
   }
-  s.exit = entry.exit || home.exit;
-  s.at_home = region == -1;
-  for (const Walk* w : {&home, &entry}) {
-    s.cards.insert(s.cards.end(), w->cards.begin(), w->cards.end());
-    s.card_places.insert(s.card_places.end(), w->card_places.begin(), w->card_places.end());
-    s.touches.insert(s.touches.end(), w->touches.begin(), w->touches.end());
-    if (&entry == &home) break;
-  }
+  s.exit = region->exit;
+  s.at_home = region->reached[static_cast<std::size_t>(start_)];
+  s.touches = region->touches;
   exit_reached = exit_reached || s.exit;
   const int index = static_cast<int>(states.size());
-  known_.emplace(key, index);
+  known_.emplace(std::move(key), index);
   states.push_back(std::move(s));
   children.emplace_back();
   return index;
@@ -277,45 +259,65 @@ int StateSearch::add(State s, game::Game& g) {
 
 void StateSearch::expand(int index) {
   const State here = states[static_cast<std::size_t>(index)];
-  game::Game g = replay(here.moves);
+  const game::Game g = replay(here.moves);
   struct Next {
     Move move;
-    int place;
+    std::vector<int> hazards;
+    std::vector<int> places;  // where the player may stand after the move
   };
   std::vector<Next> next;
   // A death at any moment: back at the start, everything else as it was.
-  if (!here.at_home) next.push_back({{Move::Kind::DEATH, 0, {}}, start_});
-  for (std::size_t i = 0; i < here.cards.size(); ++i) {
-    card_reached[here.cards[i]] = true;
-    next.push_back({{Move::Kind::CARD, here.cards[i], {}}, here.card_places[i]});
-  }
-  for (const TerminalTouch& touch : here.touches) {
-    terminal_reached[touch.terminal] = true;
-    const int card = g.state.terminals[static_cast<std::size_t>(touch.terminal)].card;
+  if (!here.at_home) next.push_back({{Move::Kind::DEATH, 0, {}}, here.hazards, {start_}});
+  // Each terminal, and every place it is met from.
+  std::map<int, std::vector<int>> met;
+  for (const TerminalTouch& touch : here.touches) met[touch.terminal].push_back(touch.place);
+  for (auto& [t, places] : met) {
+    terminal_reached[t] = true;
+    const int card = g.state.terminals[static_cast<std::size_t>(t)].card;
     if (card < 1 || card > game::MAX_CARDS || g.state.card_held[static_cast<std::size_t>(card)] == 0) continue;
-    terminal_with_card[touch.terminal] = true;
-    for (std::vector<Stop>& stops : stop_choices(g, touch.terminal)) {
-      next.push_back({{Move::Kind::TERMINAL, touch.terminal, std::move(stops)}, touch.place});
+    terminal_with_card[t] = true;
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    for (Use& use : uses_of(g.state, here.hazards, t)) {
+      next.push_back({{Move::Kind::TERMINAL, t, std::move(use.stops)}, std::move(use.hazards), places});
     }
   }
   for (Next& n : next) {
-    State child;
-    child.moves = here.moves;
-    child.moves.push_back(std::move(n.move));
-    child.entry = n.place;
-    child.parent = index;
-    game::Game after = replay(child.moves);
-    const int c = add(std::move(child), after);
-    if (c < 0) return;
-    std::vector<int>& mine = children[static_cast<std::size_t>(index)];
-    if (c != index && std::find(mine.begin(), mine.end(), c) == mine.end()) mine.push_back(c);
+    std::vector<Move> moves = here.moves;
+    moves.push_back(std::move(n.move));
+    const game::Game after = replay(moves);
+    const std::vector<int> screen = screen_of(after.state, n.hazards);
+    // The switch may cut the places the terminal is met from apart: one
+    // state for each region they fall in.
+    std::vector<int> firsts;
+    for (int place : n.places) {
+      const Walk& region = region_of(screen, after, place);
+      if (std::find(firsts.begin(), firsts.end(), region.first) != firsts.end()) continue;
+      firsts.push_back(region.first);
+      State child;
+      child.moves = moves;
+      child.hazards = n.hazards;
+      child.entry = place;
+      child.parent = index;
+      const int c = add(std::move(child), after);
+      if (c < 0) return;
+      std::vector<int>& mine = children[static_cast<std::size_t>(index)];
+      if (c != index && std::find(mine.begin(), mine.end(), c) == mine.end()) mine.push_back(c);
+    }
   }
 }
 
 void StateSearch::run() {
-  game::Game g = replay({});
+  const game::GameState& st = level_.game.state;
+  start_ = place_of(round_to_int(st.start_x), round_to_int(st.start_y));
   State first;
   first.entry = start_;
+  for (const HazardStops& h : hazards_) {
+    const bool moving = h.cannon ? st.cannons[static_cast<std::size_t>(h.index)].moving != 0
+                                 : st.quad_cannons[static_cast<std::size_t>(h.index)].moving != 0;
+    first.hazards.push_back(moving ? moving_from(h.run.cycle_start > 0 ? 0 : -1) : h.stop_of.empty() ? 0 : h.stop_of[0]);
+  }
+  const game::Game g = replay({});
   add(std::move(first), g);
   for (std::size_t i = 0; i < states.size() && !too_many; ++i) expand(static_cast<int>(i));
 }

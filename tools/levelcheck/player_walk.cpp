@@ -12,7 +12,6 @@ Walk walk_from(const game::Game& g, int from) {
   const game::GameState& st = g.state;
   Walk w;
   w.reached.assign(WALK_PLACES, false);
-  bool touched[game::MAX_TERMINALS + 1][5] = {};
   bool card_seen[game::MAX_CARDS + 1] = {};
   // The screen as the mover reads it, -1 off the screen.
   const Machine& screen = g.services.machine();
@@ -45,10 +44,7 @@ Walk walk_from(const game::Game& g, int from) {
         w.exit = true;
       } else if (met.colour == game::COLOUR_TERMINAL) {
         const int t = game::terminal_touched(st, met.x, met.y, static_cast<float>(dir));
-        if (t >= 1 && t <= game::MAX_TERMINALS && !touched[t][dir]) {
-          touched[t][dir] = true;
-          w.touches.push_back({t, p, dir});
-        }
+        if (t >= 1 && t <= game::MAX_TERMINALS) w.touches.push_back({t, p, dir});
       }
     }
     // A free step from a place on a card takes it.
@@ -63,15 +59,6 @@ Walk walk_from(const game::Game& g, int from) {
       }
     }
   }
-  std::size_t h = w.exit ? 2 : 1;
-  auto mix = [&h](int v) { h = (h ^ static_cast<std::size_t>(v)) * 1099511628211ull; };
-  bool held[game::MAX_CARDS + 1] = {};
-  for (int k : w.cards) held[k] = true;
-  for (int k = 1; k <= game::MAX_CARDS; ++k) mix(held[k] ? k : 0);
-  for (int t = 1; t <= game::MAX_TERMINALS; ++t) {
-    for (int dir = 1; dir <= 4; ++dir) mix(touched[t][dir] ? t * 8 + dir : 0);
-  }
-  w.options = h;
   return w;
 }
 

@@ -29,15 +29,12 @@ struct TerminalTouch {
 
 struct Walk {
   std::vector<bool> reached;          // by place
-  int first = -1;                     // the lowest place reached
-  // What the player can do in the region: a hash of the exit, the cards and
-  // the terminals and sides it meets them from.
-  std::size_t options = 0;
+  int first = -1;                     // the lowest place reached: the region's name on its screen
   bool exit = false;                  // a step meets the exit
   std::vector<int> cards;             // cards lying in the level that the player takes
   std::vector<int> card_places;       // where it takes each of them
-  // The first place found for each terminal and side it is met from: after
-  // it switches, the player stands there.
+  // Every place and side a terminal is met from: after it switches, the
+  // player stands there.
   std::vector<TerminalTouch> touches;
 };
 
