@@ -94,13 +94,28 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenLevel{"soft_lock_after_a_death", 13,
                     "after card 1, terminal 1 (stopping quad cannon 1 at (120, 95)) and a death, the exit can no "
                     "longer be reached"},
+        // Stops the old search missed. A quad that closes a door on a short
+        // stretch of a long round, stopped from the far side: every stop of
+        // its way is tried, not a few spread along it.
+        BrokenLevel{"soft_lock_on_a_short_stretch", 9,
+                    "after card 1, terminal 1 (stopping quad cannon 1 at (208, 95)) and a death, the exit can no "
+                    "longer be reached"},
+        // A quad stopped while its room lies behind a closed field, by a
+        // terminal that seals itself off: where it stands shows only once the
+        // other terminal opens the field (and seals the first one's way).
+        BrokenLevel{"soft_lock_behind_a_closed_field", 26,
+                    "after card 1, terminal 1 (stopping quad cannon 1 at (227, 147)) and a death, the exit can no "
+                    "longer be reached"},
         // The first edition of level 25, as players met it.
         BrokenLevel{"level25_first_edition", 129,
                     "after card 1, terminal 1, card 2, card 3, terminal 3 (stopping quad cannon 1 at (33, 167), quad cannon 2 "
                     "at (161, 23)) and a death, the exit can no longer be reached"},
         // Shots and the lines of the level.
         BrokenLevel{"quad_shot_starts_on_wall", 10, "its leftward shot starts on the wall of record 5 at (160, 52)"},
-        BrokenLevel{"quad_shot_crosses_field", 10, "its rightward shot flies through force field 1 at (160, 102)"}));
+        BrokenLevel{"quad_shot_crosses_field", 10, "its rightward shot flies through force field 1 at (160, 102)"},
+        // A card in the way stops the shot only until the player takes it.
+        BrokenLevel{"quad_shot_crosses_field_behind_a_card", 10,
+                    "its rightward shot flies through force field 1 at (160, 102)"}));
 
 TEST(LevelcheckTest, AMissingFileIsAProblem) {
   const LevelReport report = check_level_file(FIXTURES / "no_such_level", DATA);

@@ -36,10 +36,15 @@ void check_shot_lines(const LoadedLevel& level, Services& scratch, Problems& pro
     }
   }
   // What else stops a shot: every picture that stays where it is (walls,
-  // images, guard boxes), but not the player or a travelling hazard.
-  const OwnerGrid fixed = lay_pictures(level.pictures, [](const ObjectPicture& p) {
+  // images, guard boxes), but not the player, a travelling hazard or a card,
+  // which the player takes away.
+  std::set<int> card_records;
+  for (const ObjectPicture& p : level.pictures) {
+    if (p.role == Role::CARD_AREA) card_records.insert(p.record);
+  }
+  const OwnerGrid fixed = lay_pictures(level.pictures, [&card_records](const ObjectPicture& p) {
     return !p.moving_hazard && p.role != Role::PLAYER_BOX && p.role != Role::CARD_AREA && p.role != Role::FIELD &&
-           p.name != "the player";
+           p.name != "the player" && !(p.role == Role::IMAGE && card_records.count(p.record) > 0);
   });
   auto line_at = [&](int x, int y) -> const Line* {
     if (x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= SCREEN_HEIGHT) return nullptr;
