@@ -41,6 +41,15 @@ void ObservingBackend::log_print(char screen, int row, int column, int colour, s
   DelegatingBackend::log_print(screen, row, column, colour, text);
 }
 
+ServiceError failure_of(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const ServiceError& error) {
+    return error;
+  }
+  return ServiceError("no failure", "");
+}
+
 GameRig::GameRig(RigOptions options) {
   // The observing backend keeps the tones and prints; no log files.
   backend_ = std::make_unique<ObservingBackend>(test_support::make_script_backend(

@@ -82,6 +82,10 @@ class ObservingBackend : public test_support::DelegatingBackend {
   void log_print(char screen, int row, int column, int colour, std::string_view text) override;
 };
 
+// The failure `call` stopped with; when it returned, a failure whose text is
+// "no failure", so that a check of the text fails.
+ServiceError failure_of(const std::function<void()>& call);
+
 class GameRig {
  public:
   explicit GameRig(RigOptions options = {});

@@ -53,6 +53,35 @@ void fill_test_sprites(GameState& state) {
   clear(Sprite::LRT, 7, 5);
 }
 
+void set_start(GameState& state, float x, float y, float dir) {
+  state.start_x = x;
+  state.start_y = y;
+  state.start_dir = dir;
+}
+
+void stand_at_exit(GameRig& rig, float sound_on, int level) {
+  rig.put_levels({level, level + 1});
+  fill_test_sprites(rig.state());
+  GameState& st = rig.state();
+  st.level_number = static_cast<float>(level);
+  st.level_code = "ABCD";
+  st.lives = 3;
+  st.health = 100;
+  st.sound_on = sound_on;
+  st.speed = 0;
+  st.player_x = st.start_x = 100;
+  st.player_y = st.start_y = 100;
+  st.player_dir = st.start_dir = DIR_RIGHT;
+}
+
+void set_cannon_shot(GameState& state, int i, int x, int y, int dir) {
+  Cannon& c = state.cannons[static_cast<std::size_t>(i)];
+  c.shot_live = 1;
+  c.shot_x = static_cast<std::int16_t>(x);
+  c.shot_y = static_cast<std::int16_t>(y);
+  c.shot_dir = static_cast<std::int16_t>(dir);
+}
+
 void add_cannon(GameRig& rig, int i, const CannonSpec& spec) {
   GameState& st = rig.state();
   Cannon& c = st.cannons[static_cast<std::size_t>(i)];

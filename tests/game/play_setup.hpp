@@ -18,6 +18,14 @@ class GameRig;
 int sprite_colour(Sprite s);
 void fill_test_sprites(GameState& state);
 
+// The level's start, where a death puts the player back.
+void set_start(GameState& state, float x, float y, float dir);
+
+// A game standing at the exit of `level` with the code "ABCD", three lives,
+// full health and no delays, on the empty levels `level` and `level` + 1, with
+// the test pictures (not drawn).
+void stand_at_exit(GameRig& rig, float sound_on = 1, int level = 5);
+
 // A laser cannon as a level record gives it: starting at (x, y), its track
 // running to (end_x, end_y).
 struct CannonSpec {
@@ -30,6 +38,8 @@ struct CannonSpec {
 // Sets cannon i as the level loader would and draws it; cannon_count becomes
 // at least i.
 void add_cannon(GameRig& rig, int i, const CannonSpec& spec);
+// Cannon i's shot in flight at (x, y), heading `dir` (not drawn).
+void set_cannon_shot(GameState& state, int i, int x, int y, int dir);
 // Quad cannon q on waypoint 1 of `route`, heading for waypoint 2; quad_count
 // becomes q.
 void add_quad(GameRig& rig, int q, const std::vector<std::pair<int, int>>& route, int move_dir, int moving = 1);

@@ -16,6 +16,19 @@ namespace {
 
 using Aspect = WindowSettings::Aspect;
 
+// Settings with every switch turned from its default, and the given scale,
+// aspect and volume.
+Settings every_switch_turned(int scale, Aspect aspect, int volume_percent) {
+  return {.scale = scale,
+          .fullscreen = true,
+          .aspect = aspect,
+          .integer_scaling = true,
+          .sound = false,
+          .volume_percent = volume_percent,
+          .pause_on_focus_loss = true,
+          .mute_on_focus_loss = true};
+}
+
 TEST(Settings, ReadsEveryKey) {
   const ParsedSettings parsed = parse_settings(
       "# a comment\n"
@@ -30,16 +43,7 @@ TEST(Settings, ReadsEveryKey) {
       "mute_on_focus_loss = 1\n",
       "vortan.cfg");
   EXPECT_TRUE(parsed.problems.empty()) << parsed.problems.front();
-  Settings expected;
-  expected.scale = 3;
-  expected.fullscreen = true;
-  expected.aspect = Aspect::INTEGER_5X6;
-  expected.integer_scaling = true;
-  expected.sound = false;
-  expected.volume_percent = 75;
-  expected.pause_on_focus_loss = true;
-  expected.mute_on_focus_loss = true;
-  EXPECT_EQ(parsed.settings, expected);
+  EXPECT_EQ(parsed.settings, every_switch_turned(3, Aspect::INTEGER_5X6, 75));
 }
 
 TEST(Settings, BadLinesAreReportedWithTheirNumberAndIgnored) {
@@ -65,10 +69,7 @@ TEST(Settings, BadLinesAreReportedWithTheirNumberAndIgnored) {
     EXPECT_NE(problem.find(expected[i].second), std::string::npos) << problem;
     EXPECT_NE(problem.find("ignored"), std::string::npos) << problem;
   }
-  Settings expected_settings;
-  expected_settings.scale = 2;
-  expected_settings.aspect = Aspect::SQUARE_PIXELS;
-  EXPECT_EQ(parsed.settings, expected_settings);
+  EXPECT_EQ(parsed.settings, (Settings{.scale = 2, .aspect = Aspect::SQUARE_PIXELS}));
 }
 
 TEST(Settings, TheLastOfARepeatedKeyCounts) {
@@ -92,15 +93,7 @@ TEST(Settings, TheDefaultFileIsWrittenOnceAndReadsBackAsTheDefaults) {
 }
 
 TEST(Settings, EveryValueSurvivesTheWrittenForm) {
-  Settings changed;
-  changed.scale = 5;
-  changed.fullscreen = true;
-  changed.aspect = Aspect::SQUARE_PIXELS;
-  changed.integer_scaling = true;
-  changed.sound = false;
-  changed.volume_percent = 0;
-  changed.pause_on_focus_loss = true;
-  changed.mute_on_focus_loss = true;
+  const Settings changed = every_switch_turned(5, Aspect::SQUARE_PIXELS, 0);
   const ParsedSettings parsed = parse_settings(settings_file_text(changed), "written");
   EXPECT_TRUE(parsed.problems.empty());
   EXPECT_EQ(parsed.settings, changed);

@@ -1,6 +1,7 @@
 // The level loader: every record kind, the reading rules and the drawing.
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "tests/game/game_rig.hpp"
@@ -11,6 +12,15 @@ namespace vortan::game::testing {
 namespace {
 
 constexpr int LEVEL = 9;
+
+// Every field of a table entry, for comparing whole entries.
+auto fields(const Cannon& c) {
+  return std::tie(c.x, c.y, c.moving, c.shot_live, c.move_dir, c.track_x1, c.track_x2, c.track_y1, c.track_y2, c.facing,
+                  c.shot_x, c.shot_y, c.shot_dir);
+}
+auto fields(const ForceField& f) { return std::tie(f.x1, f.x2, f.y1, f.y2, f.on); }
+auto fields(const Terminal& t) { return std::tie(t.x, t.y, t.card, t.width, t.height); }
+auto fields(const QuadCannon& q) { return std::tie(q.x, q.y, q.next_wp, q.moving, q.move_dir, q.wp_count); }
 
 class GameCoreLevelLoader : public ::testing::Test {
  protected:
@@ -45,26 +55,27 @@ TEST_F(GameCoreLevelLoader, EveryKindFillsItsTable) {
   EXPECT_EQ(st.terminal_count, 2);
   EXPECT_EQ(st.quad_count, 2);
 
+  // The far end of the track; the track starts where the cannon stands, and
+  // no shot is in flight.
   struct CannonRow {
-    int x, y, track_x2, track_y2, move_dir, moving, facing;
+    std::int16_t x, y, end_x, end_y, move_dir, moving, facing;
   };
   const CannonRow cannons[] = {{60, 150, 100, 150, 4, 1, 1},
                                {150, 20, 200, 20, 3, 0, 2},
                                {300, 60, 300, 120, 2, 1, 3},
                                {5, 60, 5, 120, 1, 0, 4}};
   for (int i = 1; i <= 4; ++i) {
-    const Cannon& c = st.cannons[i];
     const CannonRow& e = cannons[i - 1];
-    EXPECT_EQ(c.x, e.x) << i;
-    EXPECT_EQ(c.y, e.y) << i;
-    EXPECT_EQ(c.track_x1, e.x) << i;
-    EXPECT_EQ(c.track_y1, e.y) << i;
-    EXPECT_EQ(c.track_x2, e.track_x2) << i;
-    EXPECT_EQ(c.track_y2, e.track_y2) << i;
-    EXPECT_EQ(c.move_dir, e.move_dir) << i;
-    EXPECT_EQ(c.moving, e.moving) << i;
-    EXPECT_EQ(c.facing, e.facing) << i;
-    EXPECT_EQ(c.shot_live, 0) << i;
+    const Cannon expected{.x = e.x,
+                          .y = e.y,
+                          .moving = e.moving,
+                          .move_dir = e.move_dir,
+                          .track_x1 = e.x,
+                          .track_x2 = e.end_x,
+                          .track_y1 = e.y,
+                          .track_y2 = e.end_y,
+                          .facing = e.facing};
+    EXPECT_EQ(fields(st.cannons[i]), fields(expected)) << i;
   }
 
   // Cards go by the order of their records, whatever their labels; the card
@@ -76,62 +87,37 @@ TEST_F(GameCoreLevelLoader, EveryKindFillsItsTable) {
   EXPECT_EQ(st.card_x[3], 0);
   EXPECT_EQ(st.card_y[3], 0);
 
-  const ForceField fields[] = {{100, 100, 60, 90, 1}, {110, 110, 60, 90, 0}, {120, 120, 60, 90, 2}};
-  for (int f = 1; f <= 3; ++f) {
-    const ForceField& got = st.force_fields[f];
-    const ForceField& e = fields[f - 1];
-    EXPECT_EQ(got.x1, e.x1) << f;
-    EXPECT_EQ(got.x2, e.x2) << f;
-    EXPECT_EQ(got.y1, e.y1) << f;
-    EXPECT_EQ(got.y2, e.y2) << f;
-    EXPECT_EQ(got.on, e.on) << f;
-  }
+  const ForceField force_fields[] = {{100, 100, 60, 90, 1}, {110, 110, 60, 90, 0}, {120, 120, 60, 90, 2}};
+  for (int f = 1; f <= 3; ++f) EXPECT_EQ(fields(st.force_fields[f]), fields(force_fields[f - 1])) << f;
 
-  const Terminal& tall = st.terminals[1];
-  EXPECT_EQ(tall.x, 250);
-  EXPECT_EQ(tall.y, 150);
-  EXPECT_EQ(tall.card, 1);
-  EXPECT_EQ(tall.width, 4);
-  EXPECT_EQ(tall.height, 8);
+  // Terminal 1 is the tall one, terminal 2 the small one.
+  EXPECT_EQ(fields(st.terminals[1]), fields(Terminal{.x = 250, .y = 150, .card = 1, .width = 4, .height = 8}));
   EXPECT_EQ(st.term_field_count[1], 2);
   EXPECT_EQ(st.term_field_link[1][1], 1);
   EXPECT_EQ(st.term_field_link[1][2], 3);
   EXPECT_EQ(st.term_cannon_count[1], 0);
   EXPECT_EQ(st.term_quad_count[1], 1);
   EXPECT_EQ(st.term_quad_link[1][1], 2);
-  const Terminal& small = st.terminals[2];
-  EXPECT_EQ(small.x, 270);
-  EXPECT_EQ(small.card, 2);
-  EXPECT_EQ(small.height, 4);
+  EXPECT_EQ(fields(st.terminals[2]), fields(Terminal{.x = 270, .y = 150, .card = 2, .width = 4, .height = 4}));
   EXPECT_EQ(st.term_field_count[2], 0);
   EXPECT_EQ(st.term_cannon_count[2], 2);
   EXPECT_EQ(st.term_cannon_link[2][1], 1);
   EXPECT_EQ(st.term_cannon_link[2][2], 2);
   EXPECT_EQ(st.term_quad_count[2], 0);
 
-  const QuadCannon& q1 = st.quad_cannons[1];
-  EXPECT_EQ(q1.x, 160);
-  EXPECT_EQ(q1.y, 170);
-  EXPECT_EQ(q1.wp_count, 3);
-  EXPECT_EQ(q1.next_wp, 2);
-  EXPECT_EQ(q1.moving, 1);
-  EXPECT_EQ(q1.move_dir, 1);
+  // Each quad heads for its waypoint 2.
+  EXPECT_EQ(fields(st.quad_cannons[1]),
+            fields(QuadCannon{.x = 160, .y = 170, .next_wp = 2, .moving = 1, .move_dir = 1, .wp_count = 3}));
   EXPECT_EQ(st.quad_wp_x[1][2], 160);
   EXPECT_EQ(st.quad_wp_y[1][2], 150);
   EXPECT_EQ(st.quad_wp_x[1][3], 180);
   EXPECT_EQ(st.quad_wp_y[1][3], 150);
-  const QuadCannon& q2 = st.quad_cannons[2];
-  EXPECT_EQ(q2.x, 230);
-  EXPECT_EQ(q2.y, 40);
-  EXPECT_EQ(q2.wp_count, 1);
-  EXPECT_EQ(q2.moving, 0);
+  EXPECT_EQ(fields(st.quad_cannons[2]),
+            fields(QuadCannon{.x = 230, .y = 40, .next_wp = 2, .moving = 0, .move_dir = 0, .wp_count = 1}));
 
-  EXPECT_EQ(st.player_x, 20);
-  EXPECT_EQ(st.player_y, 180);
-  EXPECT_EQ(st.player_dir, 4);
-  EXPECT_EQ(st.start_x, 20);
-  EXPECT_EQ(st.start_y, 180);
-  EXPECT_EQ(st.start_dir, 4);
+  // The player stands on the start.
+  EXPECT_EQ(std::tie(st.player_x, st.player_y, st.player_dir, st.start_x, st.start_y, st.start_dir),
+            std::make_tuple(20.0f, 180.0f, 4.0f, 20.0f, 180.0f, 4.0f));
 }
 
 TEST_F(GameCoreLevelLoader, EveryKindIsDrawnInItsColours) {
@@ -212,13 +198,9 @@ TEST_F(GameCoreLevelLoader, LevelOfOnlyAStartDrawsOnlyTheBorder) {
 // the status band for a first level, where the edge tests never stop it.
 TEST_F(GameCoreLevelLoader, LevelWithoutAStartIsRefusedNamingTheFile) {
   rig.install_level("no_start.lvl", LEVEL);
-  try {
-    load_level(rig.game(), LEVEL);
-    FAIL() << "a level without a start was loaded";
-  } catch (const ServiceError& error) {
-    EXPECT_EQ(error.text(), "The level has no player start record (kind 20)");
-    EXPECT_EQ(error.detail(), "levels\\level9");
-  }
+  const ServiceError error = failure_of([&] { load_level(rig.game(), LEVEL); });
+  EXPECT_EQ(error.text(), "The level has no player start record (kind 20)") << "a level without a start was loaded";
+  EXPECT_EQ(error.detail(), "levels\\level9");
 }
 
 TEST_F(GameCoreLevelLoader, WallToZeroFiveIsDrawn) {
@@ -276,22 +258,14 @@ TEST_F(GameCoreLevelLoader, UnknownKindConsumesOnlyItsHeader) {
 
 TEST_F(GameCoreLevelLoader, RecordCutShortNamesTheRecord) {
   rig.install_level("cut_short.lvl", LEVEL);
-  try {
-    load_level(rig.game(), LEVEL);
-    FAIL() << "a record cut short was read";
-  } catch (const ServiceError& error) {
-    EXPECT_EQ(error.text(), ERROR_PAST_END);
-    EXPECT_NE(error.detail().find("record 2"), std::string::npos) << error.detail();
-  }
+  const ServiceError error = failure_of([&] { load_level(rig.game(), LEVEL); });
+  EXPECT_EQ(error.text(), ERROR_PAST_END) << "a record cut short was read";
+  EXPECT_NE(error.detail().find("record 2"), std::string::npos) << error.detail();
 }
 
 TEST_F(GameCoreLevelLoader, MissingFileIsFileNotFound) {
-  try {
-    load_level(rig.game(), 999);
-    FAIL() << "no level 999 here";
-  } catch (const ServiceError& error) {
-    EXPECT_EQ(error.text(), ERROR_FILE_NOT_FOUND);
-  }
+  const ServiceError error = failure_of([&] { load_level(rig.game(), 999); });
+  EXPECT_EQ(error.text(), ERROR_FILE_NOT_FOUND) << "no level 999 here";
 }
 
 TEST(GameCoreLevelFileName, IsLevelAndTheDigits) {
@@ -368,16 +342,11 @@ class GameCoreLevelRefusal : public GameCoreLevelLoader, public ::testing::WithP
 TEST_P(GameCoreLevelRefusal, NamesFileRecordAndFault) {
   const Refusal& r = GetParam();
   rig.install_level(std::string("refused/") + r.fixture, LEVEL);
-  try {
-    load_level(rig.game(), LEVEL);
-    FAIL() << r.fixture << " was loaded";
-  } catch (const ServiceError& error) {
-    EXPECT_NE(error.text().find(r.text), std::string::npos) << error.text();
-    // One record a line in these files.
-    const std::string where = "levels\\level9, record " + std::to_string(r.record) + ", line " +
-                              std::to_string(r.record);
-    EXPECT_EQ(error.detail(), where);
-  }
+  const ServiceError error = failure_of([&] { load_level(rig.game(), LEVEL); });
+  EXPECT_NE(error.text().find(r.text), std::string::npos) << error.text();
+  // One record a line in these files.
+  const std::string where = "levels\\level9, record " + std::to_string(r.record) + ", line " + std::to_string(r.record);
+  EXPECT_EQ(error.detail(), where) << r.fixture << " was loaded";
   // Nothing was counted past a table.
   const GameState& st = rig.state();
   EXPECT_LE(st.cannon_count, MAX_CANNONS);

@@ -161,12 +161,8 @@ TEST_F(GameCoreSprites, CaptureOverCapacityIsAnIllegalFunctionCall) {
   rig.put_text("GFX/GFXLIST.LST", "UP1,7,7\nDN1,8,7\n,0,0\n");
   write_picture("UP1", "7,7,10\n");
   write_picture("DN1", "");
-  try {
-    load_sprites(rig.game());
-    FAIL() << "a 9x8 capture fitted 64 pixels";
-  } catch (const ServiceError& error) {
-    EXPECT_EQ(error.text(), ERROR_ILLEGAL_CALL);
-  }
+  const ServiceError error = failure_of([&] { load_sprites(rig.game()); });
+  EXPECT_EQ(error.text(), ERROR_ILLEGAL_CALL) << "a 9x8 capture fitted 64 pixels";
   EXPECT_EQ(image(Sprite::UP1).width * image(Sprite::UP1).height, 64);
   EXPECT_EQ(image_pixel(Sprite::UP1, 7, 7), 10);
 }
@@ -187,12 +183,8 @@ TEST_F(GameCoreSprites, ColourZeroPointsArePartOfThePicture) {
 TEST_F(GameCoreSprites, ListWithoutEndIsInputPastEndOfFile) {
   rig.put_text("GFX/GFXLIST.LST", "LV,0,4\n");
   write_picture("LV", "0,0,12\n");
-  try {
-    load_sprites(rig.game());
-    FAIL() << "read past the end of the list";
-  } catch (const ServiceError& error) {
-    EXPECT_EQ(error.text(), ERROR_PAST_END);
-  }
+  const ServiceError error = failure_of([&] { load_sprites(rig.game()); });
+  EXPECT_EQ(error.text(), ERROR_PAST_END) << "read past the end of the list";
 }
 
 }  // namespace

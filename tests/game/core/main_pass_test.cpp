@@ -3,21 +3,16 @@
 
 #include <algorithm>
 
-#include "tests/game/game_rig.hpp"
-#include "game/assets/level_loader.hpp"
-#include "game/core/game_clock.hpp"
 #include "game/core/main_loop.hpp"
 #include "game/core/main_pass.hpp"
+#include "tests/game/core/on_empty_level.hpp"
 
 namespace vortan::game::testing {
 namespace {
 
-// A game on an empty level, as the main loop finds it on entry.
-class GameCoreMainPass : public ::testing::Test {
+class GameCoreMainPass : public OnEmptyLevel {
  protected:
-  explicit GameCoreMainPass(RigOptions options = {.pictures = Pictures::SHIPPED}) : rig(options) {
-    rig.start_on_level("empty.lvl");
-  }
+  using OnEmptyLevel::OnEmptyLevel;
 
   void pass_with_key(const std::string& key) {
     rig.machine().key_queue.push_back(key);
@@ -31,8 +26,6 @@ class GameCoreMainPass : public ::testing::Test {
     }
     return texts;
   }
-
-  GameRig rig;
 };
 
 TEST_F(GameCoreMainPass, SpeedKeysChangeTheSpeedByTenAndSayIt) {
@@ -186,8 +179,7 @@ TEST_F(GameCoreMainPass, HeldArrowMovesOnePixelAPassUntilReleased) {
 class GameCoreMainPassSave : public GameCoreMainPass {
  protected:
   GameCoreMainPassSave()
-      : GameCoreMainPass({.script = "at 0.5 type 3{ENTER}\nat 1 type TESTER{ENTER}\nat 100000 quit\n",
-                          .pictures = Pictures::SHIPPED}) {}
+      : GameCoreMainPass({.script = "at 0.5 type 3{ENTER}\nat 1 type TESTER{ENTER}\nat 100000 quit\n"}) {}
 };
 
 TEST_F(GameCoreMainPassSave, FunctionKeyTwoSavesTheGame) {
@@ -203,7 +195,7 @@ TEST_F(GameCoreMainPassSave, FunctionKeyTwoSavesTheGame) {
 // "+" shows the held cards and waits for a key (the script's at 2 s).
 class GameCoreMainPassHeldCards : public GameCoreMainPass {
  protected:
-  GameCoreMainPassHeldCards() : GameCoreMainPass({.script = "at 2 press SPACE\nat 100000 quit\n", .pictures = Pictures::SHIPPED}) {}
+  GameCoreMainPassHeldCards() : GameCoreMainPass({.script = "at 2 press SPACE\nat 100000 quit\n"}) {}
 };
 
 TEST_F(GameCoreMainPassHeldCards, PlusShowsTheHeldCardsUntilAKey) {

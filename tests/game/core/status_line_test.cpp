@@ -2,21 +2,16 @@
 // once-a-second regeneration.
 #include <gtest/gtest.h>
 
-#include "tests/game/game_rig.hpp"
-#include "game/assets/level_loader.hpp"
-#include "game/core/game_clock.hpp"
 #include "game/core/main_pass.hpp"
 #include "game/core/status_line.hpp"
+#include "tests/game/core/on_empty_level.hpp"
 
 namespace vortan::game::testing {
 namespace {
 
-class GameCoreStatusLine : public ::testing::Test {
+class GameCoreStatusLine : public OnEmptyLevel {
  protected:
-  explicit GameCoreStatusLine(RigOptions options = {.pictures = Pictures::SHIPPED}) : rig(options) {
-    rig.start_on_level("empty.lvl");
-    rig.state().speed = 70;
-  }
+  explicit GameCoreStatusLine(RigOptions options = {}) : OnEmptyLevel(std::move(options)) { rig.state().speed = 70; }
 
   // Passes of the main loop until `seconds` have gone by on the clock.
   void run_passes_for(double seconds) {
@@ -25,8 +20,6 @@ class GameCoreStatusLine : public ::testing::Test {
   }
 
   int band_lit() const { return rig.count_lit(0, 0, 319, 9); }
-
-  GameRig rig;
 };
 
 TEST_F(GameCoreStatusLine, ModeOneShowsTheTextModeZeroClearsOtherModesDoNothing) {
@@ -139,7 +132,7 @@ TEST_F(GameCoreStatusLine, MessageHoldsRegenerationBack) {
 // second still end on time.
 class GameCoreStatusLineAtMidnight : public GameCoreStatusLine {
  protected:
-  GameCoreStatusLineAtMidnight() : GameCoreStatusLine({.clock = 86399.0, .pictures = Pictures::SHIPPED}) {}
+  GameCoreStatusLineAtMidnight() : GameCoreStatusLine({.clock = 86399.0}) {}
 };
 
 TEST_F(GameCoreStatusLineAtMidnight, MessageEndsTwoSecondsLater) {

@@ -2,6 +2,7 @@
 // tests, what stops a shot, the patrol and the boxed cannons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "game/hazards/cannons.hpp"
@@ -9,14 +10,8 @@
 #include "tests/game/game_rig.hpp"
 #include "tests/game/play_setup.hpp"
 
-namespace vortan::game {
+namespace vortan::game::testing {
 namespace {
-
-using testing::add_cannon;
-using testing::CannonSpec;
-using testing::GameRig;
-using testing::Pictures;
-using testing::sprite_colour;
 
 const int LV_COLOUR = sprite_colour(Sprite::LV);
 const int LASER_COLOUR = sprite_colour(Sprite::LASER);
@@ -258,29 +253,46 @@ std::vector<int> shuttle(int start, int from, int to, int passes) {
   return positions;
 }
 
-TEST(GamePlayCannons, PatrolTurnsOnePixelBeforeEachTrackEnd) {
+// A patrol turns one pixel before each track end; the image moves with the
+// cannon and leaves nothing behind.
+struct PatrolRow {
+  const char* name;
+  int x, y, facing, move_dir, end_x, end_y;  // the cannon as its record gives it
+  float player_x, player_y;                  // out of its sight
+  int passes;
+  int turn_a, turn_b;  // the positions it turns at, the first one first
+};
+
+void PrintTo(const PatrolRow& r, std::ostream* os) { *os << r.name; }
+
+class Patrol : public ::testing::TestWithParam<PatrolRow> {};
+
+TEST_P(Patrol, TurnsOnePixelBeforeEachTrackEnd) {
+  const PatrolRow& row = GetParam();
   GameRig rig({.pictures = Pictures::TEST});
-  add_cannon(rig, 1, {.x = 40, .y = 100, .facing = DIR_UP, .move_dir = DIR_RIGHT, .end_x = 60});
-  rig.state().player_x = 300;
-  rig.state().player_y = 20;
-  EXPECT_EQ(patrol_positions(rig, 80, true), shuttle(40, 41, 59, 80));
-  // The image moved with the cannon and left nothing behind.
+  add_cannon(
+      rig, 1,
+      {.x = row.x, .y = row.y, .facing = row.facing, .move_dir = row.move_dir, .end_x = row.end_x, .end_y = row.end_y});
+  rig.state().player_x = row.player_x;
+  rig.state().player_y = row.player_y;
+  const bool horizontal = row.move_dir == DIR_LEFT || row.move_dir == DIR_RIGHT;
+  EXPECT_EQ(patrol_positions(rig, row.passes, horizontal),
+            shuttle(horizontal ? row.x : row.y, row.turn_a, row.turn_b, row.passes));
+  const SpriteImage& image = rig.state().sprite(cannon_sprite(row.facing));
+  const int colour = sprite_colour(cannon_sprite(row.facing));
+  const auto pixels = static_cast<int>(std::count(image.pixels.begin(), image.pixels.end(), colour));
   const Cannon& c = rig.state().cannons[1];
-  EXPECT_EQ(rig.count_colour(0, 11, 319, 199, sprite_colour(Sprite::LUP)), 88);
-  EXPECT_EQ(rig.count_colour(c.x, c.y, c.x + 10, c.y + 7, sprite_colour(Sprite::LUP)), 88);
+  EXPECT_EQ(rig.count_colour(0, 11, 319, 199, colour), pixels);
+  EXPECT_EQ(rig.count_colour(c.x, c.y, c.x + image.width - 1, c.y + image.height - 1, colour), pixels);
 }
 
-TEST(GamePlayCannons, AVerticalTrackEndingAboveItsStartMirrors) {
-  GameRig rig({.pictures = Pictures::TEST});
-  add_cannon(rig, 1,
-             {.x = 200, .y = 100, .facing = DIR_RIGHT, .move_dir = DIR_UP, .end_x = 200, .end_y = 80});
-  rig.state().player_x = 20;
-  rig.state().player_y = 20;
-  EXPECT_EQ(patrol_positions(rig, 60, false), shuttle(100, 99, 81, 60));
-  const Cannon& c = rig.state().cannons[1];
-  EXPECT_EQ(rig.count_colour(0, 11, 319, 199, sprite_colour(Sprite::LRT)), 87);
-  EXPECT_EQ(rig.count_colour(c.x, c.y, c.x + 7, c.y + 10, sprite_colour(Sprite::LRT)), 87);
-}
+INSTANTIATE_TEST_SUITE_P(GamePlay, Patrol,
+                         ::testing::Values(PatrolRow{"Horizontal", 40, 100, DIR_UP, DIR_RIGHT, 60, 0, 300, 20, 80, 41,
+                                                     59},
+                                           // A vertical track ending above its start mirrors it.
+                                           PatrolRow{"VerticalEndingAboveItsStart", 200, 100, DIR_RIGHT, DIR_UP, 200,
+                                                     80, 20, 20, 60, 99, 81}),
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(GamePlayCannons, AFacingOffItsMoveAxisIsErasedAndNeverRedrawn) {
   GameRig rig({.pictures = Pictures::TEST});
@@ -342,4 +354,4 @@ TEST(GamePlayCannons, ABoxedCannonsShotDiesInItsBoxUnlessItFacesUp) {
 }
 
 }  // namespace
-}  // namespace vortan::game
+}  // namespace vortan::game::testing

@@ -9,25 +9,25 @@
 #include "tests/game/game_rig.hpp"
 #include "tests/game/play_setup.hpp"
 
-namespace vortan::game {
+namespace vortan::game::testing {
 namespace {
-
-using testing::add_cannon;
-using testing::add_quad;
-using testing::GameRig;
-using testing::Pictures;
-using testing::RigOptions;
 
 // A script that answers the death's key wait.
 constexpr const char* KEY_AT_THREE = "at 3 press SPACE\n+0.1 release SPACE\nat 100000 quit\n";
+
+// One life lost, the health full again and the player back at the start.
+void expect_one_death(const GameState& st) {
+  EXPECT_EQ(st.lives, 2);
+  EXPECT_EQ(st.health, 100);
+  EXPECT_EQ(st.player_x, st.start_x);
+  EXPECT_EQ(st.player_y, st.start_y);
+}
 
 TEST(GamePlayDamage, HealthZeroIsAliveWithOneColumnAndTheNextHitKills) {
   GameRig rig({.script = KEY_AT_THREE, .pictures = Pictures::TEST});
   GameState& st = rig.state();
   st.health = 30;
-  st.start_x = 250;
-  st.start_y = 150;
-  st.start_dir = DIR_DOWN;
+  set_start(st, 250, 150, DIR_DOWN);
   rig.place_player(100, 100, DIR_RIGHT);
   rig.services().draw_line(108, 50, 108, 150, COLOUR_FORCE_FIELD);
   move_player(rig.game(), DIR_RIGHT);
@@ -39,27 +39,20 @@ TEST(GamePlayDamage, HealthZeroIsAliveWithOneColumnAndTheNextHitKills) {
   EXPECT_EQ(rig.count_colour(100, 0, 200, 8, COLOUR_BORDER), 2 * 101 + 2 * 7);
 
   hit_player(rig.game(), 10);
-  EXPECT_EQ(st.lives, 2);
-  EXPECT_EQ(st.health, 100);
-  EXPECT_EQ(st.player_x, 250);
-  EXPECT_EQ(st.player_y, 150);
+  expect_one_death(st);
 }
 
 TEST(GamePlayDamage, HealthFiveAndAShotRunsTheDeath) {
   GameRig rig({.script = KEY_AT_THREE, .pictures = Pictures::TEST});
   GameState& st = rig.state();
   st.health = 5;
-  st.start_x = 250;
-  st.start_y = 150;
-  st.start_dir = DIR_UP;
+  set_start(st, 250, 150, DIR_UP);
   st.player_x = 100;
   st.player_y = 40;
   rig.services().draw_image(103, 45, st.sprite(Sprite::LV), DrawMode::XOR);
   float sx = 103, sy = 45;
   EXPECT_FALSE(shot_step(rig.game(), sx, sy, DIR_UP));
-  EXPECT_EQ(st.lives, 2);
-  EXPECT_EQ(st.health, 100);
-  EXPECT_EQ(st.player_x, 250);
+  expect_one_death(st);
 }
 
 TEST(GamePlayDamage, TwoHitsInAPassGiveTwoTonesAndTwoSubtractions) {
@@ -69,10 +62,7 @@ TEST(GamePlayDamage, TwoHitsInAPassGiveTwoTonesAndTwoSubtractions) {
   st.player_y = 40;
   // A cannon shot and a quad shot, both about to hit.
   add_cannon(rig, 1, {.x = 180, .y = 150, .facing = DIR_UP, .move_dir = DIR_RIGHT, .moving = 0});
-  st.cannons[1].shot_live = 1;
-  st.cannons[1].shot_x = 103;
-  st.cannons[1].shot_y = 45;
-  st.cannons[1].shot_dir = DIR_UP;
+  set_cannon_shot(st, 1, 103, 45, DIR_UP);
   add_quad(rig, 1, {{200, 150}}, DIR_UP, 0);
   st.quad_shot_on[1][3] = 1;
   st.quad_shot_x[1][3] = 104;
@@ -122,21 +112,19 @@ TEST_P(FieldRedraw, FirstAtTheFirstCheckThenEveryTwoSeconds) {
   EXPECT_EQ(field_pixels(60), 0);
   EXPECT_EQ(field_pixels(70), 0);
 
+  // Field 1 after `seconds` more and a check.
+  auto first_field_after = [&](double seconds) {
+    rig.services().wait_seconds(seconds);
+    refresh_force_fields(rig.game());
+    return field_pixels(50);
+  };
   rig.services().draw_line(50, 40, 50, 80, 0);
-  rig.services().wait_seconds(1);
-  refresh_force_fields(rig.game());
-  EXPECT_EQ(field_pixels(50), 0);
-  rig.services().wait_seconds(1);
-  refresh_force_fields(rig.game());
-  EXPECT_EQ(field_pixels(50), 41);
+  EXPECT_EQ(first_field_after(1), 0);
+  EXPECT_EQ(first_field_after(1), 41);
   // The interval starts again at each redraw.
   rig.services().draw_line(50, 40, 50, 80, 0);
-  rig.services().wait_seconds(1.5);
-  refresh_force_fields(rig.game());
-  EXPECT_EQ(field_pixels(50), 0);
-  rig.services().wait_seconds(0.6);
-  refresh_force_fields(rig.game());
-  EXPECT_EQ(field_pixels(50), 41);
+  EXPECT_EQ(first_field_after(1.5), 0);
+  EXPECT_EQ(first_field_after(0.6), 41);
 }
 
 INSTANTIATE_TEST_SUITE_P(GamePlay, FieldRedraw,
@@ -145,4 +133,4 @@ INSTANTIATE_TEST_SUITE_P(GamePlay, FieldRedraw,
                          [](const auto& test_info) { return std::string(test_info.param.name); });
 
 }  // namespace
-}  // namespace vortan::game
+}  // namespace vortan::game::testing

@@ -12,20 +12,8 @@
 #include "tests/game/game_rig.hpp"
 #include "tests/game/play_setup.hpp"
 
-namespace vortan::game {
+namespace vortan::game::testing {
 namespace {
-
-using testing::add_cannon;
-using testing::GameRig;
-using testing::Pictures;
-using testing::PrintLine;
-using testing::sprite_colour;
-
-void set_start(GameState& st, float x, float y, float dir) {
-  st.start_x = x;
-  st.start_y = y;
-  st.start_dir = dir;
-}
 
 TEST(GamePlayDeath, ThreeDeathsShowTwoOneZeroAndTheFourthEndsTheGame) {
   GameRig rig({.script = "at 3 press SPACE\n+0.1 release SPACE\n"
@@ -94,10 +82,7 @@ TEST(GamePlayDeath, ADeathKeepsTheLevelAndRespawnsAtTheStart) {
   st.force_field_count = 1;
   add_cannon(rig, 1, {.x = 200, .y = 50, .facing = DIR_UP, .move_dir = DIR_RIGHT, .moving = 1,
                       .end_x = 260});
-  st.cannons[1].shot_live = 1;
-  st.cannons[1].shot_x = 150;
-  st.cannons[1].shot_y = 100;
-  st.cannons[1].shot_dir = DIR_UP;
+  set_cannon_shot(st, 1, 150, 100, DIR_UP);
   st.level_number = 7;
   st.level_code = "ABCD";
   st.health = 20;
@@ -206,10 +191,7 @@ TEST(GamePlayDeath, HitTestsAfterADeathInThePassSeeTheStartPosition) {
   st.player_y = 40;
   // Cannon 1's shot kills; cannon 2 watches the old place, cannon 3 the start.
   add_cannon(rig, 1, {.x = 20, .y = 180, .facing = DIR_UP, .move_dir = DIR_RIGHT, .moving = 0});
-  st.cannons[1].shot_live = 1;
-  st.cannons[1].shot_x = 103;
-  st.cannons[1].shot_y = 45;
-  st.cannons[1].shot_dir = DIR_UP;
+  set_cannon_shot(st, 1, 103, 45, DIR_UP);
   rig.services().draw_image(103, 45, st.sprite(Sprite::LV), DrawMode::XOR);
   add_cannon(rig, 2, {.x = 95, .y = 120, .facing = DIR_UP, .move_dir = DIR_RIGHT, .moving = 0});
   add_cannon(rig, 3, {.x = 300, .y = 145, .facing = DIR_LEFT, .move_dir = DIR_DOWN, .moving = 0});
@@ -223,4 +205,4 @@ TEST(GamePlayDeath, HitTestsAfterADeathInThePassSeeTheStartPosition) {
 }
 
 }  // namespace
-}  // namespace vortan::game
+}  // namespace vortan::game::testing

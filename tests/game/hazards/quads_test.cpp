@@ -10,13 +10,8 @@
 #include "tests/game/game_rig.hpp"
 #include "tests/game/play_setup.hpp"
 
-namespace vortan::game {
+namespace vortan::game::testing {
 namespace {
-
-using testing::add_quad;
-using testing::GameRig;
-using testing::Pictures;
-using testing::sprite_colour;
 
 using Position = std::pair<int, int>;
 
@@ -53,16 +48,23 @@ INSTANTIATE_TEST_SUITE_P(GamePlay, QuadBands,
                       BandRow{20, 60, {0, 0, 0, 0}}, BandRow{20, 61, {0, 0, 1, 1}},
                       BandRow{250, 64, {0, 0, 1, 1}}, BandRow{20, 65, {0, 0, 0, 0}}));
 
+// Quad 1 sees the player in its column, at (x, far_y), then in its row, at
+// (20, y): it fires up and down, then left and right.
+void fire_every_way(GameRig& rig, float x, float far_y, float y) {
+  GameState& st = rig.state();
+  st.player_x = x;
+  st.player_y = far_y;
+  update_quads(rig.game());
+  st.player_x = 20;
+  st.player_y = y;
+  update_quads(rig.game());
+}
+
 TEST(GamePlayQuads, FourShotsInFlightEachFiringAgainOnlyAfterItsOwnEnd) {
   GameRig rig({.pictures = Pictures::TEST});
   GameState& st = rig.state();
   add_quad(rig, 1, {{100, 60}}, DIR_UP, 0);
-  st.player_x = 102;
-  st.player_y = 150;
-  update_quads(rig.game());
-  st.player_x = 20;
-  st.player_y = 62;
-  update_quads(rig.game());
+  fire_every_way(rig, 102, 150, 62);
   EXPECT_EQ(shots_on(st, 1), (std::array<float, 4>{1, 1, 1, 1}));
   // After two passes the up and down shots have moved twice, the others once.
   EXPECT_EQ(st.quad_shot_y[1][1], 53);
@@ -143,12 +145,7 @@ TEST(GamePlayQuads, ABoxedQuadsShotsGetOutAndCutTheOutline) {
   GameState& st = rig.state();
   add_quad(rig, 1, {{100, 100}}, DIR_UP, 0);
   rig.services().draw_box(100, 100, 105, 105, COLOUR_GUARD_BOX);
-  st.player_x = 103;
-  st.player_y = 190;
-  update_quads(rig.game());
-  st.player_x = 20;
-  st.player_y = 103;
-  update_quads(rig.game());
+  fire_every_way(rig, 103, 190, 103);
   st.player_y = 190;
   update_quads(rig.game());
   EXPECT_EQ(shots_on(st, 1), (std::array<float, 4>{1, 1, 1, 1}));
@@ -165,4 +162,4 @@ TEST(GamePlayQuads, ABoxedQuadsShotsGetOutAndCutTheOutline) {
 }
 
 }  // namespace
-}  // namespace vortan::game
+}  // namespace vortan::game::testing

@@ -8,13 +8,8 @@
 #include "tests/game/game_rig.hpp"
 #include "tests/game/play_setup.hpp"
 
-namespace vortan::game {
+namespace vortan::game::testing {
 namespace {
-
-using testing::GameRig;
-using testing::Pictures;
-using testing::RigOptions;
-using testing::sprite_colour;
 
 void lay_card(GameRig& rig, int k, float x, float y) {
   rig.state().card_x[k] = x;
@@ -142,4 +137,4 @@ TEST(GamePlayCards, DigitsWaitForAFreeRowAndCardSixIsShownOnlyByThePickUp) {
 }
 
 }  // namespace
-}  // namespace vortan::game
+}  // namespace vortan::game::testing

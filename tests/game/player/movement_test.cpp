@@ -9,12 +9,8 @@
 #include "tests/game/game_rig.hpp"
 #include "tests/game/play_setup.hpp"
 
-namespace vortan::game {
+namespace vortan::game::testing {
 namespace {
-
-using testing::GameRig;
-using testing::Pictures;
-using testing::sprite_colour;
 
 Sprite frame_image(int facing, int frame) {
   constexpr Sprite first[] = {Sprite::UP1, Sprite::DN1, Sprite::LT1, Sprite::RT1};
@@ -215,4 +211,4 @@ TEST(GamePlayMovement, TheExitLeadsToTheNextLevelAndTheMoveEndsDrawnAtItsStart) 
 }
 
 }  // namespace
-}  // namespace vortan::game
+}  // namespace vortan::game::testing

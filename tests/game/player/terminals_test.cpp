@@ -12,16 +12,8 @@
 #include "tests/game/game_rig.hpp"
 #include "tests/game/play_setup.hpp"
 
-namespace vortan::game {
+namespace vortan::game::testing {
 namespace {
-
-using testing::add_cannon;
-using testing::add_quad;
-using testing::GameRig;
-using testing::Pictures;
-using testing::RigOptions;
-using testing::sprite_colour;
-using testing::ToneLine;
 
 // Terminal t with a 4x4 touch box at (x, y), drawn with the MC picture.
 void add_terminal(GameRig& rig, int t, int x, int y, int card, bool draw = true) {
@@ -302,4 +294,4 @@ TEST(GamePlayOverlays, LyingCardsOneToFiveAreRedrawnInCopyMode) {
 }
 
 }  // namespace
-}  // namespace vortan::game
+}  // namespace vortan::game::testing

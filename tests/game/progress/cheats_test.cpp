@@ -94,16 +94,8 @@ TEST(CheatCode, OnAPracticeLevelShowsNothingAfterTheText) {
 TEST(CheatCode, AfterAWrongAnswerShowsTheNewCode) {
   // Wrong answer, the death's key, the intro's key, then the cheat's key.
   GameRig rig({.script = "at 1 type WXYZ{ENTER}\nat 10 type x\nat 20 type x\nat 30 type x\n"});
-  rig.put_levels({5});
-  fill_test_sprites(rig.state());
+  stand_at_exit(rig, 0);
   GameState& st = rig.state();
-  st.level_number = 5;
-  st.level_code = "ABCD";
-  st.sound_on = 0;
-  st.speed = 0;
-  st.player_x = st.start_x = 100;
-  st.player_y = st.start_y = 100;
-  st.player_dir = st.start_dir = 4;
   level_exit(rig.game());
   const std::string new_code = st.level_code;
   ASSERT_EQ(new_code.size(), 4u);

@@ -192,14 +192,9 @@ INSTANTIATE_TEST_SUITE_P(Practices, PracticeEnding,
 TEST(Endings, ALevelExitAfterLevel30GoesOnIntoLevel31) {
   GameRig rig({.script = "at 1 type ABCD{ENTER}\nat 10 type x\n"});
   rig.put("game.dat", "0000\r\n");
-  rig.put_levels({31});
-  fill_test_sprites(rig.state());
+  stand_at_exit(rig, 0, 30);
   rig.services().enter_graphics_screen();
   GameState& st = rig.state();
-  st.level_number = 30;
-  st.level_code = "ABCD";
-  st.sound_on = 0;
-  st.speed = 0;
   level_exit(rig.game());
   EXPECT_EQ(st.level_number, 31);
   EXPECT_EQ(read_file(rig.file("game.dat")), "0001\r\n");

@@ -13,22 +13,6 @@
 namespace vortan::game::testing {
 namespace {
 
-// A game standing at the exit of level 5 with the code "ABCD".
-void stand_at_exit(GameRig& rig, float sound_on = 1) {
-  rig.put_levels({5, 6});
-  fill_test_sprites(rig.state());
-  GameState& st = rig.state();
-  st.level_number = 5;
-  st.level_code = "ABCD";
-  st.lives = 3;
-  st.health = 100;
-  st.sound_on = sound_on;
-  st.speed = 0;
-  st.player_x = st.start_x = 100;
-  st.player_y = st.start_y = 100;
-  st.player_dir = st.start_dir = 4;
-}
-
 struct AnswerCase {
   std::string name;
   std::string code;     // the level code the intro had made

@@ -31,12 +31,8 @@ TEST(ReplaceFile, GivesTheNameWhenNoFileHasIt) {
 TEST(ReplaceFile, MissingFileIsNotFoundAndTouchesNothing) {
   GameRig rig;
   rig.put("GFX/SM.gfx", "old\r\n");
-  try {
-    rig.services().replace_file("GFX\\SM2.gfx", "GFX\\SM.gfx");
-    FAIL() << "there is nothing to put in its place";
-  } catch (const ServiceError& error) {
-    EXPECT_EQ(error.text(), ERROR_FILE_NOT_FOUND);
-  }
+  const ServiceError error = failure_of([&] { rig.services().replace_file("GFX\\SM2.gfx", "GFX\\SM.gfx"); });
+  EXPECT_EQ(error.text(), ERROR_FILE_NOT_FOUND) << "there is nothing to put in its place";
   EXPECT_EQ(read_file(rig.file("GFX/SM.gfx")), "old\r\n");
 }
 

@@ -219,12 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SaveGame, MissingSavedGamesFileIsNotFound) {
   GameRig rig({.script = dialogue(1, "4", {"Ann"})});
   rig.services().enter_graphics_screen();
-  try {
-    save_game(rig.game());
-    FAIL() << "there is no saved-game file";
-  } catch (const ServiceError& error) {
-    EXPECT_EQ(error.text(), ERROR_FILE_NOT_FOUND);
-  }
+  const ServiceError error = failure_of([&] { save_game(rig.game()); });
+  EXPECT_EQ(error.text(), ERROR_FILE_NOT_FOUND) << "there is no saved-game file";
 }
 
 struct LoadCase {
@@ -250,12 +246,8 @@ INSTANTIATE_TEST_SUITE_P(Slots, LoadSavedGame,
 TEST(LoadSavedGame, SlotAboveNineReadsPastTheEnd) {
   GameRig rig;
   rig.put("GFX/SM.gfx", file_of(empty_records()));
-  try {
-    load_saved_game(rig.game(), 10);
-    FAIL() << "there is no eleventh record";
-  } catch (const ServiceError& error) {
-    EXPECT_EQ(error.text(), ERROR_PAST_END);
-  }
+  const ServiceError error = failure_of([&] { load_saved_game(rig.game(), 10); });
+  EXPECT_EQ(error.text(), ERROR_PAST_END) << "there is no eleventh record";
 }
 
 TEST(SaveGame, SavedSlotResumesWithItsLevelAndHealthAndThreeLives) {
