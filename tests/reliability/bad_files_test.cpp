@@ -207,7 +207,7 @@ class BadFiles : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(BadFiles, StopWithTheirErrorOrPlayOnAndKeepThePlayersFiles) {
   const BadFile& row = GetParam();
-  ProgramRun run;
+  PlayerScratch run;
   run.write_player_files();
   const char* script = START_SCRIPT;
   if (row.play == Play::SAVE) script = SAVE_SCRIPT;
@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BadFiles, ::testing::ValuesIn(ROWS),
 // stop the game at the intro with a message that names neither the file nor
 // its value; the start files refuse it, naming "LW.CHK".
 TEST(BadStartLevel, OutOfRangeIsRefusedNamingTheFile) {
-  ProgramRun run;
+  PlayerScratch run;
   run.write_player_files();
   write_file(run.player() / "LW.CHK", "1e30\r\n");
   const Outcome outcome = run.run_game(START_SCRIPT);
@@ -296,7 +296,7 @@ class BadScripts : public ::testing::TestWithParam<BadScript> {};
 
 TEST_P(BadScripts, StopTheProgramBeforeItStartsOrPlay) {
   const BadScript& row = GetParam();
-  ProgramRun run;
+  PlayerScratch run;
   run.write_player_files();
   const FileTree before = files_under(run.player());
   const std::filesystem::path script_path = row.script ? std::filesystem::path() : run.place("no-such.script");
@@ -338,7 +338,7 @@ class BadSettingsFiles : public ::testing::TestWithParam<BadSettings> {};
 // the file stays as the player wrote it.
 TEST_P(BadSettingsFiles, AreReportedLineByLineAndKept) {
   const BadSettings& row = GetParam();
-  ProgramRun run;
+  PlayerScratch run;
   const std::filesystem::path settings = run.home() / ".config" / "vortan" / "vortan.cfg";
   write_file(settings, row.settings);
   const Outcome outcome = run.run(VORTAN_PROGRAM, {"--skip-intro"}, "at 0.5 type {END}{ENTER}\n");
@@ -357,7 +357,7 @@ TEST_P(BadSettingsFiles, AreReportedLineByLineAndKept) {
 // its control characters escaped, as the programs' error reports do: a damaged
 // settings file must not clear the player's terminal or hide the report.
 TEST(BadSettingsReport, ShowsControlCharactersEscaped) {
-  ProgramRun run;
+  PlayerScratch run;
   write_file(run.home() / ".config" / "vortan" / "vortan.cfg", "scale\x1b[2J = 2\n");
   const Outcome outcome = run.run(VORTAN_PROGRAM, {"--skip-intro"}, "at 0.5 type {END}{ENTER}\n");
   EXPECT_EQ(outcome.status, 0) << outcome.errors;
@@ -367,7 +367,7 @@ TEST(BadSettingsReport, ShowsControlCharactersEscaped) {
 // A folder where a file should be is named as such, never taken for a
 // missing or an empty file.
 TEST(FolderInsteadOfAFile, LevelFileIsReportedAsAFolder) {
-  ProgramRun run;
+  PlayerScratch run;
   run.write_player_files();
   std::filesystem::remove(run.data() / "levels" / "level1");
   std::filesystem::create_directories(run.data() / "levels" / "level1");
@@ -379,7 +379,7 @@ TEST(FolderInsteadOfAFile, LevelFileIsReportedAsAFolder) {
 }
 
 TEST(FolderInsteadOfAFile, InputScriptIsReportedAsAFolder) {
-  ProgramRun run;
+  PlayerScratch run;
   run.write_player_files();
   std::filesystem::create_directories(run.place("folder.script"));
   const Outcome outcome =
@@ -399,7 +399,7 @@ TEST(FolderInsteadOfAFile, SettingsFileOrItsFolderIsReported) {
   };
   for (const Case& c : {Case{"settings file a folder", true, "is a folder, not a settings file"},
                         Case{"settings folder a file", false, "vortan is not a folder)"}}) {
-    ProgramRun run;
+    PlayerScratch run;
     const std::filesystem::path folder = run.home() / ".config" / "vortan";
     if (c.settings_is_a_folder) {
       std::filesystem::create_directories(folder / "vortan.cfg");

@@ -30,12 +30,12 @@ std::string empty_slots() {
   return records;
 }
 
-ProgramRun::ProgramRun() {
+PlayerScratch::PlayerScratch() {
   std::filesystem::create_directories(player());
   std::filesystem::copy(fuzz::shipped_data_directory(), data(), std::filesystem::copy_options::recursive);
 }
 
-void ProgramRun::write_player_files() const {
+void PlayerScratch::write_player_files() const {
   scratch_.write("player/LW.CHK", "1\r\n");
   scratch_.write("player/LG.FLG", "4\r\n");
   scratch_.write("player/speed.dat", " 70 \r\n");
@@ -43,7 +43,7 @@ void ProgramRun::write_player_files() const {
   scratch_.write("player/GFX/SM.gfx", empty_slots());
 }
 
-Outcome ProgramRun::run(const char* program, const std::vector<std::string>& words, const std::string& script,
+Outcome PlayerScratch::run(const char* program, const std::vector<std::string>& words, const std::string& script,
                         const std::filesystem::path& script_path) const {
   const int status = test_support::run_executable(program, scratch_.path(),
                                                   {.arguments = words,

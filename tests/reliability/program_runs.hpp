@@ -24,9 +24,11 @@ FileTree files_under(const std::filesystem::path& folder);
 // The names whose bytes differ, or that one side lacks.
 std::vector<std::string> differences(const FileTree& before, const FileTree& after);
 
-class ProgramRun {
+// The scratch folder of one test, and the runs of the built programs in it
+// (through tests/support's run_executable).
+class PlayerScratch {
  public:
-  ProgramRun();
+  PlayerScratch();
   std::filesystem::path player() const { return scratch_.path() / "player"; }
   std::filesystem::path data() const { return scratch_.path() / "data"; }
   std::filesystem::path home() const { return scratch_.path() / "home"; }
