@@ -34,10 +34,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Timed waits sleep on the event queue until this close to the deadline and
-// then sleep the rest precisely, so they land within a fraction of a
-// millisecond without spinning.
-constexpr double COARSE_WAIT_MARGIN = 0.002;
+// Timed waits sleep precisely to their deadline (or to the next present or
+// gamepad repeat), without waking for events: a program reads the keyboard
+// after its wait, so an event is seen no sooner for waking at it, and each
+// wake costs a switch into the program and back. Long waits sleep in slices
+// of this long, so that a closed window ends them soon.
+constexpr double TIMED_WAIT_SLICE = 0.05;
 // The throttle of polls (a throttled poll sleeps less when an event arrives
 // on a driver that can say so) and the waits for input: core/real_time_waits.hpp.
 using detail::INPUT_WAIT_SECONDS;
@@ -109,11 +111,7 @@ class SdlBackend final : public Backend {
       const double present_in = until_present_due();
       if (present_in + present_room() < remaining) wake = std::min(wake, present_in);
       wake = std::min(wake, until_gamepad_repeat());
-      if (wake > COARSE_WAIT_MARGIN) {
-        wait_for_events(wake - 0.75 * COARSE_WAIT_MARGIN);
-      } else {
-        std::this_thread::sleep_for(std::chrono::duration<double>(wake));
-      }
+      std::this_thread::sleep_for(std::chrono::duration<double>(std::min(wake, TIMED_WAIT_SLICE)));
     }
     last_wait_end_ = real_time();
   }
