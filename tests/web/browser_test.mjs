@@ -182,7 +182,9 @@ test('played from the logo to a saved game that a reload keeps', async () => {
   const file = join(downloads, suggestedFilename);
   const end = Date.now() + 5000;
   while (!existsSync(file) && Date.now() < end) await sleep(50);
-  assert.deepEqual([...readFileSync(file).subarray(1, 4)], [0x50, 0x4e, 0x47], 'a PNG file');
+  const png = readFileSync(file);
+  assert.deepEqual([...png.subarray(1, 4)], [0x50, 0x4e, 0x47], 'a PNG file');
+  assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [320, 200], 'the screen, pixel for pixel');
   await playInBrowser(save);
   await keepShot('saved');
 
@@ -286,19 +288,22 @@ async function untilTwoTonesHeard(what) {
 
 test('full screen, the mute button, typematic repeat and focus loss in the page', async () => {
   const audio = await browser.evaluate('typeof AudioContext !== "undefined"');
-  // A fresh player (the other tests' saves gone), who asked for silence
-  // while the page is in the background.
+  // A fresh player (the other tests' saves gone), who asked for full screen
+  // and for silence while the page is in the background.
   await browser.send('Storage.clearDataForOrigin', {origin: server.url.replace(/\/$/, ''), storageTypes: 'indexeddb'});
   await openPage('?measure&listen&tone-log&arg=--record&arg=/tmp/keys.rec');
   await browser.evaluate(`Module.FS.mkdirTree('/player/config/vortan');
-                          Module.FS.writeFile('/player/config/vortan/vortan.cfg', 'mute_on_focus_loss = yes\\n')`);
+                          Module.FS.writeFile('/player/config/vortan/vortan.cfg',
+                                              'fullscreen = yes\\nmute_on_focus_loss = yes\\n')`);
   await startPage();
+  await browser.until("document.fullscreenElement && document.fullscreenElement.id === 'screen'");
   await playInBrowser([...TO_MENU, ['key', 'DOWN'], ['wait', 0.3], ['key', 'ENTER'], ['wait', 2], ['key', 'SPACE'],
                        ['wait', 1]]);
   await passes();
 
-  // Full screen on Alt+Enter and on the button, the picture 4:3 at the
-  // largest size that fits; the game sees no Enter.
+  // Full screen as the settings asked, then off and on again on Alt+Enter
+  // and on the button, the picture 4:3 at the largest size that fits; the
+  // game sees no Enter.
   let mark = (await recordingLines()).length;
   // The canvas fills the area above the buttons, or the whole screen.
   const fitted = `(() => {
@@ -308,6 +313,10 @@ test('full screen, the mute button, typematic repeat and focus loss in the page'
     const width = Math.floor(Math.min(area.width, area.height * 4 / 3));
     return Math.abs(r.width - width) <= 1 && Math.abs(r.height - width * 3 / 4) <= 1;
   })()`;
+  await browser.until(fitted);
+  await browser.pressWithAlt('Enter');
+  await browser.until('document.fullscreenElement === null');
+  await browser.until(fitted);
   for (const enter of [() => browser.pressWithAlt('Enter'), () => browser.click('#fullscreen')]) {
     await enter();
     await browser.until("document.fullscreenElement && document.fullscreenElement.id === 'screen'");
