@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <string_view>
 
 #include "tests/support/files.hpp"
@@ -84,12 +86,18 @@ int run_executable(const std::filesystem::path& executable, const std::filesyste
         ::dup2(err, STDERR_FILENO) < 0 || ::chdir(working.c_str()) != 0) {
       ::_exit(126);
     }
+    // The alarm outlives the exec; its signal ends the program.
+    ::alarm(run.time_limit_seconds);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return -1;
+  }
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) {
+    std::ofstream(errors, std::ios::app) << "\n[killed: still running after " << run.time_limit_seconds
+                                         << " seconds]\n";
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

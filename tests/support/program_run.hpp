@@ -30,6 +30,10 @@ struct ProgramRun {
   std::filesystem::path home{};
   std::filesystem::path temporary_directory{};  // TMPDIR; empty: this process's
   std::filesystem::path working_directory{};    // where it runs; empty: the folder
+  // A run still going after this many seconds is killed (status -1, and
+  // stderr.txt says so): a program that hangs fails its test instead of
+  // holding up the whole suite. Far above any run's length, on any machine.
+  unsigned time_limit_seconds = 300;
 };
 
 // Runs `executable` as `run` says, with the files of the run in `folder`,
