@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
         Lesson{27, "both gates of the fort, and the keep's doors", T, {1, 2, 3, 4}},
         Lesson{28, "every terminal opens the next door", T, {1, 2, 3, 4, 5, 6}},
         Lesson{28, "and wakes the boxed sentry beyond it", C, {1, 2, 3, 4, 5}},
-        Lesson{29, "a quad and a cannon along every lane", C, {1, 2, 3, 4, 5}},
+        Lesson{29, "a quad and a cannon along every lane", F, {1, 2, 3, 4, 5}},
         Lesson{29, "a quad and a cannon along every lane", Q, {1, 2, 3, 4}},
         Lesson{30, "six cards for nine rooms", T, {1, 2, 3, 4, 5, 6}},
         Lesson{30, "guards that wake", C, {1, 2, 3, 4, 5, 6}},
