@@ -100,18 +100,23 @@ class SdlBackend final : public Backend {
   double start_time_of_day() override { return start_time_of_day_; }
 
   void wait_until(double deadline) override {
+    bool read_events = true;
     while (true) {
-      pump();
+      // A wake only to present asks the window system for nothing: its
+      // events are read at the end of the wait, before the program reads them.
+      if (read_events) pump();
       if (machine().quit_requested) break;
       present_if_due(deadline - now());
       const double remaining = deadline - now();
       if (remaining <= 0) break;
       // Wake early for a present only when it will have room before the deadline.
-      double wake = remaining;
+      double wake = std::min(remaining, TIMED_WAIT_SLICE);
       const double present_in = until_present_due();
-      if (present_in + present_room() < remaining) wake = std::min(wake, present_in);
-      wake = std::min(wake, until_gamepad_repeat());
-      std::this_thread::sleep_for(std::chrono::duration<double>(std::min(wake, TIMED_WAIT_SLICE)));
+      const bool for_present = present_in + present_room() < remaining && present_in < wake &&
+                               present_in < until_gamepad_repeat();
+      wake = for_present ? present_in : std::min(wake, until_gamepad_repeat());
+      std::this_thread::sleep_for(std::chrono::duration<double>(wake));
+      read_events = !for_present;
     }
     last_wait_end_ = real_time();
   }
