@@ -92,7 +92,8 @@ bool RouteDriver::replan() {
   std::vector<Place> goals;
   for (const Action& a : plan_->places) goals.push_back(a.from);
   game::Game view{g_.services, g_.build, g_.state};
-  distance_ = WalkMap(view).distances_to(goals);
+  map_.emplace(view);
+  distance_ = map_->distances_to(goals);
   best_distance_ = 1 << 30;
   passes_without_progress_ = 0;
   step_started_ = stats_.passes;
@@ -225,8 +226,9 @@ void RouteDriver::play_pass(RouteBackend& b) {
     // Candidates: the plan's step, waiting, and the other free steps.
     std::vector<int> candidates;
     if (follow != 0) candidates.push_back(follow);
-    game::Game view{g_.services, g_.build, g_.state};
-    const WalkMap map(view);
+    // The map of the plan: it changes only with what is held and switched,
+    // on which a new plan is made.
+    const WalkMap& map = *map_;
     for (int d = 1; d <= 4; ++d) {
       Place n;
       if (d != follow && step(map, {x, y}, d, n)) candidates.push_back(d);

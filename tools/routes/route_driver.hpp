@@ -69,7 +69,8 @@ class RouteDriver {
   bool answering_code_ = false;  // the exit asked for the code: nothing more is sent
   std::string key_of_state_;
   std::optional<PlanStep> plan_;
-  std::vector<int> distance_;  // steps to the plan step's places
+  std::optional<WalkMap> map_;  // where the player can walk, made with the plan
+  std::vector<int> distance_;   // steps to the plan step's places
   int last_x_ = -1, last_y_ = -1;
   float last_health_ = 100, last_lives_ = 0;
   long passes_without_progress_ = 0;
