@@ -173,7 +173,28 @@ Zone zone_of(const std::vector<std::vector<int>>& blocked, const std::vector<int
 // can walk between, named in the order the ports and features first meet
 // them; for each port, the groups it steps to or from; then the exit, the
 // terminal steps, the cards and the start in each group.
-std::vector<int> zone_joins(const game::Game& g, const Zone& z, const std::vector<int>& cluster, std::vector<int>& group) {
+// A box's outline, from corner to corner.
+struct Box {
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+};
+
+Box bounds(const std::vector<std::pair<int, int>>& outline) {
+  Box b{SCREEN_WIDTH, SCREEN_HEIGHT, -1, -1};
+  for (const auto& [x, y] : outline) b = {std::min(b.x1, x), std::min(b.y1, y), std::max(b.x2, x), std::max(b.y2, y)};
+  return b;
+}
+
+// True when the player standing at the place covers a pixel of the outline.
+bool covers(const Box& b, int place) {
+  const int x = place_x(place), y = place_y(place);
+  const bool meets = x <= b.x2 && x + 7 >= b.x1 && y <= b.y2 && y + 7 >= b.y1;
+  const bool inside = x > b.x1 && x + 7 < b.x2 && y > b.y1 && y + 7 < b.y2;
+  return meets && !inside;
+}
+
+// `clean_before` is clean() on the screen before the box was drawn on it.
+std::vector<int> zone_joins(const game::Game& g, const Zone& z, const std::vector<int>& cluster,
+                            const std::vector<char>& clean_before, const Box& box, std::vector<int>& group) {
   const game::GameState& st = g.state;
   const Machine& screen = g.services.machine();
   const auto read = [&screen](float px, float py) {
@@ -183,6 +204,7 @@ std::vector<int> zone_joins(const game::Game& g, const Zone& z, const std::vecto
   const auto probe = [&read](int p, int dir) {
     return game::probe_step_with(read, static_cast<float>(place_x(p)), static_cast<float>(place_y(p)), dir);
   };
+  const auto clean_place = [&](int p) { return clean_before[static_cast<std::size_t>(p)] != 0 && !covers(box, p); };
   const int start = place_of(round_to_int(st.start_x), round_to_int(st.start_y));
   std::vector<std::pair<int, int>> port_groups;  // (the port's cluster, group)
   std::vector<std::pair<int, int>> features;     // (feature, group)
@@ -190,7 +212,7 @@ std::vector<int> zone_joins(const game::Game& g, const Zone& z, const std::vecto
   for (int p : z.places) group[static_cast<std::size_t>(p)] = -1;
   std::vector<int> queue;
   for (int seed : z.places) {
-    if (group[static_cast<std::size_t>(seed)] >= 0 || !clean(screen, seed)) continue;
+    if (group[static_cast<std::size_t>(seed)] >= 0 || !clean_place(seed)) continue;
     const int id = groups++;
     group[static_cast<std::size_t>(seed)] = id;
     queue.assign(1, seed);
@@ -208,7 +230,7 @@ std::vector<int> zone_joins(const game::Game& g, const Zone& z, const std::vecto
         if (n < 0) continue;
         if (z.inside[static_cast<std::size_t>(n)] == 0) {
           port_groups.push_back({cluster[static_cast<std::size_t>(n)], id});
-        } else if (group[static_cast<std::size_t>(n)] < 0 && clean(screen, n)) {
+        } else if (group[static_cast<std::size_t>(n)] < 0 && clean_place(n)) {
           group[static_cast<std::size_t>(n)] = id;
           queue.push_back(n);
         }
@@ -225,7 +247,7 @@ std::vector<int> zone_joins(const game::Game& g, const Zone& z, const std::vecto
   }
   // The steps from the ports into the zone, which no stop blocks.
   for (int o : z.ports) {
-    if (!clean(screen, o)) continue;
+    if (!clean_place(o)) continue;
     for (int dir = 1; dir <= 4; ++dir) {
       const int n = neighbour(o, dir);
       if (n < 0 || z.inside[static_cast<std::size_t>(n)] == 0 || group[static_cast<std::size_t>(n)] < 0) continue;
@@ -418,9 +440,14 @@ std::vector<HazardStops> find_hazard_stops(const game::Game& loaded, Services& s
       }
     };
     std::vector<std::vector<int>> clusters;
+    std::vector<std::vector<char>> clean_before;
     for (unsigned on = 0; on < 1u << fields.size(); ++on) {
       draw_fields(on);
       clusters.push_back(port_clusters(open, lengths, blockable));
+      clean_before.emplace_back(WALK_PLACES, 0);
+      for (const std::vector<int>* list : {&zone.places, &zone.ports}) {
+        for (int p : *list) clean_before.back()[static_cast<std::size_t>(p)] = clean(scratch.machine(), p);
+      }
     }
     std::map<std::vector<int>, int> effects;
     std::vector<int> effect_of;
@@ -429,7 +456,7 @@ std::vector<HazardStops> find_hazard_stops(const game::Game& loaded, Services& s
       for (unsigned on = 0; on < 1u << fields.size(); ++on) {
         draw_fields(on);
         for (const auto& [x, y] : outlines[k][i]) scratch.machine().pixel(x, y) = game::COLOUR_GUARD_BOX;
-        const std::vector<int> joins = zone_joins(open, zone, clusters[on], group);
+        const std::vector<int> joins = zone_joins(open, zone, clusters[on], clean_before[on], bounds(outlines[k][i]), group);
         effect.insert(effect.end(), joins.begin(), joins.end());
         effect.push_back(-1);
       }
