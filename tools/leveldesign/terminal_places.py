@@ -10,7 +10,8 @@ cell in common to the floor six steps away, so no door narrower than three
 cells closes it in; and the shortest ways to that floor set off in two
 opposite directions, so the terminal stands on a way through, not at the
 closed end of a shaft or a lane. Walls are '#'; fields, cards and hazards'
-cells are floor.
+cells are floor. A terminal against a wall above or below its cell is the
+tall one, a console the height of the cell.
 
     tools/leveldesign/terminal_places.py          # every map
     tools/leveldesign/terminal_places.py 7 12     # levels 7 and 12
@@ -121,6 +122,9 @@ def faults(level):
         if words[0] != "terminal":
             continue
         c, r = level.one_cell(letter)
+        if "tall" not in words[1:] and "#" in (level.at(c, r - 1), level.at(c, r + 1)):
+            found.append(f"terminal {letter} at cell ({c}, {r}) stands against a wall above or below: "
+                         "the tall terminal fits there")
         across = run_through(level, c, r, 1, 0)
         down = run_through(level, c, r, 0, 1)
         if min(across, down) < NARROWEST:
