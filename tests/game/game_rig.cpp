@@ -75,11 +75,15 @@ GameRig::GameRig(RigOptions options) {
 
 GameRig::~GameRig() = default;
 
-void GameRig::install_level(const std::string& fixture, int number) const {
-  std::filesystem::create_directories(directory() / "levels");
+void copy_level_fixture(const std::string& fixture, const std::filesystem::path& directory, int number) {
+  std::filesystem::create_directories(directory / "levels");
   std::filesystem::copy_file(fixtures_directory() / "levels" / fixture,
-                             directory() / "levels" / ("level" + std::to_string(number)),
+                             directory / "levels" / ("level" + std::to_string(number)),
                              std::filesystem::copy_options::overwrite_existing);
+}
+
+void GameRig::install_level(const std::string& fixture, int number) const {
+  copy_level_fixture(fixture, directory(), number);
 }
 
 void GameRig::put_levels(std::initializer_list<int> numbers) const {

@@ -57,6 +57,9 @@ struct RigOptions {
 
 std::filesystem::path fixtures_directory();
 std::filesystem::path shipped_data_directory();
+// Copies fixtures/levels/<fixture> to levels/level<number> of `directory`,
+// where the game finds it.
+void copy_level_fixture(const std::string& fixture, const std::filesystem::path& directory, int number);
 
 // A print as the print log has it, and the palette when it was printed.
 struct PrintRecord : PrintLine {

@@ -5,37 +5,23 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tests/game/game_rig.hpp"
 #include "game/assets/sprite_table.hpp"
-#include "tests/support/program_run.hpp"
-#include "tests/support/temporary_folder.hpp"
+#include "tests/game/game_program.hpp"
 
 namespace vortan::game::testing {
 namespace {
 
-// A scratch directory laid out as a player's: the start files, one level
-// file, and the program's output beside them.
+// The built programs in a folder laid out as a player's.
 class GameCoreProgramRun : public ::testing::Test {
  protected:
-  void level(const std::string& fixture, int number) {
-    std::filesystem::create_directories(directory / "levels");
-    std::filesystem::copy_file(fixtures_directory() / "levels" / fixture,
-                               directory / "levels" / ("level" + std::to_string(number)));
-  }
-
   // Runs the program with the script; returns its exit status.
   int run(const std::string& program, const std::string& arguments, const std::string& script) {
-    return test_support::run_executable(program, directory,
-                                        {.arguments = {arguments},
-                                         .script = script,
-                                         .print_log = "prints.log",
-                                         .data_directory = shipped_data_directory()});
+    return player.run(program, script, {.arguments = {arguments}});
   }
+  std::string file(const std::string& name) const { return player.read(name); }
 
-  std::string file(const std::string& name) const { return read_file(directory / name); }
-
-  test_support::TemporaryFolder folder{"vortan-e2e"};
-  const std::filesystem::path directory = folder.path();
+  PlayerFolder player;
+  const std::filesystem::path& directory = player.directory();
 };
 
 constexpr const char* TOKEN = "/V7R4TN1GO";
@@ -49,9 +35,9 @@ constexpr const char* PLAY_SCRIPT =
     "at 4 type Q\n";
 
 TEST_F(GameCoreProgramRun, StartsOnTheLevelOfTheStartFileAndQuitSavesTheSpeed) {
-  level("every_kind.lvl", 1);
-  write_crlf_file(directory / "LW.CHK", "1\n");
-  write_crlf_file(directory / "speed.dat", " 70 \n");
+  player.install_level("every_kind.lvl", 1);
+  player.put("LW.CHK", "1\r\n");
+  player.put("speed.dat", " 70 \r\n");
   ASSERT_EQ(run(VORTAN1_PROGRAM, TOKEN, PLAY_SCRIPT), 0) << file("stderr.txt");
   EXPECT_EQ(file("speed.dat"), " 60 \r\n");
 
@@ -82,7 +68,7 @@ TEST_F(GameCoreProgramRun, StartsOnTheLevelOfTheStartFileAndQuitSavesTheSpeed) {
 // The second build reads no start file: it shows the intro of level 0 and
 // plays level 25's file at the default speed, and still saves the speed.
 TEST_F(GameCoreProgramRun, SecondBuildPlaysLevelTwentyFiveWithoutStartFiles) {
-  level("every_kind.lvl", 25);
+  player.install_level("every_kind.lvl", 25);
   ASSERT_EQ(run(VORTAN1_PREVIEW_PROGRAM, TOKEN, PLAY_SCRIPT), 0) << file("stderr.txt");
   EXPECT_EQ(file("speed.dat"), " 60 \r\n");
   EXPECT_NE(file("prints.log").find(" Level 0\n"), std::string::npos);
@@ -104,9 +90,9 @@ TEST_F(GameCoreProgramRun, WithoutTheTokenItSaysSoAndWritesNothing) {
 
 // Closing the window ends the game the ordinary way, which keeps the speed.
 TEST_F(GameCoreProgramRun, ClosingTheWindowSavesTheSpeed) {
-  level("empty.lvl", 1);
-  write_crlf_file(directory / "LW.CHK", "1\n");
-  write_crlf_file(directory / "speed.dat", " 70 \n");
+  player.install_level("empty.lvl", 1);
+  player.put("LW.CHK", "1\r\n");
+  player.put("speed.dat", " 70 \r\n");
   ASSERT_EQ(run(VORTAN1_PROGRAM, TOKEN,
                 "at 1 press SPACE\n+0.1 release SPACE\nat 2.5 type .\nat 3 quit\n"),
             0)
@@ -117,9 +103,9 @@ TEST_F(GameCoreProgramRun, ClosingTheWindowSavesTheSpeed) {
 // A level that does not fit the tables ends the program with status 1 and a
 // message naming the file and the record.
 TEST_F(GameCoreProgramRun, RefusedLevelEndsWithStatusOneAndSaysWhere) {
-  level("refused/too_many_cards.lvl", 1);
-  write_crlf_file(directory / "LW.CHK", "1\n");
-  write_crlf_file(directory / "speed.dat", " 70 \n");
+  player.install_level("refused/too_many_cards.lvl", 1);
+  player.put("LW.CHK", "1\r\n");
+  player.put("speed.dat", " 70 \r\n");
   EXPECT_EQ(run(VORTAN1_PROGRAM, TOKEN, "at 1 press SPACE\n+0.1 release SPACE\nat 5 quit\n"), 1);
   const std::string errors = file("stderr.txt");
   EXPECT_NE(errors.find("The level has more than 6 access cards"), std::string::npos) << errors;

@@ -8,18 +8,10 @@
 #include <vector>
 
 #include "game/core/game_state.hpp"
-#include "tests/support/files.hpp"
-#include "tests/support/logs.hpp"
-#include "tests/support/program_run.hpp"
-#include "tests/support/snapshots.hpp"
-#include "tests/support/temporary_folder.hpp"
+#include "tests/game/game_program.hpp"
 
-namespace vortan::game {
+namespace vortan::game::testing {
 namespace {
-
-namespace fs = std::filesystem;
-using test_support::read_file;
-using test_support::was_printed;
 
 // Practice level 1: walk right over the card, up into the terminal (it
 // switches off the field in the lower corridor; the right-facing cannon at
@@ -42,38 +34,29 @@ constexpr const char* PLAY_SCRIPT =
     "+0.1 release SPACE\n";
 
 TEST(GamePlayPlayRun, APracticeLevelPlayedToItsExit) {
-  const test_support::TemporaryFolder folder("vortan-play-run");
-  const fs::path& directory = folder.path();
-  fs::create_directories(directory / "levels");
-  fs::copy_file(fs::path(VORTAN_FIXTURES_DIR) / "levels" / "practice_run",
-                directory / "levels" / "level32");
-  test_support::write_file(directory / "LW.CHK", "32\r\n");
-  test_support::write_file(directory / "speed.dat", " 70 \r\n");
-  test_support::write_file(directory / "game.dat", "0000\r\n");
-  const int status = test_support::run_executable(VORTAN1_PROGRAM, directory,
-                                                  {.arguments = {"/V7R4TN1GO"},
-                                                   .script = PLAY_SCRIPT,
-                                                   .print_log = "prints.log",
-                                                   .tone_log = "tones.log",
-                                                   .data_directory = VORTAN_SOURCE_DATADIR});
+  const PlayerFolder player;
+  player.install_level("practice_run", 32);
+  player.put("LW.CHK", "32\r\n");
+  player.put("speed.dat", " 70 \r\n");
+  player.put("game.dat", "0000\r\n");
+  const int status = player.run(VORTAN1_PROGRAM, PLAY_SCRIPT);
   ASSERT_NE(status, -1) << "the program did not exit";
-  ASSERT_EQ(status, 0) << read_file(directory / "stderr.txt");
+  ASSERT_EQ(status, 0) << player.read("stderr.txt");
 
-  const auto prints = test_support::read_print_log(directory / "prints.log");
-  EXPECT_TRUE(was_printed(prints, "Practice level 1"));
-  EXPECT_TRUE(was_printed(prints, "Accessing..."));
-  EXPECT_TRUE(was_printed(prints, "Access granted!"));
-  EXPECT_TRUE(was_printed(prints, "Code?"));
-  EXPECT_TRUE(was_printed(prints, "Correct!"));
-  EXPECT_FALSE(was_printed(prints, "Incorrect!"));
-  EXPECT_TRUE(was_printed(prints, "Practice level 2 is available"));
+  EXPECT_TRUE(player.printed("Practice level 1"));
+  EXPECT_TRUE(player.printed("Accessing..."));
+  EXPECT_TRUE(player.printed("Access granted!"));
+  EXPECT_TRUE(player.printed("Code?"));
+  EXPECT_TRUE(player.printed("Correct!"));
+  EXPECT_FALSE(player.printed("Incorrect!"));
+  EXPECT_TRUE(player.printed("Practice level 2 is available"));
   // One shot took 10: regeneration counts up from 90.
-  EXPECT_TRUE(was_printed(prints, "91"));
-  EXPECT_FALSE(was_printed(prints, "81"));
+  EXPECT_TRUE(player.printed("91"));
+  EXPECT_FALSE(player.printed("81"));
 
   // Exactly one hit tone, and the card's eight pairs of tones.
   int hits = 0, card_tones = 0;
-  for (const test_support::ToneLine& tone : test_support::read_tone_log(directory / "tones.log")) {
+  for (const ToneLine& tone : player.tones()) {
     hits += tone.frequency == 500 && tone.ticks == 0.5 ? 1 : 0;
     card_tones += tone.ticks == 0.1 && tone.frequency >= 500 && tone.frequency <= 4500 ? 1 : 0;
   }
@@ -82,7 +65,7 @@ TEST(GamePlayPlayRun, APracticeLevelPlayedToItsExit) {
 
   // In the middle of the run: the card gone, the field off, the player at
   // the terminal, its image a player picture of the shipped set.
-  const test_support::Snapshot screen = test_support::read_snapshot(directory / "switched.png");
+  const Snapshot screen = read_snapshot(player.file("switched.png"));
   ASSERT_EQ(screen.width, 320);
   EXPECT_EQ(screen.count(170, 141, 170, 199, COLOUR_FORCE_FIELD), 0);
   EXPECT_EQ(screen.count(60, 97, 65, 102, 0), 36);
@@ -91,9 +74,9 @@ TEST(GamePlayPlayRun, APracticeLevelPlayedToItsExit) {
   EXPECT_GT(64 - screen.count(132, 84, 139, 91, 0), 0);
 
   // The ending kept the speed and unlocked practice level 2.
-  EXPECT_EQ(read_file(directory / "speed.dat"), " 70 \r\n");
-  EXPECT_EQ(read_file(directory / "game.dat"), "1100\r\n");
+  EXPECT_EQ(player.read("speed.dat"), " 70 \r\n");
+  EXPECT_EQ(player.read("game.dat"), "1100\r\n");
 }
 
 }  // namespace
-}  // namespace vortan::game
+}  // namespace vortan::game::testing

@@ -7,15 +7,13 @@
 #include <vector>
 
 #include "game/core/program_entry.hpp"
-#include "tests/game/game_rig.hpp"
-#include "tests/support/program_run.hpp"
+#include "tests/game/game_program.hpp"
 
 namespace vortan::game::testing {
 namespace {
 
-using test_support::PrintLine;
-
-class GameRun {
+// A player's folder with the speed, three levels and empty saved games.
+class GameRun : public PlayerFolder {
  public:
   GameRun() {
     put("speed.dat", " 70 \r\n");
@@ -29,20 +27,11 @@ class GameRun {
     put("GFX/SM.gfx", saves);
   }
 
-  void put(const std::string& name, const std::string& bytes) const { write_file(directory_.path() / name, bytes); }
-  std::string get(const std::string& name) const { return read_file(directory_.path() / name); }
-
-  // Runs the game with the start token and the script; the exit status.
-  int run(const std::string& script) {
-    return test_support::run_executable(VORTAN1_PROGRAM, directory_.path(),
-                                        {.arguments = {std::string(START_TOKEN)},
-                                         .script = script,
-                                         .print_log = "prints.log",
-                                         .clock = 45000.5,
-                                         .data_directory = VORTAN_SOURCE_DATADIR});
+  // Runs the game with the start token and the script at a fixed time of
+  // day; the exit status.
+  int run(const std::string& script) const {
+    return PlayerFolder::run(VORTAN1_PROGRAM, script, {.arguments = {std::string(START_TOKEN)}, .clock = 45000.5});
   }
-
-  std::vector<PrintLine> prints() const { return test_support::read_print_log(directory_.path() / "prints.log"); }
 
   // The text printed right after the first print of `text`.
   std::string printed_after(const std::string& text) const {
@@ -52,20 +41,15 @@ class GameRun {
     return "(not printed: " + text + ")";
   }
 
-  bool printed(const std::string& text) const { return test_support::was_printed(prints(), text); }
-
   // The level code the intro shows: the clock, and so the code, is the same
   // in every run.
-  std::string learn_code() {
+  std::string learn_code() const {
     EXPECT_EQ(run("at 1 quit\n"), 0);
     for (const PrintLine& p : prints())
       if (p.text.rfind("Level code:", 0) == 0) return p.text.substr(11);
     ADD_FAILURE() << "no intro";
     return "";
   }
-
- private:
-  TemporaryFolder directory_{"vortan-progress-run"};
 };
 
 TEST(Program, FromTheStartFileThroughTheLevelExitIntoTheNextLevel) {
@@ -93,7 +77,7 @@ TEST(Program, FromTheStartFileThroughTheLevelExitIntoTheNextLevel) {
       EXPECT_EQ(prints[i + 1].text, " 4 ");
     }
   EXPECT_EQ(lives_lines, 2);
-  EXPECT_EQ(game.get("speed.dat"), " 70 \r\n");
+  EXPECT_EQ(game.read("speed.dat"), " 70 \r\n");
 }
 
 TEST(Program, ASavedGameResumesWithItsLevelAndHealth) {
@@ -104,7 +88,7 @@ TEST(Program, ASavedGameResumesWithItsLevelAndHealth) {
                      "at 3.5 type 4{ENTER}\nat 4 type Tester{ENTER}\nat 5 type q\n"),
             0);
   EXPECT_TRUE(game.printed("Save number?"));
-  const std::string saves = game.get("GFX/SM.gfx");
+  const std::string saves = game.read("GFX/SM.gfx");
   const std::string prefix = "4,\"Tester  \",3,";
   const auto at = saves.find(prefix);
   ASSERT_NE(at, std::string::npos) << saves;
