@@ -146,7 +146,11 @@ void SdlAudio::stop_at(double time) {
   synth_->stop_at(time);
 }
 
-void SdlAudio::set_muted(bool muted) { muted_.store(muted, std::memory_order_relaxed); }
+void SdlAudio::set_muted(bool muted) {
+  DeviceLock lock(device_);
+  muted_ = muted;
+  mute_change_time_ = timeline_();
+}
 
 void SdlAudio::set_paused(bool paused) {
   paused_by_program_ = paused;
@@ -218,18 +222,21 @@ void SdlAudio::fill(float* samples, int count) {
   ++timing_.callbacks;
 
   synth_->render(samples, count, next_sample_time_);
-  next_sample_time_ += count / sample_rate_;
-  timing_.rendered_until = next_sample_time_;
-
-  // Muting fades the stream out (and back in) over a few milliseconds, so
-  // the cut makes no click; the tones go on underneath on the timeline.
-  const float target = muted_.load(std::memory_order_relaxed) ? 0.0f : 1.0f;
+  // Muting fades the stream out (and back in) over a few milliseconds from
+  // where the mute falls on the timeline, however late this callback comes,
+  // so the cut makes no click; the tones go on underneath on the timeline.
+  const auto changed_from =
+      static_cast<int>(std::clamp(std::ceil((mute_change_time_ - next_sample_time_) * sample_rate_), 0.0,
+                                  static_cast<double>(count)));
   const float step = static_cast<float>(1.0 / (MUTE_FADE_SECONDS * sample_rate_));
   for (int i = 0; i < count; ++i) {
+    const float target = muted_ == (i >= changed_from) ? 0.0f : 1.0f;
     if (mute_gain_ < target) mute_gain_ = std::min(target, mute_gain_ + step);
     if (mute_gain_ > target) mute_gain_ = std::max(target, mute_gain_ - step);
     samples[i] *= mute_gain_;
   }
+  next_sample_time_ += count / sample_rate_;
+  timing_.rendered_until = next_sample_time_;
 
   float loudest_here = 0;
   for (int i = 0; i < count; ++i) loudest_here = std::max(loudest_here, std::fabs(samples[i]));

@@ -111,7 +111,8 @@ class SdlAudio {
   std::unique_ptr<ToneSynth> synth_;
   SoundTiming timing_;
   std::atomic<float> peak_{0.0f};
-  std::atomic<bool> muted_{false};
+  bool muted_ = false;            // with the device locked
+  double mute_change_time_ = -std::numeric_limits<double>::infinity();  // with the device locked: when muted_ last changed
   // Set by the audio thread once the stream has been silent long enough.
   std::atomic<bool> silent_{false};
   double silent_seconds_ = 0;        // audio thread only

@@ -159,6 +159,7 @@ class SdlBackend final : public Backend {
     statistics.refresh_rate = video_->refresh_rate();
     statistics.sound_open = audio_ && audio_->open();
     statistics.sound_peak = audio_ ? audio_->peak() : 0.0f;
+    statistics.sound_rendered_until = audio_ ? audio_->timing().rendered_until : 0.0;
     statistics.fullscreen = video_->fullscreen();
     Size size = video_->window_size();
     statistics.window_width = size.width;

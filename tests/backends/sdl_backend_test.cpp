@@ -268,16 +268,26 @@ TEST(SdlBackendFocus, WithMuteOnFocusLossTheGameGoesOnSilentUntilTheFocusComesBa
   if (!sdl_statistics(*backend).sound_open) GTEST_SKIP() << "no sound device";
   ScratchDirectory directory;
   Services services(*backend, "", FilePlaces{directory.path(), {}});
+  // Waits until the sound stream has been worked out past `time` (the
+  // program's), however slowly a loaded machine runs the audio thread.
+  const auto wait_for_stream_past = [&](double time) {
+    for (int wait = 0; wait < 2000 && sdl_statistics(*backend).sound_rendered_until < time; ++wait) {
+      backend->wait_until(backend->now() + 0.01);
+    }
+    EXPECT_GE(sdl_statistics(*backend).sound_rendered_until, time);
+  };
   push_focus_event(*backend, false);
   backend->wait_until(backend->now() + 0.02);
   const double start = backend->now();
   services.play_tone(440, 4);
   backend->wait_until(start + 0.15);
-  EXPECT_LT(sdl_statistics(*backend).sound_peak, 0.01f) << "heard while out of focus";
   EXPECT_GE(backend->now() - start, 0.15) << "time went on";
+  wait_for_stream_past(start + 0.15);
+  EXPECT_LT(sdl_statistics(*backend).sound_peak, 0.01f) << "heard while out of focus";
   push_focus_event(*backend, true);
+  const double back = backend->now();
   services.play_tone(440, 4);
-  backend->wait_until(backend->now() + 0.15);
+  wait_for_stream_past(back + 0.15);
   EXPECT_GT(sdl_statistics(*backend).sound_peak, 0.05f) << "silent after the focus came back";
 }
 
