@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/internal.hpp"
+#include "core/pixel_rows.hpp"
 #include "vortan/services.hpp"
 
 namespace vortan {
@@ -38,63 +39,13 @@ void plot(Machine& machine, int x, int y, std::uint8_t colour) {
   if (on_screen(x, y)) machine.pixel(x, y) = colour;
 }
 
-// n bytes of `colour` from p: a few stores that may overlap instead of a
-// call, for the short rows most boxes and lines have.
-inline void fill_row(std::uint8_t* p, std::uint8_t colour, std::size_t n) {
-  if (n > 16) {
-    std::memset(p, colour, n);
-    return;
-  }
-  const std::uint64_t bytes = 0x0101010101010101ull * colour;
-  if (n >= 8) {
-    std::memcpy(p, &bytes, 8);
-    std::memcpy(p + n - 8, &bytes, 8);
-  } else if (n >= 4) {
-    std::memcpy(p, &bytes, 4);
-    std::memcpy(p + n - 4, &bytes, 4);
-  } else if (n >= 2) {
-    std::memcpy(p, &bytes, 2);
-    std::memcpy(p + n - 2, &bytes, 2);
-  } else if (n == 1) {
-    *p = colour;
-  }
-}
-
-// target[i] ^= source[i] for n bytes, eight, four, two and one at a time.
-inline void xor_row(std::uint8_t* target, const std::uint8_t* source, int n) {
-  for (; n >= 8; n -= 8, target += 8, source += 8) {
-    std::uint64_t a, b;
-    std::memcpy(&a, target, 8);
-    std::memcpy(&b, source, 8);
-    a ^= b;
-    std::memcpy(target, &a, 8);
-  }
-  if (n >= 4) {
-    std::uint32_t a, b;
-    std::memcpy(&a, target, 4);
-    std::memcpy(&b, source, 4);
-    a ^= b;
-    std::memcpy(target, &a, 4);
-    n -= 4, target += 4, source += 4;
-  }
-  if (n >= 2) {
-    std::uint16_t a, b;
-    std::memcpy(&a, target, 2);
-    std::memcpy(&b, source, 2);
-    a = static_cast<std::uint16_t>(a ^ b);
-    std::memcpy(target, &a, 2);
-    n -= 2, target += 2, source += 2;
-  }
-  if (n == 1) *target ^= *source;
-}
-
 void line(Machine& machine, int x1, int y1, int x2, int y2, std::uint8_t colour) {
   // Lines along a row or a column, most of the game's: clipped once.
   if (y1 == y2) {
     if (y1 < 0 || y1 >= SCREEN_HEIGHT) return;
     int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), SCREEN_WIDTH - 1);
     if (left <= right) {
-      fill_row(&machine.pixel(left, y1), colour, static_cast<std::size_t>(right - left + 1));
+      detail::fill_rows(&machine.pixel(left, y1), SCREEN_WIDTH, static_cast<std::size_t>(right - left + 1), 1, colour);
       machine.screen_changes.mark(left, y1, right, y1);
     }
     return;
@@ -105,7 +56,7 @@ void line(Machine& machine, int x1, int y1, int x2, int y2, std::uint8_t colour)
     // A column wholly above or below the screen has no first pixel to point at.
     if (top > bottom) return;
     machine.screen_changes.mark(x1, top, x1, bottom);
-    for (std::uint8_t* p = &machine.pixel(x1, top); top <= bottom; ++top, p += SCREEN_WIDTH) *p = colour;
+    detail::fill_rows(&machine.pixel(x1, top), SCREEN_WIDTH, 1, bottom - top + 1, colour);
     return;
   }
   const int dx = std::abs(x2 - x1);
@@ -129,19 +80,31 @@ void line(Machine& machine, int x1, int y1, int x2, int y2, std::uint8_t colour)
   }
 }
 
-void fill(Machine& machine, int x1, int y1, int x2, int y2, std::uint8_t colour) {
+// A box's pixels on the screen: corners in any order, clipped; empty() when
+// the box lies wholly off the screen.
+struct Box {
+  int left, top, right, bottom;
+  bool empty() const { return left > right || top > bottom; }
+};
+
+[[gnu::always_inline]] inline Box clipped_box(int x1, int y1, int x2, int y2) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  x1 = std::max(x1, 0);
-  y1 = std::max(y1, 0);
-  x2 = std::min(x2, SCREEN_WIDTH - 1);
-  y2 = std::min(y2, SCREEN_HEIGHT - 1);
+  return {std::max(x1, 0), std::max(y1, 0), std::min(x2, SCREEN_WIDTH - 1), std::min(y2, SCREEN_HEIGHT - 1)};
+}
+
+// The pixels of a clipped box that is not empty; marking is the caller's.
+[[gnu::always_inline]] inline void fill_unmarked(Machine& machine, const Box& box, std::uint8_t colour) {
+  detail::fill_rows(&machine.pixel(box.left, box.top), SCREEN_WIDTH,
+                    static_cast<std::size_t>(box.right - box.left + 1), box.bottom - box.top + 1, colour);
+}
+
+void fill(Machine& machine, int x1, int y1, int x2, int y2, std::uint8_t colour) {
+  const Box box = clipped_box(x1, y1, x2, y2);
   // A box wholly off the screen has no first pixel to point at.
-  if (x1 > x2 || y1 > y2) return;
-  machine.screen_changes.mark(x1, y1, x2, y2);
-  const auto width = static_cast<std::size_t>(x2 - x1 + 1);
-  std::uint8_t* row = &machine.pixel(x1, y1);
-  for (int y = y1; y <= y2; ++y, row += SCREEN_WIDTH) fill_row(row, colour, width);
+  if (box.empty()) return;
+  machine.screen_changes.mark(box.left, box.top, box.right, box.bottom);
+  fill_unmarked(machine, box, colour);
 }
 
 // Midpoint ellipse with whole radii.
@@ -191,6 +154,37 @@ void ellipse(Machine& machine, int cx, int cy, long long rx, long long ry, std::
     }
     plot4(x, y);
   }
+}
+
+// An image with its top-left corner at (left, top) must lie wholly on the
+// screen.
+[[gnu::always_inline]] inline bool image_fits(int left, int top, const SpriteImage& image) {
+  const int width = image.width, height = image.height;
+  return width > 0 && height > 0 && image.pixels.size() >= static_cast<std::size_t>(width) * height &&
+         on_screen(left, top) && on_screen(left + width - 1, top + height - 1);
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void image_off_the_screen(int left, int top, const SpriteImage& image) {
+  detail::illegal_call("draw_image(" + std::to_string(left) + ", " + std::to_string(top) + ") of " +
+                       std::to_string(image.width) + "x" + std::to_string(image.height));
+}
+
+// An image that fits; marking is the caller's.
+[[gnu::always_inline]] inline void put_unmarked(Machine& machine, int left, int top, const SpriteImage& image,
+                                                DrawMode mode) {
+  std::uint8_t* target = &machine.pixel(left, top);
+  const auto width = static_cast<std::size_t>(image.width);
+  if (mode == DrawMode::COPY) {
+    detail::copy_rows(target, SCREEN_WIDTH, image.pixels.data(), width, image.height);
+  } else {
+    detail::xor_rows(target, SCREEN_WIDTH, image.pixels.data(), width, image.height);
+  }
+}
+
+void put_image(Machine& machine, int left, int top, const SpriteImage& image, DrawMode mode) {
+  if (!image_fits(left, top, image)) image_off_the_screen(left, top, image);
+  machine.screen_changes.mark(left, top, left + image.width - 1, top + image.height - 1);
+  put_unmarked(machine, left, top, image, mode);
 }
 
 }  // namespace
@@ -300,24 +294,33 @@ void Services::capture_image(double x1, double y1, double x2, double y2, SpriteI
 }
 
 void Services::draw_image(double x, double y, const SpriteImage& image, DrawMode mode) {
-  const int left = round_to_int(x), top = round_to_int(y);
-  const int width = image.width, height = image.height;
-  if (width <= 0 || height <= 0 || image.pixels.size() < static_cast<std::size_t>(width) * height ||
-      !on_screen(left, top) || !on_screen(left + width - 1, top + height - 1)) {
-    detail::illegal_call("draw_image(" + std::to_string(left) + ", " + std::to_string(top) + ") of " +
-                         std::to_string(width) + "x" + std::to_string(height));
-  }
-  machine_.screen_changes.mark(left, top, left + width - 1, top + height - 1);
-  const std::uint8_t* source = image.pixels.data();
-  std::uint8_t* target = &machine_.pixel(left, top);
-  if (mode == DrawMode::COPY) {
-    for (int row = 0; row < height; ++row, source += width, target += SCREEN_WIDTH) {
-      std::memcpy(target, source, static_cast<std::size_t>(width));
-    }
-  } else {
-    for (int row = 0; row < height; ++row, source += width, target += SCREEN_WIDTH) xor_row(target, source, width);
-  }
+  put_image(machine_, round_to_int(x), round_to_int(y), image, mode);
   ++machine_.screen_version;
+}
+
+void Services::erase_and_draw_image(double x1, double y1, double x2, double y2, double x, double y,
+                                    const SpriteImage& image, DrawMode mode) {
+  const int box_x1 = coordinate(x1, "fill_box"), box_y1 = coordinate(y1, "fill_box");
+  const int box_x2 = coordinate(x2, "fill_box"), box_y2 = coordinate(y2, "fill_box");
+  const int left = round_to_int(x), top = round_to_int(y);
+  const Box box = clipped_box(box_x1, box_y1, box_x2, box_y2);
+  if (box.empty() || !image_fits(left, top, image)) [[unlikely]] {
+    // The two calls one after the other: the box is erased (if any of it is
+    // on the screen) before an image off the screen is refused.
+    fill(machine_, box_x1, box_y1, box_x2, box_y2, 0);
+    ++machine_.screen_version;
+    put_image(machine_, left, top, image, mode);
+    ++machine_.screen_version;
+    return;
+  }
+  // A sprite moved a step, its erase box beside or under its image: one mark
+  // of the rectangle around both instead of one each.
+  const int right = left + image.width - 1, bottom = top + image.height - 1;
+  machine_.screen_changes.mark(std::min(box.left, left), std::min(box.top, top), std::max(box.right, right),
+                               std::max(box.bottom, bottom));
+  fill_unmarked(machine_, box, 0);
+  put_unmarked(machine_, left, top, image, mode);
+  machine_.screen_version += 2;
 }
 
 }  // namespace vortan

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
 
 #include "vortan/services.hpp"
 #include "vortan/text.hpp"
@@ -45,6 +49,25 @@ TEST(ServicesRounding, NearestWithTiesToEven) {
               {-0.4, 0}, {1e12, 2147483647}, {-1e12, -2147483647 - 1}};
   for (const auto& row : rows) EXPECT_EQ(round_to_int(row.value), row.rounded) << row.value;
   EXPECT_EQ(round_to_int(std::nan("")), -2147483647 - 1);
+}
+
+TEST(ServicesRounding, InlineConversionAgreesWithTheOutOfLineOne) {
+  // The inline conversion hands what it cannot hold to round_to_int_slow;
+  // the two agree everywhere, at the ends of the int range included.
+  std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 2147483647.0, 2147483647.4, 2147483647.5, 2147483648.0,
+                                -2147483648.0, -2147483648.4, -2147483648.5, -2147483649.0, 1e300, -1e300,
+                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::denorm_min()};
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    const double whole = static_cast<double>(static_cast<std::int64_t>(random()) >> (random() % 64));
+    values.push_back(whole);
+    values.push_back(whole + 0.5);
+    values.push_back(whole - 0.5);
+    values.push_back(whole + std::uniform_real_distribution<double>(-1, 1)(random));
+  }
+  for (const double value : values) EXPECT_EQ(round_to_int(value), round_to_int_slow(value)) << value;
+  EXPECT_EQ(round_to_int(std::nan("")), round_to_int_slow(std::nan("")));
 }
 
 TEST(ServicesTextOps, SmallOperations) {

@@ -1,8 +1,13 @@
 // Text and number operations of the programs' own texts.
 #pragma once
 
+#include <climits>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vortan {
 
@@ -15,15 +20,23 @@ inline int round_to_int(double value);
 int round_to_int_slow(double value);
 
 inline int round_to_int(double value) {
+#if defined(__SSE2__)
+  // One conversion in the processor's rounding, which is to nearest with ties
+  // to even; every value it cannot hold (huge, NaN) comes back as INT_MIN,
+  // and the out-of-line part then tells a real INT_MIN from those. This is on
+  // the hot path of every pixel read, line, box and image drawn.
+  const int result = _mm_cvtsd_si32(_mm_set_sd(value));
+  if (result != INT_MIN) [[likely]] return result;
+#else
   // Adding and taking away 1.5 x 2^52 leaves the value rounded to a whole
   // number in the processor's rounding, which is to nearest with ties to
-  // even. Exact for every |value| below 2^51; this is on the hot path of
-  // every pixel read and image drawn.
+  // even. Exact for every |value| below 2^51.
   constexpr double shifter = 6755399441055744.0;
   if (value > -1e9 && value < 1e9) {
     // Without fast-math the compiler keeps both steps: (v + s) - s is not v.
     return static_cast<int>((value + shifter) - shifter);
   }
+#endif
   return round_to_int_slow(value);
 }
 
