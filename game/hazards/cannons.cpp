@@ -49,11 +49,18 @@ void patrol_step(Game& g, Cannon& c) {
     c.move_dir = static_cast<std::int16_t>(row.reverse);
     return;
   }
-  g.services.fill_box(c.x, c.y, c.x + row.erase_w, c.y + row.erase_h, 0);
+  const int x = c.x, y = c.y;
   c.x = static_cast<std::int16_t>(ahead_x);
   c.y = static_cast<std::int16_t>(ahead_y);
-  if (c.facing == row.facing_a) draw_sprite(g, c.x, c.y, row.image_a);
-  if (c.facing == row.facing_b) draw_sprite(g, c.x, c.y, row.image_b);
+  // The erase box, then the image of the facing if it belongs to the axis
+  // (the two facings of a row differ): one call when both are drawn.
+  if (c.facing == row.facing_a || c.facing == row.facing_b) {
+    g.services.erase_and_draw_image(x, y, x + row.erase_w, y + row.erase_h, c.x, c.y,
+                                    g.state.sprite(c.facing == row.facing_a ? row.image_a : row.image_b),
+                                    DrawMode::XOR);
+  } else {
+    g.services.fill_box(x, y, x + row.erase_w, y + row.erase_h, 0);
+  }
 }
 
 // A cannon watches its column (facing up or down) or its row (left or
@@ -138,10 +145,14 @@ bool shot_step(Game& g, float& shot_x, float& shot_y, float shot_dir) {
     erase_shot(services, shot_x, shot_y, vertical);
     return false;
   }
-  erase_shot(services, shot_x, shot_y, vertical);
+  // The erase line of five pixels is the box of the same pixels: erased and
+  // drawn a pixel on in one call.
+  const float from_x = shot_x, from_y = shot_y;
   shot_x += step_x;
   shot_y += step_y;
-  draw_sprite(g, shot_x, shot_y, vertical ? Sprite::LV : Sprite::LASER);
+  services.erase_and_draw_image(from_x, from_y, vertical ? from_x : from_x + 4, vertical ? from_y + 4 : from_y,
+                                shot_x, shot_y, g.state.sprite(vertical ? Sprite::LV : Sprite::LASER),
+                                DrawMode::XOR);
   return true;
 }
 

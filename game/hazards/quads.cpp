@@ -42,7 +42,7 @@ void travel_step(Game& g, std::size_t q, QuadCannon& quad) {
     arrival_step(st, q, quad);
     return;
   }
-  g.services.fill_box(quad.x, quad.y, quad.x + 5, quad.y + 5, 0);
+  const int x = quad.x, y = quad.y;
   switch (quad.move_dir) {
     case DIR_UP: --quad.y; break;
     case DIR_DOWN: ++quad.y; break;
@@ -50,7 +50,7 @@ void travel_step(Game& g, std::size_t q, QuadCannon& quad) {
     case DIR_RIGHT: ++quad.x; break;
     default: break;
   }
-  g.services.draw_image(quad.x, quad.y, st.sprite(Sprite::QUAD), DrawMode::XOR);
+  g.services.erase_and_draw_image(x, y, x + 5, y + 5, quad.x, quad.y, st.sprite(Sprite::QUAD), DrawMode::XOR);
 }
 
 // Up and down fire when the player is in a narrow band of the quad's column,
