@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "game/game.hpp"
-#include "tests/support/delegating_backend.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/logs.hpp"
 #include "tests/support/reference_random.hpp"
 #include "tests/support/snapshots.hpp"
 #include "tests/support/temporary_folder.hpp"
+#include "vortan/delegating_backend.hpp"
 #include "vortan/machine.hpp"
 #include "vortan/services.hpp"
 
@@ -68,7 +68,7 @@ struct PrintRecord : PrintLine {
 
 // Passes every call on to the headless backend and keeps what the game
 // printed, played and waited for.
-class ObservingBackend : public test_support::DelegatingBackend {
+class ObservingBackend : public DelegatingBackend {
  public:
   using DelegatingBackend::DelegatingBackend;
 
