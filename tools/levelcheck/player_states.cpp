@@ -133,7 +133,12 @@ class StateSearch {
   std::vector<HazardStops> hazards_;
   int start_ = 0;
   std::map<std::vector<int>, int> known_;
-  std::map<std::vector<int>, std::deque<Walk>> regions_;  // a deque keeps the walks in place
+  struct Region {
+    bool clear = true;  // walked from a place the player stands clear on
+    int from = 0;
+    Walk walk;
+  };
+  std::map<std::vector<int>, std::deque<Region>> regions_;  // a deque keeps the walks in place
 };
 
 game::Game StateSearch::replay(const std::vector<Move>& moves) {
@@ -173,12 +178,15 @@ std::vector<int> StateSearch::screen_of(const game::GameState& st, const std::ve
 }
 
 const Walk& StateSearch::region_of(const std::vector<int>& screen, const game::Game& g, int place) {
-  std::deque<Walk>& regions = regions_[screen];
-  for (const Walk& w : regions) {
-    if (w.reached[static_cast<std::size_t>(place)]) return w;
+  // A walk from a clear place holds every place that reaches it; one from
+  // a place the player stands on only because something was drawn over it
+  // is its own.
+  std::deque<Region>& regions = regions_[screen];
+  for (const Region& r : regions) {
+    if (r.walk.reached[static_cast<std::size_t>(place)] && (r.clear || r.from == place)) return r.walk;
   }
-  regions.push_back(walk_from(g, place));
-  return regions.back();
+  regions.push_back({stands_clear(g.services.machine(), place), place, walk_from(g, place)});
+  return regions.back().walk;
 }
 
 std::vector<StateSearch::Use> StateSearch::uses_of(const game::GameState& st, const std::vector<int>& hazards,
@@ -241,6 +249,7 @@ int StateSearch::add(State s, const game::Game& g) {
   std::vector<int> key = screen;
   key.insert(key.end(), s.hazards.begin(), s.hazards.end());
   key.push_back(region->first);
+  key.push_back(stands_clear(after.services.machine(), s.entry) ? -1 : s.entry);
   if (const auto found = known_.find(key); found != known_.end()) return found->second;
   if (states.size() >= MAX_STATES) {
     too_many = true;

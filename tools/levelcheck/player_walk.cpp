@@ -62,4 +62,18 @@ Walk walk_from(const game::Game& g, int from) {
   return w;
 }
 
+bool stands_clear(const Machine& screen, int place) {
+  const int x = place_x(place), y = place_y(place);
+  for (int py = y; py < y + 8 && py < SCREEN_HEIGHT; ++py) {
+    for (int px = x; px < x + 8 && px < SCREEN_WIDTH; ++px) {
+      const int c = screen.pixel(px, py);
+      if (c == game::COLOUR_WALL || c == game::COLOUR_GUARD_BOX || c == game::COLOUR_EXIT || c == game::COLOUR_TERMINAL ||
+          c == game::COLOUR_FORCE_FIELD) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace vortan::levels

@@ -42,4 +42,11 @@ struct Walk {
 // cards, terminals and exit it meets on the way.
 Walk walk_from(const game::Game& g, int from);
 
+// True when no pixel under the player standing at the place means anything
+// to the mover. The player only walks into such places (each step's new
+// pixels are the ones its probe found free), and between them every step can
+// be walked back; it stands on another place only when something was drawn
+// over it there.
+bool stands_clear(const Machine& screen, int place);
+
 }  // namespace vortan::levels

@@ -103,24 +103,6 @@ std::vector<int> blocked_steps(const std::vector<std::pair<int, int>>& outline, 
 }
 
 
-// True when no pixel under the player standing at the place means anything
-// to the mover. A player only walks into such places (each step's new
-// pixels are the ones its probe found free): the others it can only stand
-// on when something is drawn over it, and they are left out.
-bool clean(const Machine& screen, int place) {
-  const int x = place_x(place), y = place_y(place);
-  for (int py = y; py < y + 8 && py < SCREEN_HEIGHT; ++py) {
-    for (int px = x; px < x + 8 && px < SCREEN_WIDTH; ++px) {
-      const int c = screen.pixel(px, py);
-      if (c == game::COLOUR_WALL || c == game::COLOUR_GUARD_BOX || c == game::COLOUR_EXIT || c == game::COLOUR_TERMINAL ||
-          c == game::COLOUR_FORCE_FIELD) {
-        return false;
-      }
-    }
-  }
-  return true;
-}
-
 // The places whose steps some stop of the hazard blocks, and the places next
 // to them: the screen differs from one stop to another only in the steps of
 // the zone's places.
@@ -192,7 +174,8 @@ bool covers(const Box& b, int place) {
   return meets && !inside;
 }
 
-// `clean_before` is clean() on the screen before the box was drawn on it.
+// `clean_before` is stands_clear() on the screen before the box was drawn on
+// it: a player only stands where nothing is under it (see player_walk.hpp).
 std::vector<int> zone_joins(const game::Game& g, const Zone& z, const std::vector<int>& cluster,
                             const std::vector<char>& clean_before, const Box& box, std::vector<int>& group) {
   const game::GameState& st = g.state;
@@ -310,7 +293,7 @@ std::vector<int> port_clusters(const game::Game& open, const std::vector<int>& l
     if (cluster[static_cast<std::size_t>(seed)] >= 0) continue;
     cluster[static_cast<std::size_t>(seed)] = seed;
     if (blockable[static_cast<std::size_t>(seed)] != 0 || lengths[static_cast<std::size_t>(step_of(seed, 1))] < 0 ||
-        !clean(screen, seed)) {
+        !stands_clear(screen, seed)) {
       continue;
     }
     queue.assign(1, seed);
@@ -321,7 +304,7 @@ std::vector<int> port_clusters(const game::Game& open, const std::vector<int>& l
         if (game::probe_step_with(read, static_cast<float>(place_x(p)), static_cast<float>(place_y(p)), dir).colour != 0) continue;
         const int n = neighbour(p, dir);
         if (n < 0 || cluster[static_cast<std::size_t>(n)] >= 0 || blockable[static_cast<std::size_t>(n)] != 0 ||
-            !clean(screen, n)) {
+            !stands_clear(screen, n)) {
           continue;
         }
         cluster[static_cast<std::size_t>(n)] = seed;
@@ -446,7 +429,7 @@ std::vector<HazardStops> find_hazard_stops(const game::Game& loaded, Services& s
       clusters.push_back(port_clusters(open, lengths, blockable));
       clean_before.emplace_back(WALK_PLACES, 0);
       for (const std::vector<int>* list : {&zone.places, &zone.ports}) {
-        for (int p : *list) clean_before.back()[static_cast<std::size_t>(p)] = clean(scratch.machine(), p);
+        for (int p : *list) clean_before.back()[static_cast<std::size_t>(p)] = stands_clear(scratch.machine(), p);
       }
     }
     std::map<std::vector<int>, int> effects;
