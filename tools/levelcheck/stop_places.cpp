@@ -75,7 +75,8 @@ std::vector<int> open_probe_lengths(const game::Game& open) {
       const game::StepProbe met = game::probe_step_with(read, static_cast<float>(x), static_cast<float>(y), dir);
       const bool along_row = dir == game::DIR_UP || dir == game::DIR_DOWN;
       lengths[static_cast<std::size_t>(step_of(p, dir))] =
-          met.colour == 0 ? 8 : static_cast<int>(along_row ? met.x - static_cast<float>(x) : met.y - static_cast<float>(y));
+          met.colour == 0 ? 8
+                          : static_cast<int>(along_row ? met.x - static_cast<float>(x) : met.y - static_cast<float>(y));
     }
   }
   return lengths;
@@ -101,7 +102,6 @@ std::vector<int> blocked_steps(const std::vector<std::pair<int, int>>& outline, 
   steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
   return steps;
 }
-
 
 // The places whose steps some stop of the hazard blocks, and the places next
 // to them: the screen differs from one stop to another only in the steps of
@@ -235,7 +235,8 @@ std::vector<int> zone_joins(const game::Game& g, const Zone& z, const std::vecto
       const int n = neighbour(o, dir);
       if (n < 0 || z.inside[static_cast<std::size_t>(n)] == 0 || group[static_cast<std::size_t>(n)] < 0) continue;
       if (game::step_refused(static_cast<float>(place_x(o)), static_cast<float>(place_y(o)), dir)) continue;
-      if (probe(o, dir).colour == 0) port_groups.push_back({cluster[static_cast<std::size_t>(o)], group[static_cast<std::size_t>(n)]});
+      if (probe(o, dir).colour == 0)
+        port_groups.push_back({cluster[static_cast<std::size_t>(o)], group[static_cast<std::size_t>(n)]});
     }
   }
   std::sort(port_groups.begin(), port_groups.end());
@@ -247,7 +248,8 @@ std::vector<int> zone_joins(const game::Game& g, const Zone& z, const std::vecto
   std::vector<int> root(static_cast<std::size_t>(groups));
   for (int id = 0; id < groups; ++id) root[static_cast<std::size_t>(id)] = id;
   const auto find = [&root](int id) {
-    while (root[static_cast<std::size_t>(id)] != id) id = root[static_cast<std::size_t>(id)] = root[static_cast<std::size_t>(root[static_cast<std::size_t>(id)])];
+    while (root[static_cast<std::size_t>(id)] != id)
+      id = root[static_cast<std::size_t>(id)] = root[static_cast<std::size_t>(root[static_cast<std::size_t>(id)])];
     return id;
   };
   for (std::size_t i = 1; i < port_groups.size(); ++i) {
@@ -257,7 +259,8 @@ std::vector<int> zone_joins(const game::Game& g, const Zone& z, const std::vecto
   }
   std::vector<int> members(static_cast<std::size_t>(groups), 0);
   for (std::size_t i = 0; i < port_groups.size(); ++i) {
-    if (i == 0 || port_groups[i].first != port_groups[i - 1].first) ++members[static_cast<std::size_t>(find(port_groups[i].second))];
+    if (i == 0 || port_groups[i].first != port_groups[i - 1].first)
+      ++members[static_cast<std::size_t>(find(port_groups[i].second))];
   }
   for (const auto& feature : features) members[static_cast<std::size_t>(find(feature.second))] += 2;
   std::vector<int> name(static_cast<std::size_t>(groups), -1);
@@ -281,7 +284,8 @@ std::vector<int> zone_joins(const game::Game& g, const Zone& z, const std::vecto
 // The ports that are always joined: places no field and no hazard a
 // terminal switches can ever block, walked between on the open screen, are
 // one cluster; every other place is a cluster of its own.
-std::vector<int> port_clusters(const game::Game& open, const std::vector<int>& lengths, const std::vector<char>& blockable) {
+std::vector<int> port_clusters(const game::Game& open, const std::vector<int>& lengths,
+                               const std::vector<char>& blockable) {
   const Machine& screen = open.services.machine();
   const auto read = [&screen](float px, float py) {
     const int ix = static_cast<int>(px), iy = static_cast<int>(py);
@@ -301,7 +305,9 @@ std::vector<int> port_clusters(const game::Game& open, const std::vector<int>& l
       const int p = queue[next];
       for (int dir = 1; dir <= 4; ++dir) {
         if (game::step_refused(static_cast<float>(place_x(p)), static_cast<float>(place_y(p)), dir)) continue;
-        if (game::probe_step_with(read, static_cast<float>(place_x(p)), static_cast<float>(place_y(p)), dir).colour != 0) continue;
+        if (game::probe_step_with(read, static_cast<float>(place_x(p)), static_cast<float>(place_y(p)), dir).colour !=
+            0)
+          continue;
         const int n = neighbour(p, dir);
         if (n < 0 || cluster[static_cast<std::size_t>(n)] >= 0 || blockable[static_cast<std::size_t>(n)] != 0 ||
             !stands_clear(screen, n)) {
@@ -330,10 +336,12 @@ std::vector<HazardStops> find_hazard_stops(const game::Game& loaded, Services& s
   const game::GameState& st = loaded.state;
   std::vector<HazardStops> hazards;
   for (int i = 1; i <= st.cannon_count && i <= game::MAX_CANNONS; ++i) {
-    if (switched_by_a_terminal(st, true, i)) hazards.push_back({true, i, follow_hazard(loaded, true, i, scratch), {}, {}});
+    if (switched_by_a_terminal(st, true, i))
+      hazards.push_back({true, i, follow_hazard(loaded, true, i, scratch), {}, {}});
   }
   for (int q = 1; q <= st.quad_count && q <= game::MAX_QUADS; ++q) {
-    if (switched_by_a_terminal(st, false, q)) hazards.push_back({false, q, follow_hazard(loaded, false, q, scratch), {}, {}});
+    if (switched_by_a_terminal(st, false, q))
+      hazards.push_back({false, q, follow_hazard(loaded, false, q, scratch), {}, {}});
   }
   if (hazards.empty()) return hazards;
   // The level as open as it can be: every field off, and no box round a
@@ -403,7 +411,8 @@ std::vector<HazardStops> find_hazard_stops(const game::Game& loaded, Services& s
     const Zone zone = zone_of(blocked[k], lengths, shared);
     std::vector<const game::ForceField*> fields;
     std::vector<char> blockable(WALK_PLACES, 0);
-    for (int p = 0; p < WALK_PLACES; ++p) blockable[static_cast<std::size_t>(p)] = blockers[static_cast<std::size_t>(p)] > 0;
+    for (int p = 0; p < WALK_PLACES; ++p)
+      blockable[static_cast<std::size_t>(p)] = blockers[static_cast<std::size_t>(p)] > 0;
     for (const auto& [f, places] : field_places) {
       bool read = false;
       for (const std::vector<int>* list : {&zone.places, &zone.ports}) {
@@ -412,14 +421,16 @@ std::vector<HazardStops> find_hazard_stops(const game::Game& loaded, Services& s
       if (read) {
         fields.push_back(&st.force_fields[static_cast<std::size_t>(f)]);
       } else {
-        for (int p = 0; p < WALK_PLACES; ++p) blockable[static_cast<std::size_t>(p)] |= places[static_cast<std::size_t>(p)];
+        for (int p = 0; p < WALK_PLACES; ++p)
+          blockable[static_cast<std::size_t>(p)] |= places[static_cast<std::size_t>(p)];
       }
     }
     // The screen with each choice of those fields on, and its clusters.
     const auto draw_fields = [&](unsigned on) {
       std::copy(open_pixels.begin(), open_pixels.end(), scratch.machine().pixels.begin());
       for (std::size_t f = 0; f < fields.size(); ++f) {
-        if ((on >> f & 1u) != 0) scratch.draw_line(fields[f]->x1, fields[f]->y1, fields[f]->x2, fields[f]->y2, game::COLOUR_FORCE_FIELD);
+        if ((on >> f & 1u) != 0)
+          scratch.draw_line(fields[f]->x1, fields[f]->y1, fields[f]->x2, fields[f]->y2, game::COLOUR_FORCE_FIELD);
       }
     };
     std::vector<std::vector<int>> clusters;
@@ -439,7 +450,8 @@ std::vector<HazardStops> find_hazard_stops(const game::Game& loaded, Services& s
       for (unsigned on = 0; on < 1u << fields.size(); ++on) {
         draw_fields(on);
         for (const auto& [x, y] : outlines[k][i]) scratch.machine().pixel(x, y) = game::COLOUR_GUARD_BOX;
-        const std::vector<int> joins = zone_joins(open, zone, clusters[on], clean_before[on], bounds(outlines[k][i]), group);
+        const std::vector<int> joins =
+            zone_joins(open, zone, clusters[on], clean_before[on], bounds(outlines[k][i]), group);
         effect.insert(effect.end(), joins.begin(), joins.end());
         effect.push_back(-1);
       }
@@ -451,9 +463,11 @@ std::vector<HazardStops> find_hazard_stops(const game::Game& loaded, Services& s
     // When every stop on the way from the start is one the hazard also
     // comes to on the repeating part, where it stopped first changes
     // nothing it can stop at later: the whole way is one round.
-    const auto round_begin = effect_of.begin() + std::min<std::ptrdiff_t>(h.run.cycle_start, static_cast<std::ptrdiff_t>(effect_of.size()));
+    const auto round_begin =
+        effect_of.begin() + std::min<std::ptrdiff_t>(h.run.cycle_start, static_cast<std::ptrdiff_t>(effect_of.size()));
     bool all_in_round = true;
-    for (auto e = effect_of.begin(); e != round_begin; ++e) all_in_round = all_in_round && std::find(round_begin, effect_of.end(), *e) != effect_of.end();
+    for (auto e = effect_of.begin(); e != round_begin; ++e)
+      all_in_round = all_in_round && std::find(round_begin, effect_of.end(), *e) != effect_of.end();
     if (all_in_round) h.run.cycle_start = 0;
     std::map<std::pair<int, int>, int> stops;  // (effect, place before the round or -1): stop
     for (std::size_t i = 0; i < effect_of.size(); ++i) {

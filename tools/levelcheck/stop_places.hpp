@@ -17,9 +17,9 @@ namespace vortan::levels {
 struct HazardStops {
   bool cannon = true;
   int index = 0;
-  HazardRun run;               // its way: `run.places` in order, the last repeating an earlier one
-  std::vector<int> stop_of;    // the stop of each place of the way (all but the last)
-  std::vector<int> first_of;   // the first place of the way of each stop: where the search stands it
+  HazardRun run;              // its way: `run.places` in order, the last repeating an earlier one
+  std::vector<int> stop_of;   // the stop of each place of the way (all but the last)
+  std::vector<int> first_of;  // the first place of the way of each stop: where the search stands it
   // A stop on the way from the start that the hazard never comes back to is
   // its place alone: once stopped there, it can only stop further on.
   bool before_cycle(int stop) const { return first_of[static_cast<std::size_t>(stop)] < run.cycle_start; }
