@@ -39,12 +39,14 @@ inline constexpr int COLOUR_EXIT = 33;
 inline constexpr int COLOUR_BORDER = 4;
 
 // The 22 sprite images, in the order of the sprite table.
+// clang-format off
 enum class Sprite {
   LUP, LDN, LLT, LRT,
   UP1, DN1, LT1, RT1,
   UP2, DN2, LT2, RT2,
   LIFE, MC, CBI1, QUAD, HEART, CB, LASER, LV, PASS, DIE,
 };
+// clang-format on
 inline constexpr int SPRITE_COUNT = 22;
 
 struct ForceField {

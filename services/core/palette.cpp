@@ -9,23 +9,27 @@ namespace vortan {
 namespace {
 
 // The 16 colours of the EGA/CGA text attributes.
+// clang-format off
 constexpr std::array<Rgb6, 16> EGA_COLOURS = {{
     {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
     {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
     {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
     {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
 }};
+// clang-format on
 
 constexpr std::array<std::uint8_t, 16> GREY_RAMP = {0,  5,  8,  11, 14, 17, 20, 24,
                                                     28, 32, 36, 40, 45, 50, 56, 63};
 
 // The five component levels of each hue block, from the lowest to the highest:
 // high, medium and low intensity, each at high, moderate and low saturation.
+// clang-format off
 constexpr std::array<std::array<std::uint8_t, 5>, 9> HUE_LEVELS = {{
     {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
     {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
     {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
 }};
+// clang-format on
 
 // One turn of the hue wheel from blue over magenta, red, yellow, green and
 // cyan back towards blue, as level numbers (0 lowest .. 4 highest).

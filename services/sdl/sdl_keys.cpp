@@ -13,6 +13,7 @@ struct ScancodeName {
   std::string_view key_name;  // as in the PC key table
 };
 
+// clang-format off
 constexpr std::array<ScancodeName, 106> SCANCODES{{
     {SDL_SCANCODE_ESCAPE, "ESC"},
     {SDL_SCANCODE_1, "1"}, {SDL_SCANCODE_2, "2"}, {SDL_SCANCODE_3, "3"}, {SDL_SCANCODE_4, "4"},
@@ -58,6 +59,7 @@ constexpr std::array<ScancodeName, 106> SCANCODES{{
     {SDL_SCANCODE_KP_MULTIPLY, "KP*"}, {SDL_SCANCODE_KP_DIVIDE, "KP/"},
     {SDL_SCANCODE_KP_ENTER, "KPENTER"},
 }};
+// clang-format on
 
 // The key table indexed by scancode, built once.
 class ScancodeMap {

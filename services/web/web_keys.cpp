@@ -12,6 +12,7 @@ struct CodeName {
 
 // Letters, digits and function keys follow a pattern ("KeyA", "Digit1",
 // "F1"); the rest are listed.
+// clang-format off
 constexpr std::array<CodeName, 56> NAMED_CODES{{
     {"Escape", "ESC"}, {"Minus", "-"}, {"Equal", "="}, {"Backspace", "BACKSPACE"}, {"Tab", "TAB"},
     {"BracketLeft", "["}, {"BracketRight", "]"}, {"Enter", "ENTER"}, {"ControlLeft", "LCTRL"},
@@ -27,6 +28,7 @@ constexpr std::array<CodeName, 56> NAMED_CODES{{
     {"Numpad0", "KP0"}, {"Numpad1", "KP1"}, {"Numpad2", "KP2"}, {"Numpad3", "KP3"}, {"Numpad4", "KP4"},
     {"Numpad5", "KP5"}, {"Numpad6", "KP6"}, {"Numpad7", "KP7"}, {"Numpad8", "KP8"}, {"Numpad9", "KP9"},
 }};
+// clang-format on
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 

@@ -70,6 +70,7 @@ TEST(SdlKeys, EveryPcKeyHasAnSdlKeyAndPositionsMapToTheirMakeCodes) {
     const char* sdl_name;
     int make_code;
   };
+  // clang-format off
   for (const Row& row : {Row{"Escape", 0x01}, Row{"1", 0x02}, Row{"0", 0x0B}, Row{"-", 0x0C}, Row{"=", 0x0D},
                          Row{"Backspace", 0x0E}, Row{"Tab", 0x0F}, Row{"Q", 0x10}, Row{"[", 0x1A},
                          Row{"Return", 0x1C}, Row{"Left Ctrl", 0x1D}, Row{"A", 0x1E}, Row{";", 0x27},
@@ -85,6 +86,7 @@ TEST(SdlKeys, EveryPcKeyHasAnSdlKeyAndPositionsMapToTheirMakeCodes) {
     ASSERT_NE(key, nullptr) << row.sdl_name;
     EXPECT_EQ(key->make_code, row.make_code) << row.sdl_name;
   }
+  // clang-format on
   EXPECT_EQ(sdl::pc_key_for_sdl_scancode_name("AudioPlay"), nullptr);
 }
 

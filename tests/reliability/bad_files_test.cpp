@@ -71,6 +71,7 @@ const char* const ENDING_SCRIPT =
 
 const std::string SAVED_SLOT_3 = with_slot(3, "3,\"Pat     \",1,100");
 
+// clang-format off
 const BadFile ROWS[] = {
     // ---- The sprite list ----
     {"SpriteListMissing", Play::START, Folder::DATA, "GFX/GFXLIST.LST", std::nullopt, 1,
@@ -202,6 +203,7 @@ const BadFile ROWS[] = {
     {"ProgressHuge", Play::ENDING, Folder::PLAYER, "game.dat", "0000\r\n" + repeated(JUNK), 1,
      {"File too large", "game.dat is larger than 1048576 bytes"}},
 };
+// clang-format on
 
 class BadFiles : public ::testing::TestWithParam<BadFile> {};
 
