@@ -40,6 +40,8 @@ using Clock = std::chrono::steady_clock;
 // wake costs a switch into the program and back. Long waits sleep in slices
 // of this long, so that a closed window ends them soon.
 constexpr double TIMED_WAIT_SLICE = 0.05;
+// A timed wait reads the window system's events this long before its deadline.
+constexpr double EVENT_READ_MARGIN = 0.001;
 // The throttle of polls (a throttled poll sleeps less when an event arrives
 // on a driver that can say so) and the waits for input: core/real_time_waits.hpp.
 using detail::INPUT_WAIT_SECONDS;
@@ -114,9 +116,22 @@ class SdlBackend final : public Backend {
       const double present_in = until_present_due();
       const bool for_present = present_in + present_room() < remaining && present_in < wake &&
                                present_in < until_gamepad_repeat();
-      wake = for_present ? present_in : std::min(wake, until_gamepad_repeat());
+      bool events_read = for_present;
+      if (for_present) {
+        wake = present_in;
+      } else if (until_gamepad_repeat() < wake) {
+        wake = until_gamepad_repeat();
+      } else if (wake == remaining) {
+        // The events are read just before the deadline, so that reading them
+        // does not make the wait late; the rest is slept without reading.
+        if (remaining > EVENT_READ_MARGIN) {
+          wake = remaining - EVENT_READ_MARGIN;
+        } else {
+          events_read = true;
+        }
+      }
       std::this_thread::sleep_for(std::chrono::duration<double>(wake));
-      read_events = !for_present;
+      read_events = !events_read;
     }
     last_wait_end_ = real_time();
   }
