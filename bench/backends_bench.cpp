@@ -14,8 +14,8 @@
 #include <memory>
 #include <thread>
 
-#include "vortan/sdl_backend.hpp"
 #include "vortan/backend.hpp"
+#include "vortan/sdl_backend.hpp"
 #include "vortan/services.hpp"
 
 namespace {

@@ -31,8 +31,7 @@ std::string full_level() {
   for (int k = 0; k < 20; ++k) {
     // Half stand (and get a guard box), half patrol sideways.
     const int x = 2 + 15 * k;
-    line("1,0," + std::to_string(x) + ",40," + std::to_string(x + 10) + ",40," +
-         std::to_string(k % 2) + ",4");
+    line("1,0," + std::to_string(x) + ",40," + std::to_string(x + 10) + ",40," + std::to_string(k % 2) + ",4");
   }
   for (int k = 0; k < 20; ++k) {
     const int x = 10 + 15 * k;
@@ -44,11 +43,13 @@ std::string full_level() {
   }
   for (int q = 1; q <= 4; ++q) {
     const int x = 40 + 60 * q;
-    line("10,0," + std::to_string(q) + ",15," + [x] {
-      std::string points;
-      for (int j = 0; j < 15; ++j) points += std::to_string(x) + "," + std::to_string(140 + j) + ",";
-      return points;
-    }() + std::to_string(q % 2) + ",2");
+    line("10,0," + std::to_string(q) + ",15," +
+         [x] {
+           std::string points;
+           for (int j = 0; j < 15; ++j) points += std::to_string(x) + "," + std::to_string(140 + j) + ",";
+           return points;
+         }() +
+         std::to_string(q % 2) + ",2");
   }
   line("12,0,290,180");
   line("20,0,20,180,4");
@@ -60,8 +61,7 @@ void load_sprites_and_level(benchmark::State& state) {
   const test_support::TemporaryFolder folder("vortan-load-bench");
   const std::filesystem::path& directory = folder.path();
   std::filesystem::create_directories(directory / "levels");
-  std::ofstream(directory / "levels" / ("level" + std::to_string(LEVEL)), std::ios::binary)
-      << full_level();
+  std::ofstream(directory / "levels" / ("level" + std::to_string(LEVEL)), std::ios::binary) << full_level();
   std::ofstream(directory / "bench.script") << "at 100000 quit\n";
   const auto backend = make_headless_backend((directory / "bench.script").string());
   Services services(*backend, "", FilePlaces{directory, VORTAN_SOURCE_DATADIR});
@@ -74,8 +74,8 @@ void load_sprites_and_level(benchmark::State& state) {
     load_level(game, LEVEL);
     benchmark::ClobberMemory();
     const GameState& st = game.state;
-    if (st.cannon_count != 20 || st.force_field_count != 20 || st.terminal_count != 10 ||
-        st.quad_count != 4 || st.card_x[6] == 0) {
+    if (st.cannon_count != 20 || st.force_field_count != 20 || st.terminal_count != 10 || st.quad_count != 4 ||
+        st.card_x[6] == 0) {
       state.SkipWithError("the level did not fill every table");
       break;
     }

@@ -56,8 +56,7 @@ struct PlayerFolder {
     std::ofstream(path / "game.dat", std::ios::binary) << "0000\r\n";
     std::ofstream saves(path / "GFX" / "SM.gfx", std::ios::binary);
     for (int slot = 0; slot < vortan::game::SAVE_SLOT_COUNT; ++slot) {
-      saves << vortan::game::save_record_line(static_cast<float>(slot), vortan::game::EMPTY_SLOT_NAME, 0, 0)
-            << "\r\n";
+      saves << vortan::game::save_record_line(static_cast<float>(slot), vortan::game::EMPTY_SLOT_NAME, 0, 0) << "\r\n";
     }
     saves.close();
     std::ofstream(path / "LW.CHK", std::ios::binary) << level << "\r\n";

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "vortan/delegating_backend.hpp"
 #include "vortan/backend.hpp"
+#include "vortan/delegating_backend.hpp"
 #include "vortan/machine.hpp"
 #include "vortan/services.hpp"
 

@@ -131,10 +131,19 @@ inline void PassRig::lay_out_busy_fixture() {
   for (int k = 0; k < 10; ++k) {
     Cannon& c = st.cannons[static_cast<std::size_t>(k + 1)];
     const int x = 70 + 22 * k;
-    c = {.x = static_cast<std::int16_t>(x), .y = 185, .moving = 1, .shot_live = 1, .move_dir = DIR_RIGHT,
-         .track_x1 = static_cast<std::int16_t>(x), .track_x2 = static_cast<std::int16_t>(x + 10),
-         .track_y1 = 185, .track_y2 = 185, .facing = DIR_UP, .shot_x = static_cast<std::int16_t>(x + 5),
-         .shot_y = 120, .shot_dir = DIR_UP};
+    c = {.x = static_cast<std::int16_t>(x),
+         .y = 185,
+         .moving = 1,
+         .shot_live = 1,
+         .move_dir = DIR_RIGHT,
+         .track_x1 = static_cast<std::int16_t>(x),
+         .track_x2 = static_cast<std::int16_t>(x + 10),
+         .track_y1 = 185,
+         .track_y2 = 185,
+         .facing = DIR_UP,
+         .shot_x = static_cast<std::int16_t>(x + 5),
+         .shot_y = 120,
+         .shot_dir = DIR_UP};
     draw(c.x, c.y, Sprite::LUP);
     draw(c.shot_x, c.shot_y, Sprite::LV);
   }
@@ -142,10 +151,19 @@ inline void PassRig::lay_out_busy_fixture() {
   for (int k = 0; k < 10; ++k) {
     Cannon& c = st.cannons[static_cast<std::size_t>(k + 11)];
     const int y = 15 + 16 * k;
-    c = {.x = 2, .y = static_cast<std::int16_t>(y), .moving = 1, .shot_live = 1, .move_dir = DIR_DOWN,
-         .track_x1 = 2, .track_x2 = 2, .track_y1 = static_cast<std::int16_t>(y),
-         .track_y2 = static_cast<std::int16_t>(y + 5), .facing = DIR_RIGHT, .shot_x = 20,
-         .shot_y = static_cast<std::int16_t>(y + 5), .shot_dir = DIR_RIGHT};
+    c = {.x = 2,
+         .y = static_cast<std::int16_t>(y),
+         .moving = 1,
+         .shot_live = 1,
+         .move_dir = DIR_DOWN,
+         .track_x1 = 2,
+         .track_x2 = 2,
+         .track_y1 = static_cast<std::int16_t>(y),
+         .track_y2 = static_cast<std::int16_t>(y + 5),
+         .facing = DIR_RIGHT,
+         .shot_x = 20,
+         .shot_y = static_cast<std::int16_t>(y + 5),
+         .shot_dir = DIR_RIGHT};
     draw(c.x, c.y, Sprite::LRT);
     draw(c.shot_x, c.shot_y, Sprite::LASER);
   }
@@ -159,8 +177,8 @@ inline void PassRig::lay_out_busy_fixture() {
       st.quad_wp_x[qi][j] = route[j][0];
       st.quad_wp_y[qi][j] = route[j][1];
     }
-    st.quad_cannons[qi] = {.x = static_cast<std::int16_t>(a), .y = 40, .next_wp = 2, .moving = 1,
-                          .move_dir = DIR_DOWN, .wp_count = 5};
+    st.quad_cannons[qi] = {
+        .x = static_cast<std::int16_t>(a), .y = 40, .next_wp = 2, .moving = 1, .move_dir = DIR_DOWN, .wp_count = 5};
     draw(a, 40, Sprite::QUAD);
     const float shots[5][2] = {{0, 0}, {a + 2, 30}, {a + 2, 65}, {a - 12, 35.0f + q}, {a + 22, 68.0f + q}};
     for (std::size_t d = 1; d <= 4; ++d) {

@@ -2,8 +2,8 @@
 // for collisions, setting a pixel, and drawing an 8x8 sprite in XOR mode.
 #include <benchmark/benchmark.h>
 
-#include "vortan/virtual_clock_backend.hpp"
 #include "vortan/services.hpp"
+#include "vortan/virtual_clock_backend.hpp"
 
 namespace {
 

@@ -25,8 +25,8 @@ inline constexpr double BANNER_WHITE_HOLD_SECONDS = 2.0;
 inline constexpr double HIGHLIGHT_STEP_SECONDS = 0.5;
 
 // The banner brightens along this ramp and dims back along it.
-inline constexpr std::array<int, 5> BANNER_RAMP{{COLOUR_BLACK, COLOUR_DARK_GREY, COLOUR_BLUE,
-                                                 COLOUR_LIGHT_BLUE, COLOUR_WHITE}};
+inline constexpr std::array<int, 5> BANNER_RAMP{
+    {COLOUR_BLACK, COLOUR_DARK_GREY, COLOUR_BLUE, COLOUR_LIGHT_BLUE, COLOUR_WHITE}};
 
 // Key texts the viewer reacts to; the arrows are extended keys.
 inline constexpr std::string_view KEY_UP{"\0H", 2};

@@ -82,14 +82,9 @@ void MenuCursor::move(const std::vector<MenuEntry>& entries, MenuKey key) {
     case MenuKey::DOWN:
       if (selected_ >= 0) selected_ = first_from(selected_ + 1, 1);
       break;
-    case MenuKey::HOME:
-      selected_ = first_from(0, 1);
-      break;
-    case MenuKey::END:
-      selected_ = first_from(count - 1, -1);
-      break;
-    default:
-      break;
+    case MenuKey::HOME: selected_ = first_from(0, 1); break;
+    case MenuKey::END: selected_ = first_from(count - 1, -1); break;
+    default: break;
   }
 }
 

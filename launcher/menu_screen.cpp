@@ -14,7 +14,7 @@ constexpr int COLOUR_TITLE = 2;         // green, as the title program's word
 constexpr int COLOUR_TITLE_SHADOW = 1;  // blue, its trail
 constexpr int COLOUR_BORDER = 4;        // red, the playfield's top border
 constexpr int COLOUR_WALL = 32;
-constexpr int COLOUR_CURSOR_BOX = 28;   // the guard boxes' grey
+constexpr int COLOUR_CURSOR_BOX = 28;  // the guard boxes' grey
 
 // The title word at scale 8 is 170 x 40 pixels.
 constexpr int TITLE_SCALE = 8;
@@ -163,10 +163,10 @@ MenuChoice run_menu(Services& s, MenuMemory& memory) {
   while (true) {
     const std::optional<std::string> flags = read_progress_flags(s);
     const SavedGames games = saved_games(s);
-    const bool any_saved = std::any_of(games.slots.begin(), games.slots.end(),
-                                       [](const SavedSlot& slot) { return !slot.empty(); });
-    const std::vector<MenuEntry> entries = main_menu_entries(unlocks_of_flags(flags.value_or("")),
-                                                             any_saved || !games.problem.empty());
+    const bool any_saved =
+        std::any_of(games.slots.begin(), games.slots.end(), [](const SavedSlot& slot) { return !slot.empty(); });
+    const std::vector<MenuEntry> entries =
+        main_menu_entries(unlocks_of_flags(flags.value_or("")), any_saved || !games.problem.empty());
     MenuCursor cursor(entries, memory.main_entry);
     bool back_to_top = false;
     while (!back_to_top) {

@@ -32,10 +32,10 @@ inline constexpr int MENU_LABEL_COLUMN = 10;
 inline constexpr int SLOT_LABEL_COLUMN = 5;
 
 // Colours of the entries.
-inline constexpr int COLOUR_ENTRY = 7;        // light grey
-inline constexpr int COLOUR_SELECTED = 15;    // white
-inline constexpr int COLOUR_LOCKED = 8;       // dark grey
-inline constexpr int COLOUR_HINT = 3;         // cyan, as the game's dialogues
-inline constexpr int COLOUR_HEADING = 10;     // light green
+inline constexpr int COLOUR_ENTRY = 7;      // light grey
+inline constexpr int COLOUR_SELECTED = 15;  // white
+inline constexpr int COLOUR_LOCKED = 8;     // dark grey
+inline constexpr int COLOUR_HINT = 3;       // cyan, as the game's dialogues
+inline constexpr int COLOUR_HEADING = 10;   // light green
 
 }  // namespace vortan::launcher

@@ -51,8 +51,8 @@ bool whole_record(std::string_view line, int slot) {
   }
   if (in_quotes || fields.size() != 4) return false;
   const std::string_view name = without_blanks(fields[1]);
-  const bool quoted = name.size() >= 2 && name.front() == '"' && name.back() == '"' &&
-                      name.find('"', 1) == name.size() - 1;
+  const bool quoted =
+      name.size() >= 2 && name.front() == '"' && name.back() == '"' && name.find('"', 1) == name.size() - 1;
   return quoted && is_number_word(fields[0]) && is_number_word(fields[2]) && is_number_word(fields[3]) &&
          text_value(without_blanks(fields[0])) == slot;
 }
@@ -90,8 +90,8 @@ bool replace_with(const std::filesystem::path& path, const std::string& bytes) {
   const std::filesystem::path temporary = path.string() + ".new";
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
-                       std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0 &&
+                       ::fsync(::fileno(file)) == 0;
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
     std::remove(temporary.c_str());
@@ -125,7 +125,8 @@ void check_setting_file(const std::filesystem::path& directory, const FirstRunFi
     reports.push_back(found->string() + " " + what_was_there + "; it holds its first-run content " +
                       shown(first_run.bytes) + " again");
   } else {
-    reports.push_back(found->string() + " " + what_was_there + ", and it could not be put back to its first-run "
+    reports.push_back(found->string() + " " + what_was_there +
+                      ", and it could not be put back to its first-run "
                       "content; the game will stop at it");
   }
 }

@@ -65,9 +65,7 @@ std::optional<std::filesystem::path> entry_in_any_case(const std::filesystem::pa
 
 }  // namespace
 
-Environment process_environment() {
-  return {variable("XDG_DATA_HOME"), variable("XDG_CONFIG_HOME"), variable("HOME")};
-}
+Environment process_environment() { return {variable("XDG_DATA_HOME"), variable("XDG_CONFIG_HOME"), variable("HOME")}; }
 
 std::filesystem::path player_directory(const Environment& environment) {
   return base_directory(environment.xdg_data_home, environment, "XDG_DATA_HOME", ".local/share") / "vortan";
@@ -125,8 +123,7 @@ std::vector<std::string> prepare_player_directory(const std::filesystem::path& d
       out << file.bytes;
       out.close();
       if (!out) {
-        throw std::filesystem::filesystem_error("cannot write", temporary,
-                                                std::make_error_code(std::errc::io_error));
+        throw std::filesystem::filesystem_error("cannot write", temporary, std::make_error_code(std::errc::io_error));
       }
     }
     std::filesystem::rename(temporary, place);

@@ -12,8 +12,8 @@
 namespace vortan::launcher {
 
 std::vector<std::string_view> session_file_names() {
-  return {"game.dat", "game2.dat", "speed.dat", "GFX\\SM.gfx", "GFX\\SM2.gfx", START_LEVEL_FILE,
-          SAVED_GAME_CHOICE_FILE};
+  return {"game.dat",     "game2.dat",      "speed.dat",           "GFX\\SM.gfx",
+          "GFX\\SM2.gfx", START_LEVEL_FILE, SAVED_GAME_CHOICE_FILE};
 }
 
 void record_player_files(RecordingBackend& recorder, const std::filesystem::path& directory) {

@@ -20,9 +20,7 @@ void print_at_top_left(Services& services, const char* text) {
   services.print_text(text, Ending::NEWLINE);
 }
 
-void full_height_line(Services& services, int x, int colour) {
-  services.draw_line(x, 0, x, SCREEN_HEIGHT - 1, colour);
-}
+void full_height_line(Services& services, int x, int colour) { services.draw_line(x, 0, x, SCREEN_HEIGHT - 1, colour); }
 
 void bars(Services& services, int i, int colour) {
   services.draw_line(WORD_CENTRE - i, BAR_TOP, WORD_CENTRE - i, BAR_BOTTOM, colour);

@@ -15,13 +15,13 @@ inline constexpr int COLOUR_WHITE = 15;
 
 inline constexpr int SPECKLE_DOTS = 80;
 inline constexpr int STATIC_DOTS = 50;
-inline constexpr int LINE_X = 40;         // where the scan line stands
+inline constexpr int LINE_X = 40;  // where the scan line stands
 inline constexpr int SWEEP_END_X = 280;
-inline constexpr int NAME_LEFT = 120;     // the name covers x 120..190
-inline constexpr int NAME_TOP = 96;       // and y 96..102
-inline constexpr int WORD_CENTRE = 155;   // "Software" opens from here
-inline constexpr int WORD_TOP = 109;      // and covers y 109..115
-inline constexpr int BAR_TOP = 110;       // the unfolding bars: y 110..117
+inline constexpr int NAME_LEFT = 120;    // the name covers x 120..190
+inline constexpr int NAME_TOP = 96;      // and y 96..102
+inline constexpr int WORD_CENTRE = 155;  // "Software" opens from here
+inline constexpr int WORD_TOP = 109;     // and covers y 109..115
+inline constexpr int BAR_TOP = 110;      // the unfolding bars: y 110..117
 inline constexpr int BAR_BOTTOM = 117;
 
 inline constexpr const char* MAKER_NAME = "Mol-Dravo";

@@ -2,6 +2,4 @@
 #include "logo/logo.hpp"
 #include "vortan/program.hpp"
 
-int main(int argc, char** argv) {
-  return vortan::program_main(argc, argv, "Vortan", vortan::logo::logo_program);
-}
+int main(int argc, char** argv) { return vortan::program_main(argc, argv, "Vortan", vortan::logo::logo_program); }

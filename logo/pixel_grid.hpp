@@ -18,9 +18,7 @@ struct PixelGrid {
   // Element (column, row) at column * GRID_ROWS + row.
   std::array<std::uint8_t, GRID_MAX_COLUMNS * GRID_ROWS> values{};
 
-  int at(int column, int row) const {
-    return values[static_cast<std::size_t>(column * GRID_ROWS + row)];
-  }
+  int at(int column, int row) const { return values[static_cast<std::size_t>(column * GRID_ROWS + row)]; }
 };
 
 // Fills the grid's first `columns` columns (at most GRID_MAX_COLUMNS) from the

@@ -13,9 +13,9 @@ constexpr int LARGEST_SCALE = 255;
 constexpr int LARGEST_COLOUR = 255;
 
 [[noreturn]] void refuse(std::string_view strokes, std::size_t position, std::string_view what) {
-  throw ServiceError(std::string(ERROR_ILLEGAL_CALL),
-                     "draw_strokes: " + std::string(what) + " at position " +
-                         std::to_string(position + 1) + " of \"" + std::string(strokes) + "\"");
+  throw ServiceError(std::string(ERROR_ILLEGAL_CALL), "draw_strokes: " + std::string(what) + " at position " +
+                                                          std::to_string(position + 1) + " of \"" +
+                                                          std::string(strokes) + "\"");
 }
 
 // Reads a stroke string character by character, skipping blanks and tabs.
@@ -77,14 +77,12 @@ class StrokeReader {
 };
 
 // Pixels covered by `units` units at the pen's scale, truncated toward zero.
-std::int64_t scaled(const PenState& pen, std::int64_t units) {
-  return pen.scale == 0 ? units : units * pen.scale / 4;
-}
+std::int64_t scaled(const PenState& pen, std::int64_t units) { return pen.scale == 0 ? units : units * pen.scale / 4; }
 
 void move_pen(Services& services, PenState& pen, std::int64_t to_x, std::int64_t to_y) {
   if (!pen.pen_up) {
-    services.draw_line(static_cast<double>(pen.x), static_cast<double>(pen.y),
-                       static_cast<double>(to_x), static_cast<double>(to_y), pen.colour);
+    services.draw_line(static_cast<double>(pen.x), static_cast<double>(pen.y), static_cast<double>(to_x),
+                       static_cast<double>(to_y), pen.colour);
   }
   if (!pen.return_after) {
     pen.x = to_x;
@@ -97,14 +95,38 @@ void move_pen(Services& services, PenState& pen, std::int64_t to_x, std::int64_t
 // The unit steps of the eight direction commands.
 bool direction_of(char command, int& step_x, int& step_y) {
   switch (command) {
-    case 'U': step_x = 0; step_y = -1; return true;
-    case 'D': step_x = 0; step_y = 1; return true;
-    case 'L': step_x = -1; step_y = 0; return true;
-    case 'R': step_x = 1; step_y = 0; return true;
-    case 'E': step_x = 1; step_y = -1; return true;
-    case 'F': step_x = 1; step_y = 1; return true;
-    case 'G': step_x = -1; step_y = 1; return true;
-    case 'H': step_x = -1; step_y = -1; return true;
+    case 'U':
+      step_x = 0;
+      step_y = -1;
+      return true;
+    case 'D':
+      step_x = 0;
+      step_y = 1;
+      return true;
+    case 'L':
+      step_x = -1;
+      step_y = 0;
+      return true;
+    case 'R':
+      step_x = 1;
+      step_y = 0;
+      return true;
+    case 'E':
+      step_x = 1;
+      step_y = -1;
+      return true;
+    case 'F':
+      step_x = 1;
+      step_y = 1;
+      return true;
+    case 'G':
+      step_x = -1;
+      step_y = 1;
+      return true;
+    case 'H':
+      step_x = -1;
+      step_y = -1;
+      return true;
     default: return false;
   }
 }
@@ -136,15 +158,9 @@ void draw_strokes(Services& services, PenState& pen, std::string_view strokes) {
       continue;
     }
     switch (command) {
-      case 'M':
-        move_to_point(services, pen, reader);
-        break;
-      case 'B':
-        pen.pen_up = true;
-        break;
-      case 'N':
-        pen.return_after = true;
-        break;
+      case 'M': move_to_point(services, pen, reader); break;
+      case 'B': pen.pen_up = true; break;
+      case 'N': pen.return_after = true; break;
       case 'C': {
         const std::int64_t colour = reader.number_or(1);
         if (colour > LARGEST_COLOUR) reader.fail("colour outside 0..255");
@@ -157,8 +173,7 @@ void draw_strokes(Services& services, PenState& pen, std::string_view strokes) {
         pen.scale = static_cast<int>(scale);
         break;
       }
-      default:
-        reader.fail("unknown command");
+      default: reader.fail("unknown command");
     }
   }
 }

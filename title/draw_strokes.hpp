@@ -30,9 +30,9 @@ struct PenState {
   std::int64_t x = 0;  // the current point in pixels, possibly off the screen
   std::int64_t y = 0;
   int colour = 15;
-  int scale = 0;       // 0 while no S was given: a unit is one pixel
-  bool pen_up = false;       // "B": the next move does not draw
-  bool return_after = false; // "N": the next move returns to its start
+  int scale = 0;              // 0 while no S was given: a unit is one pixel
+  bool pen_up = false;        // "B": the next move does not draw
+  bool return_after = false;  // "N": the next move returns to its start
 };
 
 // Runs `strokes` on the graphics screen, starting from and updating `pen`.

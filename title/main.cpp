@@ -3,6 +3,4 @@
 #include "title/title.hpp"
 #include "vortan/program.hpp"
 
-int main(int argc, char** argv) {
-  return vortan::program_main(argc, argv, "Vortan", vortan::title::title_program);
-}
+int main(int argc, char** argv) { return vortan::program_main(argc, argv, "Vortan", vortan::title::title_program); }

@@ -9,8 +9,8 @@ std::string title_word_strokes() {
 }
 
 std::string frame_strokes(int colour, int scale, int x, int y) {
-  return "C" + std::to_string(colour) + " S" + std::to_string(scale) + " BM" + std::to_string(x) +
-         "," + std::to_string(y) + title_word_strokes();
+  return "C" + std::to_string(colour) + " S" + std::to_string(scale) + " BM" + std::to_string(x) + "," +
+         std::to_string(y) + title_word_strokes();
 }
 
 }  // namespace vortan::title

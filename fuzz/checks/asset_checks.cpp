@@ -164,8 +164,8 @@ void check_sprites(std::string_view bytes) {
     if (image.width * image.height > image.capacity || image.capacity != entry.capacity ||
         image.pixels.size() != static_cast<std::size_t>(image.width * image.height)) {
       violation("image " + std::string(entry.name) + " is " + std::to_string(image.width) + "x" +
-                std::to_string(image.height) + " with " + std::to_string(image.pixels.size()) +
-                " pixels in room for " + std::to_string(image.capacity));
+                std::to_string(image.height) + " with " + std::to_string(image.pixels.size()) + " pixels in room for " +
+                std::to_string(image.capacity));
     }
   }
   for (const std::uint8_t pixel : s.machine().pixels) {
@@ -200,8 +200,7 @@ void check_level(std::string_view bytes) {
     drive_hazards(g);
   } catch (const ServiceError&) {
   } catch (const QuitRequested&) {
-  } catch (const ProgramEnd&) {
-  }
+  } catch (const ProgramEnd&) {}
 }
 
 }  // namespace vortan::fuzz

@@ -233,8 +233,7 @@ void check_start_files(std::string_view bytes) {
     game::show_level_intro(g);
     game::load_level(g, g.state.level_number);
   } catch (const ServiceError&) {
-  } catch (const QuitRequested&) {
-  }
+  } catch (const QuitRequested&) {}
 }
 
 void check_progress_file(std::string_view bytes) {
@@ -256,15 +255,15 @@ void check_progress_file(std::string_view bytes) {
     try {
       game::update_progress_flag(g, position);
       violation("the flags were updated from a file that cannot be read");
-    } catch (const ServiceError&) {
-    }
+    } catch (const ServiceError&) {}
     if (workspace.read("game.dat") != std::string(file)) violation("a failed update changed game.dat");
     return;
   }
   const std::string flags = game::update_progress_flag(g, position);
   std::string expected = before;
   if (static_cast<std::size_t>(position) <= expected.size()) expected[static_cast<std::size_t>(position) - 1] = '1';
-  if (flags != expected) violation("setting flag " + std::to_string(position) + " of \"" + before + "\" gave \"" + flags + "\"");
+  if (flags != expected)
+    violation("setting flag " + std::to_string(position) + " of \"" + before + "\" gave \"" + flags + "\"");
   if (workspace.read("game.dat") != flags + "\r\n") violation("game.dat is not the flag text and a line end");
   if (workspace.read("game2.dat")) violation("the temporary file was left behind");
 }

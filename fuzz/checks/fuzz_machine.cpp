@@ -132,8 +132,8 @@ void expect_names_file(const ServiceError& error, std::string_view file, std::st
   if (at == std::string::npos) violation(report + " names no line of " + std::string(file));
   const int line = std::atoi(detail.c_str() + at + 6);
   if (line < 1 || line > line_count(bytes) + 1) {
-    violation(report + ": line " + std::to_string(line) + " is not in a file of " +
-              std::to_string(line_count(bytes)) + " line ends");
+    violation(report + ": line " + std::to_string(line) + " is not in a file of " + std::to_string(line_count(bytes)) +
+              " line ends");
   }
 }
 

@@ -24,10 +24,12 @@ void check_script(std::string_view bytes) {
     const bool key_event =
         event.kind == headless::ScriptEvent::Kind::PRESS || event.kind == headless::ScriptEvent::Kind::RELEASE;
     if (key_event != (event.key != nullptr)) violation("a key event without its key, or a key on another event");
-    if (event.kind == headless::ScriptEvent::Kind::SNAPSHOT && event.name.empty()) violation("a snapshot without a name");
+    if (event.kind == headless::ScriptEvent::Kind::SNAPSHOT && event.name.empty())
+      violation("a snapshot without a name");
   }
   bool quits = false;
-  for (const headless::ScriptEvent& event : script.events) quits = quits || event.kind == headless::ScriptEvent::Kind::QUIT;
+  for (const headless::ScriptEvent& event : script.events)
+    quits = quits || event.kind == headless::ScriptEvent::Kind::QUIT;
   if (!quits) violation("a script without a quit event");
 }
 

@@ -20,7 +20,8 @@ void check_settings(std::string_view bytes) {
     // "vortan.cfg:LINE: what is wrong; ignored"
     if (problem.rfind(std::string(source) + ":", 0) != 0) violation("a problem does not name the file: " + problem);
     const int line = std::atoi(problem.c_str() + source.size() + 1);
-    if (line < 1 || line > lines) violation("a problem names line " + std::to_string(line) + " of " + std::to_string(lines));
+    if (line < 1 || line > lines)
+      violation("a problem names line " + std::to_string(line) + " of " + std::to_string(lines));
   }
   // What was taken, written out and read again, is the same with no problem.
   const launcher::ParsedSettings again = launcher::parse_settings(launcher::settings_file_text(settings), source);

@@ -57,9 +57,7 @@ struct LevelLoad {
     return static_cast<std::size_t>(count);
   }
 
-  void draw(Sprite sprite, float x, float y) {
-    s().draw_image(x, y, st().sprite(sprite), DrawMode::XOR);
-  }
+  void draw(Sprite sprite, float x, float y) { s().draw_image(x, y, st().sprite(sprite), DrawMode::XOR); }
 
   // Kind 0: a wall line, or the end of the level when all four are 0.
   bool wall_or_end() {
@@ -98,8 +96,7 @@ struct LevelLoad {
   }
 
   void force_field() {
-    ForceField& f =
-        st().force_fields[next_entry(st().force_field_count, MAX_FORCE_FIELDS, "force fields")];
+    ForceField& f = st().force_fields[next_entry(st().force_field_count, MAX_FORCE_FIELDS, "force fields")];
     const float x1 = reader.number(), y1 = reader.number();
     const float x2 = reader.number(), y2 = reader.number();
     reader.number();  // extra, not used
@@ -115,16 +112,14 @@ struct LevelLoad {
   void quad() {
     const float index = reader.number();
     if (!(index >= 1 && index <= MAX_QUADS && index == static_cast<float>(static_cast<int>(index)))) {
-      reader.refuse("Quad cannon number " + digits(index) + " is not one of 1 to " +
-                    std::to_string(MAX_QUADS));
+      reader.refuse("Quad cannon number " + digits(index) + " is not one of 1 to " + std::to_string(MAX_QUADS));
     }
     // The index goes straight into the count: the last quad record decides it.
     st().quad_count = index;
     const auto q = static_cast<std::size_t>(index);
     const float n = reader.number();
     if (n > MAX_WAYPOINTS) {
-      reader.refuse("Quad cannon " + digits(index) + " has more than " +
-                    std::to_string(MAX_WAYPOINTS) + " waypoints");
+      reader.refuse("Quad cannon " + digits(index) + " has more than " + std::to_string(MAX_WAYPOINTS) + " waypoints");
     }
     for (int j = 1; j <= n; ++j) {
       st().quad_wp_x[q][j] = reader.number();
@@ -148,13 +143,11 @@ struct LevelLoad {
   // One list of a terminal's links: the count, then a placeholder when the
   // count is 0, else that many object numbers.
   template <std::size_t Links>
-  void terminal_links(float& count, std::array<float, Links>& links, const char* object,
-                      int table_size) {
+  void terminal_links(float& count, std::array<float, Links>& links, const char* object, int table_size) {
     constexpr int max_links = static_cast<int>(Links) - 1;
     count = reader.number();
     if (count > max_links) {
-      reader.refuse("A terminal switches more than " + std::to_string(max_links) + " " + object +
-                    "s");
+      reader.refuse("A terminal switches more than " + std::to_string(max_links) + " " + object + "s");
     }
     if (count == 0) {
       reader.number();  // placeholder
@@ -165,8 +158,8 @@ struct LevelLoad {
       // 0 is skipped when the terminal is used; other numbers must name an
       // entry of the table (the object's record may come later in the file).
       if (!rounds_into(link, 0, table_size)) {
-        reader.refuse("A terminal links " + std::string(object) + " " + digits(link) +
-                      ", outside 1 to " + std::to_string(table_size));
+        reader.refuse("A terminal links " + std::string(object) + " " + digits(link) + ", outside 1 to " +
+                      std::to_string(table_size));
       }
       links[static_cast<std::size_t>(j)] = link;
     }
@@ -177,8 +170,7 @@ struct LevelLoad {
     const std::size_t t = next_entry(st().terminal_count, MAX_TERMINALS, "terminals");
     // Card 0 is never held, so such a terminal always reports it missing.
     if (!rounds_into(card, 0, MAX_CARDS)) {
-      reader.refuse("A terminal needs access card " + digits(card) + ", outside 1 to " +
-                    std::to_string(MAX_CARDS));
+      reader.refuse("A terminal needs access card " + digits(card) + ", outside 1 to " + std::to_string(MAX_CARDS));
     }
     const float x = reader.number(), y = reader.number();
     terminal_links(st().term_field_count[t], st().term_field_link[t], "force field", MAX_FORCE_FIELDS);
@@ -196,8 +188,7 @@ struct LevelLoad {
   void player_start() {
     const float x = reader.number(), y = reader.number(), dir = reader.number();
     if (!(x >= START_X_MIN && x <= START_X_MAX && y >= START_Y_MIN && y <= START_Y_MAX)) {
-      reader.refuse("The player start (" + digits(x) + ", " + digits(y) +
-                    ") is outside x 0 to 312, y 11 to 191");
+      reader.refuse("The player start (" + digits(x) + ", " + digits(y) + ") is outside x 0 to 312, y 11 to 191");
     }
     // The edge tests compare whole pixels for equality: a player half a pixel
     // off them walks past the edge and off the screen.

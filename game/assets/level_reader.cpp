@@ -45,8 +45,7 @@ float LevelReader::number() {
 std::int16_t LevelReader::field(float value, std::string_view what) {
   // Rounding keeps values from -32768.5 up to (not including) 32767.5 in range.
   if (!(value >= -32768.5f && value < 32767.5f)) {
-    refuse("The " + std::string(what) + " " + trim_leading_blanks(number_text(value)) +
-           " does not fit a 16-bit field");
+    refuse("The " + std::string(what) + " " + trim_leading_blanks(number_text(value)) + " does not fit a 16-bit field");
   }
   return static_cast<std::int16_t>(round_to_int(value));
 }

@@ -49,8 +49,8 @@ void load_sprites(Game& g) {
       }
     } catch (const ServiceError& error) {
       // A bad name or size is the list's: say which entry it came from.
-      throw ServiceError(error.text(), error.detail() + " (" + LIST_NAME + " entry " + std::to_string(entry) +
-                                           ", " + position + ")");
+      throw ServiceError(error.text(),
+                         error.detail() + " (" + LIST_NAME + " entry " + std::to_string(entry) + ", " + position + ")");
     }
     // Only the 26x26 corner is wiped: points further out stay until the
     // final clear and may end up in a later, larger capture.

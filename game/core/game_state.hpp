@@ -55,35 +55,35 @@ struct ForceField {
 };
 
 struct Cannon {
-  std::int16_t x = 0, y = 0;  // top-left of the cannon image
+  std::int16_t x = 0, y = 0;   // top-left of the cannon image
   std::int16_t moving = 0;     // nonzero: travels its track; 0: stands in a guard box
   std::int16_t shot_live = 0;  // 1 while its shot is in flight
   std::int16_t move_dir = 0;   // current travel direction
   std::int16_t track_x1 = 0, track_x2 = 0, track_y1 = 0, track_y2 = 0;  // in file order
-  std::int16_t facing = 0;     // which way it points (LUP, LDN, LLT, LRT)
+  std::int16_t facing = 0;                                              // which way it points (LUP, LDN, LLT, LRT)
   std::int16_t shot_x = 0, shot_y = 0, shot_dir = 0;
 };
 
 struct Terminal {
-  std::int16_t x = 0, y = 0;       // top-left of the terminal image
-  std::int16_t card = 0;           // the access card it needs
+  std::int16_t x = 0, y = 0;           // top-left of the terminal image
+  std::int16_t card = 0;               // the access card it needs
   std::int16_t width = 0, height = 0;  // touch box from (x, y) to (x + width, y + height)
 };
 
 struct QuadCannon {
-  std::int16_t x = 0, y = 0;   // top-left of the QUAD image
-  std::int16_t next_wp = 0;    // waypoint it travels to; 2 after loading
-  std::int16_t moving = 0;     // nonzero: travels its waypoints; 0: boxed
+  std::int16_t x = 0, y = 0;  // top-left of the QUAD image
+  std::int16_t next_wp = 0;   // waypoint it travels to; 2 after loading
+  std::int16_t moving = 0;    // nonzero: travels its waypoints; 0: boxed
   std::int16_t move_dir = 0;
   std::int16_t wp_count = 0;
 };
 
 struct GameState {
   // ---- Player ----
-  float player_x = 0, player_y = 0;  // top-left of the player's 8x8 box
-  float player_dir = 0;              // facing, 1 to 4
-  float anim_frame = 0;              // walk frame, 0 or 1
-  float anim_counter = 0;            // draws since the last frame flip (flips at 20)
+  float player_x = 0, player_y = 0;               // top-left of the player's 8x8 box
+  float player_dir = 0;                           // facing, 1 to 4
+  float anim_frame = 0;                           // walk frame, 0 or 1
+  float anim_counter = 0;                         // draws since the last frame flip (flips at 20)
   float start_x = 0, start_y = 0, start_dir = 0;  // respawn point of the level
 
   // ---- Health, lives, level ----
@@ -106,9 +106,9 @@ struct GameState {
   float force_field_count = 0;
   float cannon_count = 0;
   float terminal_count = 0;
-  float quad_count = 0;        // highest quad index read from the level
+  float quad_count = 0;         // highest quad index read from the level
   float field_redraw_time = 0;  // clock of the last force-field redraw
-  float quad_target = 0;       // waypoint a quad is steered to while updated
+  float quad_target = 0;        // waypoint a quad is steered to while updated
   std::array<std::string, CHEAT_KEY_SLOTS + 1> cheat_keys{};
 
   // ---- Per-level tables (emptied by reset_level_state) ----

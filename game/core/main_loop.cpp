@@ -26,8 +26,7 @@ constexpr float DELAY_UNITS_PER_SPEED = 100;
 
 void message_timeout(Game& g) {
   GameState& st = g.state;
-  if (st.message_shown == 1 &&
-      seconds_since(g.services, st.message_time) >= MESSAGE_LIFETIME_SECONDS) {
+  if (st.message_shown == 1 && seconds_since(g.services, st.message_time) >= MESSAGE_LIFETIME_SECONDS) {
     show_message(g, "", 0);
   }
 }

@@ -40,8 +40,7 @@ void update_health_regen(Game& g) {
   Services& s = g.services;
   GameState& st = g.state;
   // A message hides the health display and holds regeneration back.
-  if (!(st.message_shown == 0 && st.health < 100 &&
-        seconds_since(s, st.health_regen_time) >= 1)) {
+  if (!(st.message_shown == 0 && st.health < 100 && seconds_since(s, st.health_regen_time) >= 1)) {
     return;
   }
   st.health += 1;

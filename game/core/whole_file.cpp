@@ -10,12 +10,10 @@ constexpr double WRITTEN_FILE = 1;
 void discard(Services& s, std::string_view temporary) {
   try {
     s.close_all_files();
-  } catch (const ServiceError&) {
-  }
+  } catch (const ServiceError&) {}
   try {
     if (s.file_exists(temporary)) s.delete_file(temporary);
-  } catch (const ServiceError&) {
-  }
+  } catch (const ServiceError&) {}
 }
 
 }  // namespace

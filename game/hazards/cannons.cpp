@@ -19,8 +19,8 @@ void draw_sprite(Game& g, double x, double y, Sprite image) {
 // image the cannon shows on that axis, and the image is redrawn only when the
 // facing belongs to the axis.
 struct PatrolRow {
-  int dx, dy;          // the step
-  int reverse;         // the direction after a turn
+  int dx, dy;            // the step
+  int reverse;           // the direction after a turn
   int erase_w, erase_h;  // erase box from (x, y) to (x + erase_w, y + erase_h)
   int facing_a;
   Sprite image_a;
@@ -43,8 +43,8 @@ void patrol_step(Game& g, Cannon& c) {
   const PatrolRow& row = PATROL[c.move_dir];
   const int ahead_x = c.x + row.dx;
   const int ahead_y = c.y + row.dy;
-  const bool turn = row.dx != 0 ? ahead_x == c.track_x1 || ahead_x == c.track_x2
-                                : ahead_y == c.track_y1 || ahead_y == c.track_y2;
+  const bool turn =
+      row.dx != 0 ? ahead_x == c.track_x1 || ahead_x == c.track_x2 : ahead_y == c.track_y1 || ahead_y == c.track_y2;
   if (turn) {
     c.move_dir = static_cast<std::int16_t>(row.reverse);
     return;
@@ -84,8 +84,7 @@ void fire_check(Game& g, Cannon& c) {
       anchor_y = c.y + 5;
       image = Sprite::LASER;
       break;
-    default:
-      return;
+    default: return;
   }
   c.shot_dir = c.facing;
   c.shot_x = static_cast<std::int16_t>(anchor_x);
@@ -135,10 +134,22 @@ bool shot_step(Game& g, float& shot_x, float& shot_y, float shot_dir) {
 
   float ahead_x = shot_x, ahead_y = shot_y, step_x = 0, step_y = 0;
   switch (dir) {
-    case DIR_UP: ahead_y = shot_y - 1; step_y = -1; break;
-    case DIR_DOWN: ahead_y = shot_y + 5; step_y = 1; break;
-    case DIR_LEFT: ahead_x = shot_x - 1; step_x = -1; break;
-    default: ahead_x = shot_x + 5; step_x = 1; break;
+    case DIR_UP:
+      ahead_y = shot_y - 1;
+      step_y = -1;
+      break;
+    case DIR_DOWN:
+      ahead_y = shot_y + 5;
+      step_y = 1;
+      break;
+    case DIR_LEFT:
+      ahead_x = shot_x - 1;
+      step_x = -1;
+      break;
+    default:
+      ahead_x = shot_x + 5;
+      step_x = 1;
+      break;
   }
   const int colour = services.read_pixel(ahead_x, ahead_y);
   if (colour != 0 && colour != COLOUR_FORCE_FIELD) {
@@ -150,9 +161,8 @@ bool shot_step(Game& g, float& shot_x, float& shot_y, float shot_dir) {
   const float from_x = shot_x, from_y = shot_y;
   shot_x += step_x;
   shot_y += step_y;
-  services.erase_and_draw_image(from_x, from_y, vertical ? from_x : from_x + 4, vertical ? from_y + 4 : from_y,
-                                shot_x, shot_y, g.state.sprite(vertical ? Sprite::LV : Sprite::LASER),
-                                DrawMode::XOR);
+  services.erase_and_draw_image(from_x, from_y, vertical ? from_x : from_x + 4, vertical ? from_y + 4 : from_y, shot_x,
+                                shot_y, g.state.sprite(vertical ? Sprite::LV : Sprite::LASER), DrawMode::XOR);
   return true;
 }
 

@@ -42,8 +42,7 @@ void redraw_force_fields(Game& g) {
 
 void refresh_force_fields(Game& g) {
   // The difference allows for midnight, so the interval simply restarts there.
-  if (clock_difference(clock_now(g), g.state.field_redraw_time) >=
-      FIELD_REDRAW_SECONDS) {
+  if (clock_difference(clock_now(g), g.state.field_redraw_time) >= FIELD_REDRAW_SECONDS) {
     redraw_force_fields(g);
   }
 }

@@ -67,8 +67,7 @@ void fire_checks(Game& g, std::size_t q, const QuadCannon& quad) {
     Sprite image;
   };
   static constexpr Anchor anchors[5] = {
-      {0, 0, Sprite::LV},      {2, -5, Sprite::LV},    {2, 4, Sprite::LV},
-      {-4, 2, Sprite::LASER},  {4, 2, Sprite::LASER},
+      {0, 0, Sprite::LV}, {2, -5, Sprite::LV}, {2, 4, Sprite::LV}, {-4, 2, Sprite::LASER}, {4, 2, Sprite::LASER},
   };
   for (int d = DIR_UP; d <= DIR_RIGHT; ++d) {
     const std::size_t di = static_cast<std::size_t>(d);
@@ -77,8 +76,7 @@ void fire_checks(Game& g, std::size_t q, const QuadCannon& quad) {
     st.quad_shot_on[q][di] = 1;
     st.quad_shot_x[q][di] = static_cast<float>(quad.x + a.dx);
     st.quad_shot_y[q][di] = static_cast<float>(quad.y + a.dy);
-    g.services.draw_image(st.quad_shot_x[q][di], st.quad_shot_y[q][di], st.sprite(a.image),
-                          DrawMode::XOR);
+    g.services.draw_image(st.quad_shot_x[q][di], st.quad_shot_y[q][di], st.sprite(a.image), DrawMode::XOR);
   }
 }
 

@@ -30,20 +30,14 @@ ProbeResult probe_edge(Game& g, int direction) {
   const StepProbe met = probe_step(g.services, g.state.player_x, g.state.player_y, direction);
   switch (met.colour) {
     case COLOUR_WALL:
-    case COLOUR_GUARD_BOX:
-      return ProbeResult::BLOCKED;
-    case COLOUR_EXIT:
-      level_exit(g);
-      return ProbeResult::BLOCKED;
+    case COLOUR_GUARD_BOX: return ProbeResult::BLOCKED;
+    case COLOUR_EXIT: level_exit(g); return ProbeResult::BLOCKED;
     case COLOUR_TERMINAL:
       g.state.player_dir = static_cast<float>(direction);
       use_terminal(g, met.x, met.y);
       return ProbeResult::TERMINAL;
-    case COLOUR_FORCE_FIELD:
-      hit_player(g, 30);
-      return ProbeResult::BLOCKED;
-    default:
-      return ProbeResult::FREE;
+    case COLOUR_FORCE_FIELD: hit_player(g, 30); return ProbeResult::BLOCKED;
+    default: return ProbeResult::FREE;
   }
 }
 

@@ -39,8 +39,8 @@ void switch_field(Game& g, int n) {
 
 // A standing hazard starts patrolling and loses its guard box; a patrolling
 // one stops and gets its box back. Position, direction and shots stay.
-void switch_hazard(Game& g, int n, std::int16_t& moving, GuardBoxKind guard_box_kind,
-                   const ToneSweep& on_sweep, const ToneSweep& off_sweep) {
+void switch_hazard(Game& g, int n, std::int16_t& moving, GuardBoxKind guard_box_kind, const ToneSweep& on_sweep,
+                   const ToneSweep& off_sweep) {
   moving = moving == 0 ? 1 : 0;
   const bool now_moving = moving == 1;
   draw_guard_box(g, n, now_moving ? 0 : COLOUR_GUARD_BOX, guard_box_kind);
@@ -59,8 +59,7 @@ int terminal_touched(const GameState& st, float probe_x, float probe_y, float fa
   // (bounds included).
   for (int t = 1; t <= st.terminal_count && t <= MAX_TERMINALS; ++t) {
     const Terminal& term = st.terminals[static_cast<std::size_t>(t)];
-    if (term.x <= probe_x && probe_x <= term.x + term.width && term.y <= probe_y &&
-        probe_y <= term.y + term.height) {
+    if (term.x <= probe_x && probe_x <= term.x + term.width && term.y <= probe_y && probe_y <= term.y + term.height) {
       return t;
     }
   }
@@ -109,15 +108,15 @@ void switch_links(Game& g, double terminal) {
   for (std::size_t j = 1; j <= st.term_cannon_count[ti] && j <= MAX_TERMINAL_CANNON_LINKS; ++j) {
     const int n = link_index(st.term_cannon_link[ti][j], MAX_CANNONS);
     if (n != 0) {
-      switch_hazard(g, n, st.cannons[static_cast<std::size_t>(n)].moving, GuardBoxKind::CANNON,
-                    CANNON_ON_SWEEP, CANNON_OFF_SWEEP);
+      switch_hazard(g, n, st.cannons[static_cast<std::size_t>(n)].moving, GuardBoxKind::CANNON, CANNON_ON_SWEEP,
+                    CANNON_OFF_SWEEP);
     }
   }
   for (std::size_t j = 1; j <= st.term_quad_count[ti] && j <= MAX_TERMINAL_QUAD_LINKS; ++j) {
     const int n = link_index(st.term_quad_link[ti][j], MAX_QUADS);
     if (n != 0) {
-      switch_hazard(g, n, st.quad_cannons[static_cast<std::size_t>(n)].moving, GuardBoxKind::QUAD,
-                    QUAD_ON_SWEEP, QUAD_OFF_SWEEP);
+      switch_hazard(g, n, st.quad_cannons[static_cast<std::size_t>(n)].moving, GuardBoxKind::QUAD, QUAD_ON_SWEEP,
+                    QUAD_OFF_SWEEP);
     }
   }
 }

@@ -113,10 +113,8 @@ void level_exit(Game& g) {
   s.set_text_colour(3);
   s.set_cursor(1, 1);
   const std::string answer = s.input_text("Code?");
-  if (answer == g.state.level_code)
-    right_answer(g);
-  else
-    wrong_answer(g);
+  if (answer == g.state.level_code) right_answer(g);
+  else wrong_answer(g);
 }
 
 }  // namespace vortan::game

@@ -99,7 +99,8 @@ std::string save_record_line(float slot, std::string_view name, float level, flo
 
 std::string stored_slot_name(std::string_view typed) {
   std::string name = first_characters(typed, SAVE_NAME_LENGTH);
-  if (name.size() < static_cast<std::size_t>(SAVE_NAME_LENGTH)) name += blanks(SAVE_NAME_LENGTH - static_cast<int>(name.size()));
+  if (name.size() < static_cast<std::size_t>(SAVE_NAME_LENGTH))
+    name += blanks(SAVE_NAME_LENGTH - static_cast<int>(name.size()));
   std::replace(name.begin(), name.end(), '"', '\'');
   return name;
 }

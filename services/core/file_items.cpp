@@ -26,12 +26,14 @@ void skip_to_item(OpenFile& file, bool number) {
          (is_blank(current(file)) || current(file) == '\n' || (number && current(file) == '\r'))) {
     if (current(file) == '\n') {
       ++file.line;
-    } else if (current(file) == '\r' && (file.position + 1 >= file.data.size() || file.data[file.position + 1] != '\n')) {
+    } else if (current(file) == '\r' &&
+               (file.position + 1 >= file.data.size() || file.data[file.position + 1] != '\n')) {
       ++file.line;  // a line end of a carriage return alone
     }
     ++file.position;
   }
-  if (at_data_end(file)) throw ServiceError(std::string(ERROR_PAST_END), file.name + " line " + std::to_string(file.line));
+  if (at_data_end(file))
+    throw ServiceError(std::string(ERROR_PAST_END), file.name + " line " + std::to_string(file.line));
 }
 
 // After an item: blanks, then one comma or one line end.
@@ -55,10 +57,12 @@ std::string read_text_item(OpenFile& file) {
   std::string value;
   if (current(file) == '"') {
     ++file.position;
-    while (!at_data_end(file) && current(file) != '"' && !is_line_end(current(file))) value += file.data[file.position++];
+    while (!at_data_end(file) && current(file) != '"' && !is_line_end(current(file)))
+      value += file.data[file.position++];
     if (!at_data_end(file) && current(file) == '"') ++file.position;
   } else {
-    while (!at_data_end(file) && current(file) != ',' && !is_line_end(current(file))) value += file.data[file.position++];
+    while (!at_data_end(file) && current(file) != ',' && !is_line_end(current(file)))
+      value += file.data[file.position++];
     value = trim_trailing_blanks(value);
   }
   finish_item(file);

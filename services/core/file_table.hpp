@@ -11,8 +11,8 @@
 namespace vortan {
 
 struct OpenFile {
-  std::string name;             // as the program spelt it, for messages
-  std::filesystem::path path;   // where it was found or created
+  std::string name;            // as the program spelt it, for messages
+  std::filesystem::path path;  // where it was found or created
   bool writing = false;
   // Reading: the whole file, the next character to read and its line (1-based).
   std::string data;

@@ -92,15 +92,12 @@ std::string Services::file_name(double file_number) const {
 
 void Services::write_line(double file_number, std::string_view text) {
   OpenFile& file = files_->entry(file_number, true);
-  if (std::fwrite(text.data(), 1, text.size(), file.stream) != text.size() ||
-      std::fputs("\r\n", file.stream) == EOF) {
+  if (std::fwrite(text.data(), 1, text.size(), file.stream) != text.size() || std::fputs("\r\n", file.stream) == EOF) {
     system_error(errno, file.name);
   }
 }
 
-void Services::write_number_line(double file_number, double value) {
-  write_line(file_number, printed_number(value));
-}
+void Services::write_number_line(double file_number, double value) { write_line(file_number, printed_number(value)); }
 
 void Services::sync_file(double file_number) {
   OpenFile& file = files_->entry(file_number, true);

@@ -55,8 +55,7 @@ int Services::last_scan_code() {
 }
 
 void Services::drain_keys() {
-  while (!read_key().empty()) {
-  }
+  while (!read_key().empty()) {}
 }
 
 void Services::wait_for_new_key() {
@@ -100,8 +99,7 @@ std::string Services::read_typed_line() {
       detail::put_characters(machine_, key);
     }
   }
-  backend_.log_print(machine_.mode == ScreenMode::GRAPHICS ? 'G' : 'T', row, column, machine_.text_foreground,
-                     line);
+  backend_.log_print(machine_.mode == ScreenMode::GRAPHICS ? 'G' : 'T', row, column, machine_.text_foreground, line);
   detail::next_row(machine_);
   return line;
 }

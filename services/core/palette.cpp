@@ -18,8 +18,7 @@ constexpr std::array<Rgb6, 16> EGA_COLOURS = {{
 }};
 // clang-format on
 
-constexpr std::array<std::uint8_t, 16> GREY_RAMP = {0,  5,  8,  11, 14, 17, 20, 24,
-                                                    28, 32, 36, 40, 45, 50, 56, 63};
+constexpr std::array<std::uint8_t, 16> GREY_RAMP = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
 
 // The five component levels of each hue block, from the lowest to the highest:
 // high, medium and low intensity, each at high, moderate and low saturation.

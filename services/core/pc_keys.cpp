@@ -176,9 +176,7 @@ std::optional<TypedCharacter> key_for_character(char c) {
   return std::nullopt;
 }
 
-std::string extended_text(int make_code) {
-  return std::string{'\0', static_cast<char>(make_code)};
-}
+std::string extended_text(int make_code) { return std::string{'\0', static_cast<char>(make_code)}; }
 
 std::optional<std::string> layout_free_text(const PcKey& key, bool ctrl) {
   switch (key.kind) {

@@ -25,8 +25,7 @@ void show_failure(Services& services, const ServiceError& error) {
     if (!error.detail().empty()) services.print_text(error.detail(), Ending::NEWLINE);
     services.wait_for_new_key();
   } catch (const QuitRequested&) {
-  } catch (const ServiceError&) {
-  }
+  } catch (const ServiceError&) {}
 }
 
 void report(std::string_view program_name, const ServiceError& error) {

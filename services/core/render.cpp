@@ -42,8 +42,8 @@ IndexedPicture render_screen(const Machine& machine) {
       const std::uint8_t foreground = cell.foreground & 15, background = cell.background & 15;
       const std::uint8_t* glyph = &font[static_cast<std::size_t>(cell.character) * TEXT_CELL_HEIGHT];
       for (int y = 0; y < TEXT_CELL_HEIGHT; ++y) {
-        std::uint8_t* target = &picture.indexes[static_cast<std::size_t>(((row - 1) * TEXT_CELL_HEIGHT + y) *
-                                                                         picture.width + (column - 1) * 8)];
+        std::uint8_t* target = &picture.indexes[static_cast<std::size_t>(
+            ((row - 1) * TEXT_CELL_HEIGHT + y) * picture.width + (column - 1) * 8)];
         for (int x = 0; x < 8; ++x) target[x] = (glyph[y] & (0x80 >> x)) ? foreground : background;
       }
     }

@@ -22,13 +22,12 @@ constexpr int COORDINATE_LOW = -32768, COORDINATE_HIGH = 32767;
 
 inline int coordinate(double value, const char* operation) {
   const int result = round_to_int(value);
-  if (result < COORDINATE_LOW || result > COORDINATE_HIGH) [[unlikely]] overflow(value, operation);
+  if (result < COORDINATE_LOW || result > COORDINATE_HIGH) [[unlikely]]
+    overflow(value, operation);
   return result;
 }
 
-std::uint8_t colour_index(double colour) {
-  return static_cast<std::uint8_t>(round_to_int(colour) & 0xFF);
-}
+std::uint8_t colour_index(double colour) { return static_cast<std::uint8_t>(round_to_int(colour) & 0xFF); }
 
 bool on_screen(int x, int y) {
   return static_cast<unsigned>(x) < static_cast<unsigned>(SCREEN_WIDTH) &&
@@ -95,8 +94,8 @@ struct Box {
 
 // The pixels of a clipped box that is not empty; marking is the caller's.
 [[gnu::always_inline]] inline void fill_unmarked(Machine& machine, const Box& box, std::uint8_t colour) {
-  detail::fill_rows(&machine.pixel(box.left, box.top), SCREEN_WIDTH,
-                    static_cast<std::size_t>(box.right - box.left + 1), box.bottom - box.top + 1, colour);
+  detail::fill_rows(&machine.pixel(box.left, box.top), SCREEN_WIDTH, static_cast<std::size_t>(box.right - box.left + 1),
+                    box.bottom - box.top + 1, colour);
 }
 
 void fill(Machine& machine, int x1, int y1, int x2, int y2, std::uint8_t colour) {
@@ -210,17 +209,15 @@ void Services::set_palette_entry(double index, double colour) {
   if (red > 63 || green > 63 || blue > 63) {
     detail::illegal_call("set_palette_entry(" + std::to_string(entry) + ", " + std::to_string(value) + ")");
   }
-  machine_.palette[static_cast<std::size_t>(entry)] = {static_cast<std::uint8_t>(red),
-                                                       static_cast<std::uint8_t>(green),
+  machine_.palette[static_cast<std::size_t>(entry)] = {static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
                                                        static_cast<std::uint8_t>(blue)};
   machine_.screen_changes.mark_everything();
   ++machine_.screen_version;
 }
 
 void Services::write_dac(int index, int red, int green, int blue) {
-  machine_.palette[static_cast<std::size_t>(index & 0xFF)] = {static_cast<std::uint8_t>(red & 63),
-                                                              static_cast<std::uint8_t>(green & 63),
-                                                              static_cast<std::uint8_t>(blue & 63)};
+  machine_.palette[static_cast<std::size_t>(index & 0xFF)] = {
+      static_cast<std::uint8_t>(red & 63), static_cast<std::uint8_t>(green & 63), static_cast<std::uint8_t>(blue & 63)};
   machine_.screen_changes.mark_everything();
   ++machine_.screen_version;
 }

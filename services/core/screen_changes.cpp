@@ -12,9 +12,7 @@ namespace vortan {
 namespace {
 
 // Tile columns first..last as a mask.
-std::uint64_t column_mask(int first, int last) {
-  return (~std::uint64_t{0} >> (63 - (last - first))) << first;
-}
+std::uint64_t column_mask(int first, int last) { return (~std::uint64_t{0} >> (63 - (last - first))) << first; }
 
 struct Run {
   int first = 0, last = 0;  // tile columns

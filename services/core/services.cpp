@@ -1,6 +1,6 @@
 // The services object, its errors, the command line and the quit handling.
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/file_table.hpp"
 #include "core/internal.hpp"
@@ -31,9 +31,7 @@ Services::~Services() {
   backend_.detach();
 }
 
-std::string Services::command_line() const {
-  return upper_case(trim_leading_blanks(arguments_));
-}
+std::string Services::command_line() const { return upper_case(trim_leading_blanks(arguments_)); }
 
 std::filesystem::path default_data_directory() {
   if (const char* data = std::getenv("VORTAN_DATA"); data != nullptr && *data != '\0') {
@@ -52,9 +50,7 @@ std::filesystem::path default_data_directory() {
 
 namespace detail {
 
-void illegal_call(std::string detail) {
-  throw ServiceError(std::string(ERROR_ILLEGAL_CALL), std::move(detail));
-}
+void illegal_call(std::string detail) { throw ServiceError(std::string(ERROR_ILLEGAL_CALL), std::move(detail)); }
 
 void deliver_quit(Machine& machine) {
   if (machine.quit_requested && !machine.quit_delivered) {

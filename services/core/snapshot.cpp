@@ -13,8 +13,8 @@ namespace {
 
 // libpng reports errors by longjmp; everything that owns memory is made
 // before setjmp, so nothing with a destructor is skipped by the jump.
-bool write_png_file(std::FILE* file, const IndexedPicture& picture,
-                    const std::vector<png_color>& palette, std::vector<png_bytep>& rows) {
+bool write_png_file(std::FILE* file, const IndexedPicture& picture, const std::vector<png_color>& palette,
+                    std::vector<png_bytep>& rows) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -27,9 +27,8 @@ bool write_png_file(std::FILE* file, const IndexedPicture& picture,
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
-               8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
   png_write_info(png, info);
   png_write_image(png, rows.data());
@@ -49,8 +48,7 @@ void write_indexed_png(const IndexedPicture& picture, const std::filesystem::pat
   }
   // PLTE holds 1 to 256 entries and every index must have one.
   if (palette.empty() || palette.size() > 256) {
-    throw ServiceError("Bad picture", path.string() + ": a palette of " + std::to_string(palette.size()) +
-                                          " colours");
+    throw ServiceError("Bad picture", path.string() + ": a palette of " + std::to_string(palette.size()) + " colours");
   }
   if (picture.width <= 0 || picture.height <= 0 ||
       picture.indexes.size() != static_cast<std::size_t>(picture.width) * picture.height) {
@@ -58,8 +56,8 @@ void write_indexed_png(const IndexedPicture& picture, const std::filesystem::pat
   }
   for (std::uint8_t index : picture.indexes) {
     if (index >= palette.size()) {
-      throw ServiceError("Bad picture", path.string() + ": colour index " + std::to_string(index) +
-                                            " outside the palette");
+      throw ServiceError("Bad picture",
+                         path.string() + ": colour index " + std::to_string(index) + " outside the palette");
     }
   }
   // libpng takes row pointers to non-const bytes but only reads them.

@@ -14,9 +14,7 @@
 namespace vortan {
 
 // The 8-bit form of a 6-bit palette component.
-constexpr std::uint8_t palette_component_8bit(std::uint8_t v) {
-  return static_cast<std::uint8_t>((v << 2) | (v >> 4));
-}
+constexpr std::uint8_t palette_component_8bit(std::uint8_t v) { return static_cast<std::uint8_t>((v << 2) | (v >> 4)); }
 
 // Writes the picture; throws ServiceError naming the file when it cannot.
 void write_indexed_png(const IndexedPicture& picture, const std::filesystem::path& path);

@@ -37,8 +37,7 @@ double clock_difference(double later, double earlier) {
 
 void Services::play_tone(double frequency, double duration) {
   const int hertz = round_to_int(frequency);
-  if (hertz < 0 || (hertz >= 1 && hertz <= 36) || hertz > 32767 || !(duration >= 0) ||
-      duration > LONGEST_TONE_TICKS) {
+  if (hertz < 0 || (hertz >= 1 && hertz <= 36) || hertz > 32767 || !(duration >= 0) || duration > LONGEST_TONE_TICKS) {
     detail::illegal_call("play_tone(" + detail::number(frequency) + ", " + detail::number(duration) + ")");
   }
   double now = backend_.now();
@@ -54,9 +53,8 @@ void Services::play_tone(double frequency, double duration) {
     detail::deliver_quit(machine_);
     now = backend_.now();
   }
-  const double start = (now >= machine_.tone_end && now - machine_.tone_end < TONE_JOIN_SECONDS)
-                           ? machine_.tone_end
-                           : now;
+  const double start =
+      (now >= machine_.tone_end && now - machine_.tone_end < TONE_JOIN_SECONDS) ? machine_.tone_end : now;
   const double seconds = duration * CLOCK_TICK;
   backend_.start_tone(start, hertz, seconds);
   backend_.log_tone(start, hertz, duration);

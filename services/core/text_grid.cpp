@@ -138,17 +138,14 @@ void Services::set_text_colour(double foreground, double background) {
 }
 
 void Services::print_text(std::string_view text, Ending ending) {
-  backend_.log_print(machine_.mode == ScreenMode::GRAPHICS ? 'G' : 'T', machine_.cursor_row,
-                     machine_.cursor_column, machine_.text_foreground, text);
+  backend_.log_print(machine_.mode == ScreenMode::GRAPHICS ? 'G' : 'T', machine_.cursor_row, machine_.cursor_column,
+                     machine_.text_foreground, text);
   detail::put_characters(machine_, text);
   const int columns = detail::text_columns_shown(machine_);
   machine_.cursor_column = std::min(machine_.cursor_column, columns + 1);
   switch (ending) {
-    case Ending::NONE:
-      break;
-    case Ending::NEWLINE:
-      detail::next_row(machine_);
-      break;
+    case Ending::NONE: break;
+    case Ending::NEWLINE: detail::next_row(machine_); break;
     case Ending::NEXT_ZONE: {
       const int zone = (machine_.cursor_column - 1) / PRINT_ZONE_WIDTH + 1;
       const int next = zone * PRINT_ZONE_WIDTH + 1;

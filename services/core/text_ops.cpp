@@ -1,9 +1,9 @@
 // Text and number operations of the programs' own texts.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <string>
 
 #include "core/internal.hpp"

@@ -106,8 +106,8 @@ class HeadlessBackend final : public Backend {
   }
   void log_print(char screen, int row, int column, int colour, std::string_view text) override {
     if (print_log_.open()) {
-      print_log_.write_line(time_text(now()) + " " + screen + " " + std::to_string(row) + " " +
-                            std::to_string(column) + " " + std::to_string(colour) + " " + std::string(text));
+      print_log_.write_line(time_text(now()) + " " + screen + " " + std::to_string(row) + " " + std::to_string(column) +
+                            " " + std::to_string(colour) + " " + std::string(text));
     }
   }
 
@@ -123,9 +123,7 @@ class HeadlessBackend final : public Backend {
     return std::llround(seconds * NANOSECONDS_PER_SECOND);
   }
 
-  bool only_implicit_quit_left() const {
-    return script_.implicit_quit && next_ + 1 == script_.events.size();
-  }
+  bool only_implicit_quit_left() const { return script_.implicit_quit && next_ + 1 == script_.events.size(); }
 
   Nanoseconds next_event_time() const {
     Nanoseconds next = next_ < script_.events.size() ? script_.events[next_].time : NEVER;
@@ -163,12 +161,8 @@ class HeadlessBackend final : public Backend {
         machine().key_up(event.key->make_code);
         repeat_.release(event.key->make_code);
         return true;
-      case Kind::SNAPSHOT:
-        write_snapshot(machine(), event.name);
-        return false;
-      case Kind::QUIT:
-        machine().quit_requested = true;
-        return false;
+      case Kind::SNAPSHOT: write_snapshot(machine(), event.name); return false;
+      case Kind::QUIT: machine().quit_requested = true; return false;
     }
     return false;
   }

@@ -122,8 +122,7 @@ std::vector<TypedKey> typed_keys(std::string_view text) {
     }
     std::optional<keys::TypedCharacter> typed = keys::key_for_character(c);
     if (!typed) {
-      throw LineError{"no key types the character with code " +
-                      std::to_string(static_cast<unsigned char>(c))};
+      throw LineError{"no key types the character with code " + std::to_string(static_cast<unsigned char>(c))};
     }
     result.push_back({typed->key, std::string(1, c)});
   }
@@ -139,8 +138,12 @@ void parse_event(std::string_view rest, Nanoseconds time, int line, std::vector<
     bool press = same_word(word, "press");
     const keys::PcKey& key = parse_key(next_word(rest));
     expect_end(rest);
-    events.push_back({time, press ? Kind::PRESS : Kind::RELEASE, &key,
-                      press ? keys::key_text(key, false) : std::string(), {}, line});
+    events.push_back({time,
+                      press ? Kind::PRESS : Kind::RELEASE,
+                      &key,
+                      press ? keys::key_text(key, false) : std::string(),
+                      {},
+                      line});
   } else if (same_word(word, "type")) {
     Nanoseconds at = time;
     for (TypedKey& typed : typed_keys(rest)) {
@@ -195,9 +198,8 @@ Script parse_script(std::string_view text, std::string_view source_name) {
       has_quit = has_quit || script.events.back().kind == ScriptEvent::Kind::QUIT;
       previous_time = time;
     } catch (const LineError& error) {
-      throw ServiceError("Bad input script", std::string(source_name) + " line " +
-                                                 std::to_string(line_number) + ": \"" +
-                                                 std::string(trim(raw)) + "\": " + error.reason);
+      throw ServiceError("Bad input script", std::string(source_name) + " line " + std::to_string(line_number) +
+                                                 ": \"" + std::string(trim(raw)) + "\": " + error.reason);
     }
   }
   std::stable_sort(script.events.begin(), script.events.end(),

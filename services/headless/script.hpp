@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "vortan/pc_keys.hpp"
 #include "vortan/headless_timing.hpp"
+#include "vortan/pc_keys.hpp"
 
 namespace vortan::headless {
 

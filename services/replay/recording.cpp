@@ -61,8 +61,8 @@ class LineReader {
   }
 
   [[noreturn]] void fail(const std::string& what) const {
-    throw ServiceError("Bad recording", source_ + " line " + std::to_string(number_) + ": " + what + ": " +
-                                            std::string(line_));
+    throw ServiceError("Bad recording",
+                       source_ + " line " + std::to_string(number_) + ": " + what + ": " + std::string(line_));
   }
 
   double number(const std::string& word) const {
@@ -158,17 +158,12 @@ std::string recorded_call_line(const RecordedCall& call) {
   using Kind = RecordedCall::Kind;
   std::string line = kind_word(call.kind);
   switch (call.kind) {
-    case Kind::ATTACH:
-      return line;
+    case Kind::ATTACH: return line;
     case Kind::TIME_OF_DAY:
-    case Kind::NOW:
-      return line + " " + exact_number(call.value);
-    case Kind::WAIT_UNTIL:
-      line += " " + exact_number(call.value);
-      break;
+    case Kind::NOW: return line + " " + exact_number(call.value);
+    case Kind::WAIT_UNTIL: line += " " + exact_number(call.value); break;
     case Kind::WAIT_FOR_INPUT:
-    case Kind::POLL:
-      break;
+    case Kind::POLL: break;
   }
   line += " @" + exact_number(call.time);
   if (call.queue_replaced || !call.keys.empty()) {

@@ -34,8 +34,8 @@ RecordingBackend::~RecordingBackend() {
 
 void RecordingBackend::header_line(const std::string& line) {
   if (calls_started_) {
-    throw ServiceError(std::string(ERROR_ILLEGAL_CALL), "recording " + path_.string() +
-                                                            ": notes and files go before the first call");
+    throw ServiceError(std::string(ERROR_ILLEGAL_CALL),
+                       "recording " + path_.string() + ": notes and files go before the first call");
   }
   std::fputs(line.c_str(), file_);
   std::fputc('\n', file_);
@@ -102,8 +102,8 @@ void RecordingBackend::record_delivery(RecordedCall::Kind kind, double value, Ca
   RecordedCall record = call_of(kind, value);
   record.time = inner_->now();
   const std::deque<std::string>& queue = machine_->key_queue;
-  const bool appended = queue.size() >= queue_before.size() &&
-                        std::equal(queue_before.begin(), queue_before.end(), queue.begin());
+  const bool appended =
+      queue.size() >= queue_before.size() && std::equal(queue_before.begin(), queue_before.end(), queue.begin());
   if (!appended) {
     record.queue_replaced = true;
     record.keys.assign(queue.begin(), queue.end());

@@ -48,8 +48,8 @@ const RecordedCall* ReplayBackend::take(RecordedCall::Kind kind, double deadline
   }
   const RecordedCall& call = recording_.calls[next_];
   if (call.kind != kind) {
-    end_replay("line " + std::to_string(call.line) + " holds " + call_name(call.kind) +
-                   ", but the program asks for " + call_name(kind),
+    end_replay("line " + std::to_string(call.line) + " holds " + call_name(call.kind) + ", but the program asks for " +
+                   call_name(kind),
                true);
     return nullptr;
   }
@@ -90,8 +90,7 @@ double ReplayBackend::now() {
 double ReplayBackend::start_time_of_day() {
   // Recorded only when it changed: the next line holds it, or the last one
   // still stands.
-  if (!ended_ && next_ < recording_.calls.size() &&
-      recording_.calls[next_].kind == RecordedCall::Kind::TIME_OF_DAY) {
+  if (!ended_ && next_ < recording_.calls.size() && recording_.calls[next_].kind == RecordedCall::Kind::TIME_OF_DAY) {
     time_of_day_ = take(RecordedCall::Kind::TIME_OF_DAY)->value;
   }
   return time_of_day_;

@@ -26,8 +26,8 @@ void make_maps(int picture_length, int window_length, std::vector<int>& source, 
 }  // namespace
 
 int nearest_source(int d, int picture_length, int window_length) {
-  const std::uint64_t step = (std::uint64_t{static_cast<std::uint32_t>(picture_length)} << 16) /
-                             static_cast<std::uint32_t>(window_length);
+  const std::uint64_t step =
+      (std::uint64_t{static_cast<std::uint32_t>(picture_length)} << 16) / static_cast<std::uint32_t>(window_length);
   return static_cast<int>((step / 2 + step * static_cast<std::uint64_t>(d)) >> 16);
 }
 
@@ -49,8 +49,8 @@ Rectangle PictureScaler::draw(const IndexedPicture& picture, const std::array<st
   const std::uint8_t* previous = nullptr;
   int previous_source = -1;
   for (int y = top; y < bottom; ++y) {
-    std::uint8_t* row = target + static_cast<std::ptrdiff_t>(place_.y + y) * pitch +
-                        static_cast<std::ptrdiff_t>(place_.x + left) * 4;
+    std::uint8_t* row =
+        target + static_cast<std::ptrdiff_t>(place_.y + y) * pitch + static_cast<std::ptrdiff_t>(place_.x + left) * 4;
     const int source_row = at(source_y_, y);
     if (source_row == previous_source) {
       // A taller-than-one picture row: the window row above is the same.

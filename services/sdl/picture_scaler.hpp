@@ -34,8 +34,8 @@ class PictureScaler {
   // (the window's pixels, `pitch` bytes a row, 4 bytes a pixel), each the
   // colour `colours` gives its picture index; returns the window rectangle
   // written (empty when `r` covers no window pixel, in a shrunk picture).
-  Rectangle draw(const IndexedPicture& picture, const std::array<std::uint32_t, 256>& colours,
-                 const ScreenRectangle& r, std::uint8_t* target, int pitch) const;
+  Rectangle draw(const IndexedPicture& picture, const std::array<std::uint32_t, 256>& colours, const ScreenRectangle& r,
+                 std::uint8_t* target, int pitch) const;
 
  private:
   int width_ = 0, height_ = 0;

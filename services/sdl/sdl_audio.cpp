@@ -182,8 +182,7 @@ SoundTiming SdlAudio::timing() const {
 }
 
 void SdlAudio::callback(void* self, unsigned char* stream, int length) {
-  static_cast<SdlAudio*>(self)->fill(reinterpret_cast<float*>(stream),
-                                     length / static_cast<int>(sizeof(float)));
+  static_cast<SdlAudio*>(self)->fill(reinterpret_cast<float*>(stream), length / static_cast<int>(sizeof(float)));
 }
 
 void SdlAudio::fill(float* samples, int count) {
@@ -225,9 +224,8 @@ void SdlAudio::fill(float* samples, int count) {
   // Muting fades the stream out (and back in) over a few milliseconds from
   // where the mute falls on the timeline, however late this callback comes,
   // so the cut makes no click; the tones go on underneath on the timeline.
-  const auto changed_from =
-      static_cast<int>(std::clamp(std::ceil((mute_change_time_ - next_sample_time_) * sample_rate_), 0.0,
-                                  static_cast<double>(count)));
+  const auto changed_from = static_cast<int>(
+      std::clamp(std::ceil((mute_change_time_ - next_sample_time_) * sample_rate_), 0.0, static_cast<double>(count)));
   const float step = static_cast<float>(1.0 / (MUTE_FADE_SECONDS * sample_rate_));
   for (int i = 0; i < count; ++i) {
     const float target = muted_ == (i >= changed_from) ? 0.0f : 1.0f;

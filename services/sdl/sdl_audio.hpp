@@ -24,8 +24,8 @@ namespace vortan::sdl {
 // How the sound stream follows the timeline, measured at every callback.
 struct SoundTiming {
   double sample_rate = 0;
-  int buffer_samples = 0;        // samples a callback fills
-  double schedule_delay = 0;     // how far behind the timeline the stream is meant to run
+  int buffer_samples = 0;     // samples a callback fills
+  double schedule_delay = 0;  // how far behind the timeline the stream is meant to run
   std::uint64_t callbacks = 0;
   // Timeline time at a callback less the timeline time of the first sample
   // it renders: how far behind the program the stream really ran.
@@ -40,7 +40,7 @@ struct SoundTiming {
   // Timeline seconds skipped (less those gone over twice) in following the
   // timeline: a tone's length in the stream can be short by as much.
   double jumped = 0;
-  std::uint64_t reopens = 0;     // times the device was opened again after silence
+  std::uint64_t reopens = 0;  // times the device was opened again after silence
   // The longest from a tone that opened the device again to the device's
   // first callback (timeline seconds): what the opening adds to the delay.
   double longest_reopen = 0;
@@ -105,14 +105,15 @@ class SdlAudio {
   // The stream that starts again begins no later than this (the start of
   // the tone that started it).
   double start_from_ = std::numeric_limits<double>::infinity();
-  double reopened_at_ = -1;  // timeline time of the latest opening again, until its first callback
+  double reopened_at_ = -1;       // timeline time of the latest opening again, until its first callback
   double steady_correction_ = 0;  // added at every callback: the device's own rate error
   double last_callback_ = 0;
   std::unique_ptr<ToneSynth> synth_;
   SoundTiming timing_;
   std::atomic<float> peak_{0.0f};
-  bool muted_ = false;            // with the device locked
-  double mute_change_time_ = -std::numeric_limits<double>::infinity();  // with the device locked: when muted_ last changed
+  bool muted_ = false;  // with the device locked
+  double mute_change_time_ =
+      -std::numeric_limits<double>::infinity();  // with the device locked: when muted_ last changed
   // Set by the audio thread once the stream has been silent long enough.
   std::atomic<bool> silent_{false};
   double silent_seconds_ = 0;        // audio thread only
@@ -120,7 +121,7 @@ class SdlAudio {
   double paused_at_ = 0;             // program's thread only: timeline time of that pause
   bool closed_for_silence_ = false;  // program's thread only
   bool paused_by_program_ = false;   // program's thread only
-  float mute_gain_ = 1.0f;  // audio thread only
+  float mute_gain_ = 1.0f;           // audio thread only
   static constexpr double MUTE_FADE_SECONDS = 0.005;
 };
 

@@ -46,8 +46,8 @@ constexpr double EVENT_READ_MARGIN = 0.001;
 // on a driver that can say so) and the waits for input: core/real_time_waits.hpp.
 using detail::INPUT_WAIT_SECONDS;
 using detail::local_time_of_day;
-using detail::poll_throttled;
 using detail::POLL_THROTTLE_SECONDS;
+using detail::poll_throttled;
 // Where the video driver cannot wake a sleeping wait when an event arrives
 // (SDL then polls every millisecond), waits sleep in slices of this long.
 constexpr double EVENT_SLICE_SECONDS = 0.005;
@@ -96,9 +96,7 @@ class SdlBackend final : public Backend {
   }
   void detach() override { machine_ = nullptr; }
 
-  double now() override {
-    return seconds_between(start_, Clock::now()) - paused_nanoseconds_.load() * 1e-9;
-  }
+  double now() override { return seconds_between(start_, Clock::now()) - paused_nanoseconds_.load() * 1e-9; }
   double start_time_of_day() override { return start_time_of_day_; }
 
   void wait_until(double deadline) override {
@@ -114,8 +112,8 @@ class SdlBackend final : public Backend {
       // Wake early for a present only when it will have room before the deadline.
       double wake = std::min(remaining, TIMED_WAIT_SLICE);
       const double present_in = until_present_due();
-      const bool for_present = present_in + present_room() < remaining && present_in < wake &&
-                               present_in < until_gamepad_repeat();
+      const bool for_present =
+          present_in + present_room() < remaining && present_in < wake && present_in < until_gamepad_repeat();
       bool events_read = for_present;
       if (for_present) {
         wake = present_in;
@@ -214,9 +212,7 @@ class SdlBackend final : public Backend {
 
   // ---- Presenting ---------------------------------------------------------
 
-  bool screen_changed() const {
-    return machine_ != nullptr && (redraw_ || !machine_->screen_changes.empty());
-  }
+  bool screen_changed() const { return machine_ != nullptr && (redraw_ || !machine_->screen_changes.empty()); }
 
   double present_interval() const { return 1.0 / video_->refresh_rate(); }
 
@@ -324,18 +320,10 @@ class SdlBackend final : public Backend {
       case SDL_QUIT:  // the window's close button, or Ctrl+C in the terminal
         machine().quit_requested = true;
         break;
-      case SDL_WINDOWEVENT:
-        handle_window(event.window);
-        break;
-      case SDL_KEYDOWN:
-        key_pressed(event.key);
-        break;
-      case SDL_KEYUP:
-        key_released(event.key);
-        break;
-      case SDL_TEXTINPUT:
-        text_typed(event.text.text);
-        break;
+      case SDL_WINDOWEVENT: handle_window(event.window); break;
+      case SDL_KEYDOWN: key_pressed(event.key); break;
+      case SDL_KEYUP: key_released(event.key); break;
+      case SDL_TEXTINPUT: text_typed(event.text.text); break;
       default:
         if (gamepads_->handle(event, real_time(), gamepad_keys_)) deliver_gamepad_keys();
         break;
@@ -344,9 +332,7 @@ class SdlBackend final : public Backend {
 
   void handle_window(const SDL_WindowEvent& window) {
     switch (window.event) {
-      case SDL_WINDOWEVENT_CLOSE:
-        machine().quit_requested = true;
-        break;
+      case SDL_WINDOWEVENT_CLOSE: machine().quit_requested = true; break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
         release_held_keys();
         if (settings_.pause_on_focus_loss) paused_ = true;
@@ -364,11 +350,8 @@ class SdlBackend final : public Backend {
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_RESIZED:
-      case SDL_WINDOWEVENT_RESTORED:
-        redraw_ = true;
-        break;
-      default:
-        break;
+      case SDL_WINDOWEVENT_RESTORED: redraw_ = true; break;
+      default: break;
     }
   }
 
@@ -476,8 +459,8 @@ class SdlBackend final : public Backend {
   std::unique_ptr<SdlGamepads> gamepads_;
   std::vector<GamepadKey> gamepad_keys_;  // what the gamepads did, to deliver
 
-  std::vector<HeldKey> held_;               // keys down that the program saw go down
-  std::vector<SDL_Scancode> window_keys_;   // F12 and Enter of Alt+Enter, until they come up
+  std::vector<HeldKey> held_;                      // keys down that the program saw go down
+  std::vector<SDL_Scancode> window_keys_;          // F12 and Enter of Alt+Enter, until they come up
   SDL_Scancode repeating_ = SDL_SCANCODE_UNKNOWN;  // the key pressed last, while it is down
   std::uint64_t key_events_ = 0;
   bool paused_ = false;

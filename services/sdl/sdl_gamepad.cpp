@@ -77,9 +77,7 @@ bool SdlGamepads::handle(const SDL_Event& event, double time, std::vector<Gamepa
       }
       return true;
     }
-    case SDL_CONTROLLERDEVICEREMOVED:
-      controller_gone(event.cdevice.which, keys);
-      return true;
+    case SDL_CONTROLLERDEVICEREMOVED: controller_gone(event.cdevice.which, keys); return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       const keys::PcKey* key = key_of_button(event.cbutton.button);
@@ -95,8 +93,7 @@ bool SdlGamepads::handle(const SDL_Event& event, double time, std::vector<Gamepa
     case SDL_CONTROLLERAXISMOTION:
       axis_moved(event.caxis.which, event.caxis.axis, event.caxis.value, time, keys);
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -164,7 +161,7 @@ void SdlGamepads::controller_gone(SDL_JoystickID controller, std::vector<Gamepad
 }
 
 std::vector<SdlGamepads::Held>::iterator SdlGamepads::key_up(std::vector<Held>::iterator held,
-                                                              std::vector<GamepadKey>& keys) {
+                                                             std::vector<GamepadKey>& keys) {
   keys.push_back({held->key, false, {}});
   if (held->key == repeating_) repeating_ = nullptr;
   return held_.erase(held);

@@ -152,12 +152,11 @@ bool SdlVideo::present(const Machine& machine, bool whole) {
   IndexedPicture picture = render_screen(machine);
   std::vector<ScreenRectangle> changed;
   if (!whole) {
-    changed = rectangles_that_differ(shown_, picture,
-                                     machine.screen_changes.rectangles(picture.width, picture.height));
+    changed = rectangles_that_differ(shown_, picture, machine.screen_changes.rectangles(picture.width, picture.height));
     if (changed.empty()) return false;
   }
-  const bool presented = renderer_ != nullptr ? present_to_renderer(picture, changed, whole)
-                                              : present_to_surface(picture, changed, whole);
+  const bool presented =
+      renderer_ != nullptr ? present_to_renderer(picture, changed, whole) : present_to_surface(picture, changed, whole);
   if (presented) shown_ = std::move(picture);
   return presented;
 }

@@ -117,13 +117,9 @@ void ToneSynth::stop_at(double time) {
   if (!segments_.empty() && segments_.back().end > time) segments_.back().end = time;
 }
 
-double ToneSynth::horizon() const {
-  return started_ ? worked_out_ : -std::numeric_limits<double>::infinity();
-}
+double ToneSynth::horizon() const { return started_ ? worked_out_ : -std::numeric_limits<double>::infinity(); }
 
-void ToneSynth::render(float* samples, int count, double start) {
-  render(samples, count, start, 1.0 / sample_rate_);
-}
+void ToneSynth::render(float* samples, int count, double start) { render(samples, count, start, 1.0 / sample_rate_); }
 
 void ToneSynth::render(float* samples, int count, double start, double seconds_per_sample) {
   if (count <= 0) return;

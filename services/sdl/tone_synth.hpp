@@ -105,8 +105,8 @@ class ToneSynth {
   std::deque<ToneSegment> segments_;  // in order of start, not overlapping
 
   bool started_ = false;
-  double next_time_ = 0;    // timeline time of the next sample handed out
-  double worked_out_ = 0;   // timeline time of the latest sample worked out
+  double next_time_ = 0;      // timeline time of the next sample handed out
+  double worked_out_ = 0;     // timeline time of the latest sample worked out
   std::uint64_t latest_ = 0;  // index of the latest sample worked out
   std::array<Slot, RING> ring_{};
 
@@ -115,7 +115,7 @@ class ToneSynth {
   int divisor_ = 0;
   double level_ = 0;
   double next_edge_ = 0;
-  double ramp_ = 0;  // 0..1, shaped into the gain
+  double ramp_ = 0;       // 0..1, shaped into the gain
   double ramp_step_ = 0;  // per sample
 
   // The centring high-pass.

@@ -57,8 +57,8 @@ Rectangle picture_rectangle(int output_width, int output_height, int picture_wid
   const double base_width = picture_width;
   const double base_height = picture_height * pixel_height_ratio(settings.aspect);
   if (settings.integer_scaling) {
-    const Size block = whole_block(output_width, output_height, picture_width, picture_height,
-                                   pixel_height_ratio(settings.aspect));
+    const Size block =
+        whole_block(output_width, output_height, picture_width, picture_height, pixel_height_ratio(settings.aspect));
     if (block.width > 0) {
       return centred(output_width, output_height, picture_width * block.width, picture_height * block.height);
     }

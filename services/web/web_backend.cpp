@@ -49,8 +49,8 @@ constexpr double PRESENT_INTERVAL = 1.0 / 60.0;
 // this is also what lets the browser run at all while a program only polls.
 using detail::INPUT_WAIT_SECONDS;
 using detail::local_time_of_day;
-using detail::poll_throttled;
 using detail::POLL_THROTTLE_SECONDS;
+using detail::poll_throttled;
 constexpr double NEVER = std::numeric_limits<double>::infinity();
 // The picture's shape on the page for each aspect setting: 4:3 as a monitor
 // of its time showed it, square pixels, or 5 by 6 pixels a pixel.
@@ -174,9 +174,7 @@ class WebBackend final : public Backend {
 
   // ---- Presenting ---------------------------------------------------------
 
-  bool screen_changed() const {
-    return machine_ != nullptr && (redraw_ || !machine_->screen_changes.empty());
-  }
+  bool screen_changed() const { return machine_ != nullptr && (redraw_ || !machine_->screen_changes.empty()); }
 
   double until_present_due() const {
     if (!screen_changed()) return NEVER;
@@ -309,9 +307,9 @@ class WebBackend final : public Backend {
   std::unique_ptr<WebAudio> audio_;
   std::FILE* tone_log_ = nullptr;
 
-  std::vector<int> held_;                // make codes of keys down that the program saw go down
-  std::vector<std::string> page_keys_;   // F12 and Enter of Alt+Enter, until they come up
-  int last_pressed_ = -1;                // the make code of the key pressed last, while it is down
+  std::vector<int> held_;               // make codes of keys down that the program saw go down
+  std::vector<std::string> page_keys_;  // F12 and Enter of Alt+Enter, until they come up
+  int last_pressed_ = -1;               // the make code of the key pressed last, while it is down
   std::uint64_t key_events_ = 0;
   bool paused_ = false;
 

@@ -320,9 +320,8 @@ TEST(HeadlessLogs, TonesBeepsAndPrintsAreLoggedWithTheirVirtualTimes) {
   const std::string second = "0.109890";  // 2 / 18.2 s
   EXPECT_EQ(read_lines("tones.log"),
             (std::vector<std::string>{"0.000000 440 2", second + " 880 1.5", second + " beep", "1.000000 0 1"}));
-  EXPECT_EQ(read_lines("prints.log"),
-            (std::vector<std::string>{second + " G 3 5 14 Hi  there ", second + " G 3 15 14 -10 ",
-                                      second + " T 1 1 7 x"}));
+  EXPECT_EQ(read_lines("prints.log"), (std::vector<std::string>{second + " G 3 5 14 Hi  there ",
+                                                                second + " G 3 15 14 -10 ", second + " T 1 1 7 x"}));
 }
 
 TEST(HeadlessEnvironment, VortanClockAndTheLogNamesAreRead) {
@@ -339,8 +338,8 @@ TEST(HeadlessEnvironment, VortanClockAndTheLogNamesAreRead) {
     const char* value;
     double start;  // negative: refused
   };
-  for (const Row& row : {Row{"43200.5", 43200.5}, Row{"0", 0}, Row{"86399.99", 86399.99}, Row{"abc", -1},
-                         Row{"-1", -1}, Row{"86400", -1}, Row{"12x", -1}}) {
+  for (const Row& row : {Row{"43200.5", 43200.5}, Row{"0", 0}, Row{"86399.99", 86399.99}, Row{"abc", -1}, Row{"-1", -1},
+                         Row{"86400", -1}, Row{"12x", -1}}) {
     ScopedEnvironment clock("VORTAN_CLOCK", row.value);
     if (row.start < 0) {
       EXPECT_THROW(headless::headless_options_from_environment(), ServiceError) << row.value;

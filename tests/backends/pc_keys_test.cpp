@@ -47,14 +47,9 @@ TEST(PcKeys, ExtendedKeysAreCharacterZeroAndTheMakeCode) {
   for (const PcKey& key : all_keys()) {
     const std::string text = key_text(key, false);
     switch (key.kind) {
-      case KeyText::EXTENDED:
-        EXPECT_EQ(text, std::string({'\0', static_cast<char>(key.make_code)})) << key.name;
-        break;
-      case KeyText::NONE:
-        EXPECT_EQ(text, "") << key.name;
-        break;
-      default:
-        EXPECT_EQ(text.size(), 1u) << key.name;
+      case KeyText::EXTENDED: EXPECT_EQ(text, std::string({'\0', static_cast<char>(key.make_code)})) << key.name; break;
+      case KeyText::NONE: EXPECT_EQ(text, "") << key.name; break;
+      default: EXPECT_EQ(text.size(), 1u) << key.name;
     }
   }
 }

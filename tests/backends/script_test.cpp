@@ -41,39 +41,38 @@ TEST_P(OneKeyLine, GivesTheKeysCodeAndText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, OneKeyLine,
-    ::testing::Values(
-        KeyEventRow{"at 1.5 press UP", ms(1500), Kind::PRESS, 0x48, std::string("\0H", 2)},
-        KeyEventRow{"+0.5 release UP", ms(750), Kind::RELEASE, 0x48, ""},
-        KeyEventRow{"+0 press DOWN", ms(250), Kind::PRESS, 0x50, std::string("\0P", 2)},
-        KeyEventRow{"at 2 press LEFT", ms(2000), Kind::PRESS, 0x4B, std::string("\0K", 2)},
-        KeyEventRow{"at 2 press right", ms(2000), Kind::PRESS, 0x4D, std::string("\0M", 2)},
-        KeyEventRow{"at 2 press A", ms(2000), Kind::PRESS, 0x1E, "a"},
-        KeyEventRow{"at 2 press z", ms(2000), Kind::PRESS, 0x2C, "z"},
-        KeyEventRow{"at 2 press 0", ms(2000), Kind::PRESS, 0x0B, "0"},
-        KeyEventRow{"at 2 press 1", ms(2000), Kind::PRESS, 0x02, "1"},
-        KeyEventRow{"at 2 press ENTER", ms(2000), Kind::PRESS, 0x1C, "\r"},
-        KeyEventRow{"at 2 press ESC", ms(2000), Kind::PRESS, 0x01, "\x1b"},
-        KeyEventRow{"at 2 press SPACE", ms(2000), Kind::PRESS, 0x39, " "},
-        KeyEventRow{"at 2 press BACKSPACE", ms(2000), Kind::PRESS, 0x0E, "\b"},
-        KeyEventRow{"at 2 press TAB", ms(2000), Kind::PRESS, 0x0F, "\t"},
-        KeyEventRow{"at 2 press F1", ms(2000), Kind::PRESS, 0x3B, std::string("\0;", 2)},
-        KeyEventRow{"at 2 press F2", ms(2000), Kind::PRESS, 0x3C, std::string("\0<", 2)},
-        KeyEventRow{"at 2 press F10", ms(2000), Kind::PRESS, 0x44, std::string("\0D", 2)},
-        KeyEventRow{"at 2 press F11", ms(2000), Kind::PRESS, 0x57, std::string("\0W", 2)},
-        KeyEventRow{"at 2 press F12", ms(2000), Kind::PRESS, 0x58, std::string("\0X", 2)},
-        KeyEventRow{"at 2 press ,", ms(2000), Kind::PRESS, 0x33, ","},
-        KeyEventRow{"at 2 press .", ms(2000), Kind::PRESS, 0x34, "."},
-        KeyEventRow{"at 2 press /", ms(2000), Kind::PRESS, 0x35, "/"},
-        KeyEventRow{"at 2 press ;", ms(2000), Kind::PRESS, 0x27, ";"},
-        KeyEventRow{"at 2 press '", ms(2000), Kind::PRESS, 0x28, "'"},
-        KeyEventRow{"at 2 press `", ms(2000), Kind::PRESS, 0x29, "`"},
-        KeyEventRow{"at 2 press -", ms(2000), Kind::PRESS, 0x0C, "-"},
-        KeyEventRow{"at 2 press =", ms(2000), Kind::PRESS, 0x0D, "="},
-        KeyEventRow{"at 2 press [", ms(2000), Kind::PRESS, 0x1A, "["},
-        KeyEventRow{"at 2 press ]", ms(2000), Kind::PRESS, 0x1B, "]"},
-        KeyEventRow{"at 2 press \\", ms(2000), Kind::PRESS, 0x2B, "\\"},
-        KeyEventRow{"at 2 press LSHIFT", ms(2000), Kind::PRESS, 0x2A, ""},
-        KeyEventRow{"at 2.000000001 release SPACE", 2'000'000'001, Kind::RELEASE, 0x39, ""}));
+    ::testing::Values(KeyEventRow{"at 1.5 press UP", ms(1500), Kind::PRESS, 0x48, std::string("\0H", 2)},
+                      KeyEventRow{"+0.5 release UP", ms(750), Kind::RELEASE, 0x48, ""},
+                      KeyEventRow{"+0 press DOWN", ms(250), Kind::PRESS, 0x50, std::string("\0P", 2)},
+                      KeyEventRow{"at 2 press LEFT", ms(2000), Kind::PRESS, 0x4B, std::string("\0K", 2)},
+                      KeyEventRow{"at 2 press right", ms(2000), Kind::PRESS, 0x4D, std::string("\0M", 2)},
+                      KeyEventRow{"at 2 press A", ms(2000), Kind::PRESS, 0x1E, "a"},
+                      KeyEventRow{"at 2 press z", ms(2000), Kind::PRESS, 0x2C, "z"},
+                      KeyEventRow{"at 2 press 0", ms(2000), Kind::PRESS, 0x0B, "0"},
+                      KeyEventRow{"at 2 press 1", ms(2000), Kind::PRESS, 0x02, "1"},
+                      KeyEventRow{"at 2 press ENTER", ms(2000), Kind::PRESS, 0x1C, "\r"},
+                      KeyEventRow{"at 2 press ESC", ms(2000), Kind::PRESS, 0x01, "\x1b"},
+                      KeyEventRow{"at 2 press SPACE", ms(2000), Kind::PRESS, 0x39, " "},
+                      KeyEventRow{"at 2 press BACKSPACE", ms(2000), Kind::PRESS, 0x0E, "\b"},
+                      KeyEventRow{"at 2 press TAB", ms(2000), Kind::PRESS, 0x0F, "\t"},
+                      KeyEventRow{"at 2 press F1", ms(2000), Kind::PRESS, 0x3B, std::string("\0;", 2)},
+                      KeyEventRow{"at 2 press F2", ms(2000), Kind::PRESS, 0x3C, std::string("\0<", 2)},
+                      KeyEventRow{"at 2 press F10", ms(2000), Kind::PRESS, 0x44, std::string("\0D", 2)},
+                      KeyEventRow{"at 2 press F11", ms(2000), Kind::PRESS, 0x57, std::string("\0W", 2)},
+                      KeyEventRow{"at 2 press F12", ms(2000), Kind::PRESS, 0x58, std::string("\0X", 2)},
+                      KeyEventRow{"at 2 press ,", ms(2000), Kind::PRESS, 0x33, ","},
+                      KeyEventRow{"at 2 press .", ms(2000), Kind::PRESS, 0x34, "."},
+                      KeyEventRow{"at 2 press /", ms(2000), Kind::PRESS, 0x35, "/"},
+                      KeyEventRow{"at 2 press ;", ms(2000), Kind::PRESS, 0x27, ";"},
+                      KeyEventRow{"at 2 press '", ms(2000), Kind::PRESS, 0x28, "'"},
+                      KeyEventRow{"at 2 press `", ms(2000), Kind::PRESS, 0x29, "`"},
+                      KeyEventRow{"at 2 press -", ms(2000), Kind::PRESS, 0x0C, "-"},
+                      KeyEventRow{"at 2 press =", ms(2000), Kind::PRESS, 0x0D, "="},
+                      KeyEventRow{"at 2 press [", ms(2000), Kind::PRESS, 0x1A, "["},
+                      KeyEventRow{"at 2 press ]", ms(2000), Kind::PRESS, 0x1B, "]"},
+                      KeyEventRow{"at 2 press \\", ms(2000), Kind::PRESS, 0x2B, "\\"},
+                      KeyEventRow{"at 2 press LSHIFT", ms(2000), Kind::PRESS, 0x2A, ""},
+                      KeyEventRow{"at 2.000000001 release SPACE", 2'000'000'001, Kind::RELEASE, 0x39, ""}));
 
 struct TypedRow {
   int make_code;
@@ -92,8 +91,9 @@ TEST(ScriptType, TypesEachCharacterOnItsKeyWithTheShiftedText) {
   Script script = parse_script("at 1 type aB+,.:{ENTER}{F2}{esc}{#}{{}{}}", "s");
   std::vector<TypedRow> typed = presses(script);
   const std::vector<std::pair<int, std::string>> expected{
-      {0x1E, "a"}, {0x30, "B"}, {0x0D, "+"}, {0x33, ","}, {0x34, "."},  {0x27, ":"},
-      {0x1C, "\r"}, {0x3C, std::string("\0<", 2)}, {0x01, "\x1b"}, {0x04, "#"}, {0x1A, "{"}, {0x1B, "}"}};
+      {0x1E, "a"},    {0x30, "B"}, {0x0D, "+"},  {0x33, ","},
+      {0x34, "."},    {0x27, ":"}, {0x1C, "\r"}, {0x3C, std::string("\0<", 2)},
+      {0x01, "\x1b"}, {0x04, "#"}, {0x1A, "{"},  {0x1B, "}"}};
   ASSERT_EQ(typed.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(typed[i].make_code, expected[i].first) << "key " << i;
@@ -188,28 +188,21 @@ TEST_P(MalformedScript, IsRefusedNamingTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, MalformedScript,
-    ::testing::Values(MalformedRow{"press A", 1, "starts with"},
-                      MalformedRow{"at 1 press A\n\nat x press A", 3, "\"at x press A\""},
-                      MalformedRow{"at 1 press A\nat -1 quit", 2, "not a time"},
-                      MalformedRow{"at 1 press A\nat 1e3 quit", 2, "not a time"},
-                      MalformedRow{"at 2 press A\nat 1 press B", 2, "earlier"},
-                      MalformedRow{"+ 1 quit", 1, "starts with"},
-                      MalformedRow{"at 1", 1, "event is missing"},
-                      MalformedRow{"at", 1, "needs a time"},
-                      MalformedRow{"at 1 hold A", 1, "unknown event \"hold\""},
-                      MalformedRow{"at 1 press", 1, "key name is missing"},
-                      MalformedRow{"at 1 press NOKEY", 1, "unknown key \"NOKEY\""},
-                      MalformedRow{"at 1 press +", 1, "unknown key \"+\""},
-                      MalformedRow{"at 1 press A B", 1, "unexpected \"B\""},
-                      MalformedRow{"# fine\nat 1 type {F13}", 2, "unknown key \"F13\""},
-                      MalformedRow{"at 1 type {ENTER", 1, "no closing"},
-                      MalformedRow{"at 1 type {}", 1, "key name is missing"},
-                      MalformedRow{"at 1 type", 1, "nothing to type"},
-                      MalformedRow{"at 1 type caf\xc3\xa9", 1, "no key types"},
-                      MalformedRow{"at 1 snapshot", 1, "needs a name"},
-                      MalformedRow{"at 1 snapshot two words", 1, "unexpected"},
-                      MalformedRow{"at 1 quit now", 1, "unexpected \"now\""},
-                      MalformedRow{"at 0.1234567891 quit", 1, "nine decimals"}));
+    ::testing::Values(
+        MalformedRow{"press A", 1, "starts with"}, MalformedRow{"at 1 press A\n\nat x press A", 3, "\"at x press A\""},
+        MalformedRow{"at 1 press A\nat -1 quit", 2, "not a time"},
+        MalformedRow{"at 1 press A\nat 1e3 quit", 2, "not a time"},
+        MalformedRow{"at 2 press A\nat 1 press B", 2, "earlier"}, MalformedRow{"+ 1 quit", 1, "starts with"},
+        MalformedRow{"at 1", 1, "event is missing"}, MalformedRow{"at", 1, "needs a time"},
+        MalformedRow{"at 1 hold A", 1, "unknown event \"hold\""}, MalformedRow{"at 1 press", 1, "key name is missing"},
+        MalformedRow{"at 1 press NOKEY", 1, "unknown key \"NOKEY\""},
+        MalformedRow{"at 1 press +", 1, "unknown key \"+\""}, MalformedRow{"at 1 press A B", 1, "unexpected \"B\""},
+        MalformedRow{"# fine\nat 1 type {F13}", 2, "unknown key \"F13\""},
+        MalformedRow{"at 1 type {ENTER", 1, "no closing"}, MalformedRow{"at 1 type {}", 1, "key name is missing"},
+        MalformedRow{"at 1 type", 1, "nothing to type"}, MalformedRow{"at 1 type caf\xc3\xa9", 1, "no key types"},
+        MalformedRow{"at 1 snapshot", 1, "needs a name"}, MalformedRow{"at 1 snapshot two words", 1, "unexpected"},
+        MalformedRow{"at 1 quit now", 1, "unexpected \"now\""},
+        MalformedRow{"at 0.1234567891 quit", 1, "nine decimals"}));
 
 }  // namespace
 }  // namespace vortan::headless

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "backend_rig.hpp"
-#include "vortan/sdl_backend.hpp"
 #include "vortan/program.hpp"
+#include "vortan/sdl_backend.hpp"
 
 namespace vortan::testing {
 namespace {

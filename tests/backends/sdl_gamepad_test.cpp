@@ -123,10 +123,10 @@ TEST_F(SdlGamepadTest, ButtonsAreTheKeysOfTheGameAndTheMenu) {
     int make_code;
     std::string text;
   };
-  for (const Row& row : {Row{"dpup", MAKE_UP, UP}, Row{"dpdown", MAKE_DOWN, DOWN}, Row{"dpleft", MAKE_LEFT, LEFT},
-                         Row{"dpright", MAKE_RIGHT, RIGHT}, Row{"a", 0x1C, "\r"}, Row{"b", 0x01, "\x1b"},
-                         Row{"start", 0x3C, F2}, Row{"back", 0x10, "q"}, Row{"leftshoulder", 0x33, ","},
-                         Row{"rightshoulder", 0x34, "."}}) {
+  for (const Row& row :
+       {Row{"dpup", MAKE_UP, UP}, Row{"dpdown", MAKE_DOWN, DOWN}, Row{"dpleft", MAKE_LEFT, LEFT},
+        Row{"dpright", MAKE_RIGHT, RIGHT}, Row{"a", 0x1C, "\r"}, Row{"b", 0x01, "\x1b"}, Row{"start", 0x3C, F2},
+        Row{"back", 0x10, "q"}, Row{"leftshoulder", 0x33, ","}, Row{"rightshoulder", 0x34, "."}}) {
     EXPECT_EQ(scan_code_after([&] { gamepad->set_button(row.button, true); }, row.make_code), row.make_code)
         << row.button;
     EXPECT_EQ(scan_code_after([&] { gamepad->set_button(row.button, false); }, row.make_code + BREAK),
@@ -161,8 +161,7 @@ TEST_F(SdlGamepadTest, TheLeftStickWalksPastHalfWayAndStopsNearTheMiddle) {
   gamepad->set_axis("leftx", 0);
   settle();
   EXPECT_EQ(services->machine().scan_code, MAKE_RIGHT);
-  EXPECT_EQ(scan_code_after([&] { gamepad->set_button("dpright", false); }, MAKE_RIGHT + BREAK),
-            MAKE_RIGHT + BREAK);
+  EXPECT_EQ(scan_code_after([&] { gamepad->set_button("dpright", false); }, MAKE_RIGHT + BREAK), MAKE_RIGHT + BREAK);
   EXPECT_EQ(queued_keys(), std::vector<std::string>{RIGHT});
 }
 

@@ -81,15 +81,15 @@ TEST(SpeakerTimer, APitchIsTheTimersClockOverAWholeDivisor) {
     int divisor;  // 1193182 / asked, rounded
   };
   const std::vector<Row> rows{
-      {37, 32248},      // 32248.2: the lowest tone the programs may play
-      {440, 2712},      // 2711.8
-      {800, 1491},      // 1491.5 less a little: the console bell
-      {1000, 1193},     // 1193.2
-      {4000, 298},      // 298.3
-      {15000, 80},      // 79.5
-      {32767, 36},      // 36.4: the highest the programs may play
-      {18.2, 65535},    // 65559.5, more than the timer's 16 bits hold
-      {2000000, 1},     // 0.6 rounds to 1, not to 0
+      {37, 32248},    // 32248.2: the lowest tone the programs may play
+      {440, 2712},    // 2711.8
+      {800, 1491},    // 1491.5 less a little: the console bell
+      {1000, 1193},   // 1193.2
+      {4000, 298},    // 298.3
+      {15000, 80},    // 79.5
+      {32767, 36},    // 36.4: the highest the programs may play
+      {18.2, 65535},  // 65559.5, more than the timer's 16 bits hold
+      {2000000, 1},   // 0.6 rounds to 1, not to 0
   };
   for (const Row& row : rows) {
     EXPECT_EQ(speaker_divisor(row.asked), row.divisor) << row.asked;
@@ -326,9 +326,9 @@ void report(const char* driver, const SoundTiming& t) {
       "[ sound    ] %s: %d samples at %.0f Hz (%.2f ms), %.2f ms behind the timeline, latency %.2f ms;"
       " %llu callbacks, lag %.2f / %.2f / %.2f ms (min / mean / max), longest gap %.2f ms,"
       " %llu resyncs, %.2f ms jumped, %llu late tones (latest %.2f ms)\n",
-      driver, t.buffer_samples, t.sample_rate, t.buffer_seconds() * 1e3, t.schedule_delay * 1e3,
-      t.latency() * 1e3, static_cast<unsigned long long>(t.callbacks), t.lag_min * 1e3, t.lag_mean() * 1e3,
-      t.lag_max * 1e3, t.longest_gap * 1e3, static_cast<unsigned long long>(t.resyncs), t.jumped * 1e3,
+      driver, t.buffer_samples, t.sample_rate, t.buffer_seconds() * 1e3, t.schedule_delay * 1e3, t.latency() * 1e3,
+      static_cast<unsigned long long>(t.callbacks), t.lag_min * 1e3, t.lag_mean() * 1e3, t.lag_max * 1e3,
+      t.longest_gap * 1e3, static_cast<unsigned long long>(t.resyncs), t.jumped * 1e3,
       static_cast<unsigned long long>(t.late_tones), t.latest_start * 1e3);
   ::testing::Test::RecordProperty("latency_ms", std::to_string(t.latency() * 1e3));
   ::testing::Test::RecordProperty("lag_mean_ms", std::to_string(t.lag_mean() * 1e3));
@@ -527,8 +527,7 @@ TEST(SpeakerDevice, LongerSilenceClosesTheDeviceAndTheNextToneOpensItAndSoundsWh
       audio.pause_when_silent();
     }
     ASSERT_TRUE(audio.closed_for_silence());
-    EXPECT_GE(steady_seconds() - (asked_at + 0.05),
-              SdlAudio::PAUSE_AFTER_SILENCE + SdlAudio::CLOSE_AFTER_PAUSE - 0.02);
+    EXPECT_GE(steady_seconds() - (asked_at + 0.05), SdlAudio::PAUSE_AFTER_SILENCE + SdlAudio::CLOSE_AFTER_PAUSE - 0.02);
     EXPECT_TRUE(audio.open()) << "a device closed for silence is still there for the next tone";
     // Closed: SDL's audio thread has ended, so silence wakes nothing.
     EXPECT_FALSE(audio_thread_runs(false));

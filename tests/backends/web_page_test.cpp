@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "vortan/pc_keys.hpp"
 #include "core/snapshot.hpp"
 #include "vortan/machine.hpp"
+#include "vortan/pc_keys.hpp"
 #include "web/web_keys.hpp"
 #include "web/web_picture.hpp"
 
@@ -15,7 +15,7 @@ namespace vortan::web {
 namespace {
 
 struct KeyCase {
-  const char* code;  // KeyboardEvent.code
+  const char* code;   // KeyboardEvent.code
   const char* typed;  // KeyboardEvent.key
   bool ctrl;
   int make_code;
@@ -25,20 +25,20 @@ struct KeyCase {
 TEST(WebKeys, CodesAreKeyPositionsAndTheTextIsWhatTheLayoutTyped) {
   const KeyCase cases[] = {
       {"KeyA", "a", false, 0x1E, "a"},
-      {"KeyA", "A", false, 0x1E, "A"},            // with Shift
-      {"KeyQ", "a", false, 0x10, "a"},            // a French keyboard's A sits where Q is
-      {"KeyA", "a", true, 0x1E, "\x01"},          // Ctrl+A
+      {"KeyA", "A", false, 0x1E, "A"},    // with Shift
+      {"KeyQ", "a", false, 0x10, "a"},    // a French keyboard's A sits where Q is
+      {"KeyA", "a", true, 0x1E, "\x01"},  // Ctrl+A
       {"Digit3", "#", false, 0x04, "#"},
       {"Enter", "Enter", false, 0x1C, "\r"},
       {"Escape", "Escape", false, 0x01, "\x1b"},
       {"ArrowLeft", "ArrowLeft", false, 0x4B, std::string("\0K", 2)},
       {"F2", "F2", false, 0x3C, std::string("\0<", 2)},
-      {"Numpad8", "8", false, 0x48, "8"},                                 // Num Lock on
-      {"Numpad8", "ArrowUp", false, 0x48, std::string("\0H", 2)},         // Num Lock off
+      {"Numpad8", "8", false, 0x48, "8"},                          // Num Lock on
+      {"Numpad8", "ArrowUp", false, 0x48, std::string("\0H", 2)},  // Num Lock off
       {"NumpadDecimal", "Delete", false, 0x53, std::string("\0S", 2)},
       {"ShiftLeft", "Shift", false, 0x2A, ""},
       {"IntlBackslash", "<", false, 0x56, "<"},
-      {"KeyE", "é", false, 0x12, ""},                                     // no code page 437 text typed
+      {"KeyE", "é", false, 0x12, ""},  // no code page 437 text typed
   };
   for (const KeyCase& c : cases) {
     const keys::PcKey* key = pc_key_for_code(c.code);
@@ -53,13 +53,22 @@ TEST(WebKeys, CodesAreKeyPositionsAndTheTextIsWhatTheLayoutTyped) {
 
 TEST(WebKeys, TheNamedCodesAllFindTheirKey) {
   // The keys of the table by the codes the page sends for them.
-  const char* codes[] = {"Escape", "Minus", "Equal", "Backspace", "Tab", "BracketLeft", "BracketRight",
-                         "ControlLeft", "Semicolon", "Quote", "Backquote", "Backslash", "Comma", "Period",
-                         "Slash", "ShiftRight", "AltLeft", "Space", "CapsLock", "NumLock", "ScrollLock",
-                         "Home", "ArrowUp", "PageUp", "ArrowRight", "End", "ArrowDown", "PageDown", "Insert",
-                         "Delete", "ControlRight", "AltRight", "PrintScreen", "MetaLeft", "MetaRight",
-                         "ContextMenu", "NumpadSubtract", "NumpadAdd", "NumpadMultiply", "NumpadDivide",
-                         "NumpadEnter", "Numpad0", "Numpad9", "F1", "F12", "KeyZ", "Digit0"};
+  const char* codes[] = {"Escape",         "Minus",       "Equal",
+                         "Backspace",      "Tab",         "BracketLeft",
+                         "BracketRight",   "ControlLeft", "Semicolon",
+                         "Quote",          "Backquote",   "Backslash",
+                         "Comma",          "Period",      "Slash",
+                         "ShiftRight",     "AltLeft",     "Space",
+                         "CapsLock",       "NumLock",     "ScrollLock",
+                         "Home",           "ArrowUp",     "PageUp",
+                         "ArrowRight",     "End",         "ArrowDown",
+                         "PageDown",       "Insert",      "Delete",
+                         "ControlRight",   "AltRight",    "PrintScreen",
+                         "MetaLeft",       "MetaRight",   "ContextMenu",
+                         "NumpadSubtract", "NumpadAdd",   "NumpadMultiply",
+                         "NumpadDivide",   "NumpadEnter", "Numpad0",
+                         "Numpad9",        "F1",          "F12",
+                         "KeyZ",           "Digit0"};
   for (const char* code : codes) EXPECT_NE(pc_key_for_code(code), nullptr) << code;
 }
 

@@ -18,8 +18,8 @@ enum class Kind { FIXED, HEADING, BLANK, PARAGRAPH };
 struct Block {
   int first, last, colour;
   Kind kind;
-  std::string_view text;  // FIXED and HEADING: the exact text
-  int indent;             // PARAGRAPH: blanks before its first line
+  std::string_view text;                // FIXED and HEADING: the exact text
+  int indent;                           // PARAGRAPH: blanks before its first line
   std::vector<std::string_view> facts;  // PARAGRAPH: words its text must hold
 };
 
@@ -29,7 +29,12 @@ const std::vector<Block>& layout() {
       {2, 2, 10, Kind::FIXED, "          Instructions to Vortan", 0, {}},
       {3, 3, 14, Kind::HEADING, "*****The object of the game ", 0, {}},
       {4, 4, 0, Kind::BLANK, "", 0, {}},
-      {5, 9, 9, Kind::PARAGRAPH, "", 7,
+      {5,
+       9,
+       9,
+       Kind::PARAGRAPH,
+       "",
+       7,
        {"level", "storyline", "30 main levels", "computer cards", "force fields", "laser", "walls"}},
       {10, 10, 0, Kind::BLANK, "", 0, {}},
       {11, 11, 14, Kind::HEADING, "*****Moving", 0, {}},
@@ -105,12 +110,8 @@ TEST(HowtoInstructionText, EveryLineHasItsColourAndKind) {
       EXPECT_EQ(entry.colour, block.colour);
       switch (block.kind) {
         case Kind::FIXED:
-        case Kind::HEADING:
-          EXPECT_EQ(entry.text, block.text);
-          break;
-        case Kind::BLANK:
-          EXPECT_EQ(entry.text, " ");
-          break;
+        case Kind::HEADING: EXPECT_EQ(entry.text, block.text); break;
+        case Kind::BLANK: EXPECT_EQ(entry.text, " "); break;
         case Kind::PARAGRAPH: {
           // Only the first line of a paragraph is indented; every line has words.
           const int expected_indent = number == block.first ? block.indent : 0;
@@ -152,8 +153,8 @@ TEST(HowtoInstructionText, ParagraphsKeepTheirFacts) {
       paragraph += std::string(line(number).text) + " ";
     }
     for (std::string_view fact : block.facts) {
-      EXPECT_NE(paragraph.find(fact), std::string::npos) << "lines " << block.first << "-" << block.last
-                                                         << " lack \"" << fact << "\": " << paragraph;
+      EXPECT_NE(paragraph.find(fact), std::string::npos)
+          << "lines " << block.first << "-" << block.last << " lack \"" << fact << "\": " << paragraph;
     }
   }
 }

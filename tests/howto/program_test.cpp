@@ -30,16 +30,17 @@ std::vector<std::string> expected_screen(bool animated, int top) {
   std::vector<std::string> rows;
   for (std::string_view row : BANNER_ROWS) rows.push_back(animated ? trimmed(row) : "");
   rows.push_back(animated ? std::string(27, ' ') + std::string(SPACED_TITLE) : "");
-  for (int k = 0; k < 17; ++k) rows.push_back(trimmed(INSTRUCTION_LINES.at(static_cast<std::size_t>(top - 1 + k)).text));
+  for (int k = 0; k < 17; ++k)
+    rows.push_back(trimmed(INSTRUCTION_LINES.at(static_cast<std::size_t>(top - 1 + k)).text));
   return rows;
 }
 
 TEST(HowtoProgram, RunsHeadlessAndShowsTheRulesScreens) {
   TemporaryFolder folder;
-  const std::string script = "at 0.1 snapshot start\n"
-                             "at 2 snapshot banner\n" +
-                             key_presses("DOWN", 60, 2.1) + "at 4 snapshot bottom\n" +
-                             "at 4.2 press SPACE\n";
+  const std::string script =
+      "at 0.1 snapshot start\n"
+      "at 2 snapshot banner\n" +
+      key_presses("DOWN", 60, 2.1) + "at 4 snapshot bottom\n" + "at 4.2 press SPACE\n";
   const int status = test_support::run_executable(HOWTO_PROGRAM, folder.path(), {.script = script});
   ASSERT_NE(status, -1) << "the program did not exit";
   EXPECT_EQ(status, 0);

@@ -146,15 +146,9 @@ class GamepadRouteBackend final : public DelegatingBackend {
 
   void make(const Move& move) {
     switch (move.kind) {
-      case Move::QUIT:
-        machine_->quit_requested = true;
-        return;
-      case Move::BUTTON:
-        gamepad_->set_button(move.control, move.value != 0);
-        break;
-      case Move::STICK:
-        gamepad_->set_axis(move.control, move.value);
-        break;
+      case Move::QUIT: machine_->quit_requested = true; return;
+      case Move::BUTTON: gamepad_->set_button(move.control, move.value != 0); break;
+      case Move::STICK: gamepad_->set_axis(move.control, move.value); break;
       case Move::LETTER:
         sdl::push_key_event(inner(), move.control, move.value != 0, false, sdl::MOD_SHIFT);
         if (move.value != 0) sdl::push_text_event(inner(), move.control);

@@ -10,7 +10,8 @@ namespace vortan::launcher::testing {
 
 std::unique_ptr<Backend> headless_backend(const std::filesystem::path& scratch, const std::string& script) {
   std::filesystem::path path;
-  for (int n = 1; path.empty() || std::filesystem::exists(path); ++n) path = scratch / ("script" + std::to_string(n) + ".txt");
+  for (int n = 1; path.empty() || std::filesystem::exists(path); ++n)
+    path = scratch / ("script" + std::to_string(n) + ".txt");
   write_file(path, script);
   return make_headless_backend(path.string());
 }

@@ -33,7 +33,9 @@ struct UnlockCase {
   bool unbeatable, practice_2, practice_3;
 };
 
-void PrintTo(const UnlockCase& c, std::ostream* out) { *out << "game.dat " << (c.flags ? "\"" + *c.flags + "\"" : "missing"); }
+void PrintTo(const UnlockCase& c, std::ostream* out) {
+  *out << "game.dat " << (c.flags ? "\"" + *c.flags + "\"" : "missing");
+}
 
 class Unlocks : public ::testing::TestWithParam<UnlockCase> {};
 
@@ -79,10 +81,10 @@ TEST(MenuCursor, SkipsEntriesThatCannotBeChosenAndWrapsRound) {
   // New game, [Continue], [Unbeatable], Practice 1, [Practice 2], [Practice 3], Instructions, Quit.
   MenuCursor cursor(entries);
   EXPECT_EQ(cursor.selected(), 0);
-  const std::vector<std::pair<MenuKey, int>> steps = {
-      {MenuKey::DOWN, 3}, {MenuKey::DOWN, 6}, {MenuKey::DOWN, 7}, {MenuKey::DOWN, 0},
-      {MenuKey::UP, 7},   {MenuKey::HOME, 0}, {MenuKey::END, 7},  {MenuKey::UP, 6},
-      {MenuKey::UP, 3},   {MenuKey::UP, 0},   {MenuKey::NONE, 0}};
+  const std::vector<std::pair<MenuKey, int>> steps = {{MenuKey::DOWN, 3}, {MenuKey::DOWN, 6}, {MenuKey::DOWN, 7},
+                                                      {MenuKey::DOWN, 0}, {MenuKey::UP, 7},   {MenuKey::HOME, 0},
+                                                      {MenuKey::END, 7},  {MenuKey::UP, 6},   {MenuKey::UP, 3},
+                                                      {MenuKey::UP, 0},   {MenuKey::NONE, 0}};
   for (const auto& [key, expected] : steps) {
     cursor.move(entries, key);
     EXPECT_EQ(cursor.selected(), expected) << "after key " << static_cast<int>(key);
@@ -107,8 +109,9 @@ TEST(MenuChoice, PracticeLevelWritesItsLevelNumberForTheGame) {
   PlayerHome home;
   home.put("game.dat", "1100\r\n");
   // Down twice: past the locked entries to practice level 1, then 2.
-  menu_prints(home, "at 0.3 press DOWN\n+0.05 release DOWN\n+0.1 press DOWN\n+0.05 release DOWN\n"
-                    "+0.1 press ENTER\n+0.05 release ENTER\n");
+  menu_prints(home,
+              "at 0.3 press DOWN\n+0.05 release DOWN\n+0.1 press DOWN\n+0.05 release DOWN\n"
+              "+0.1 press ENTER\n+0.05 release ENTER\n");
   EXPECT_EQ(home.get("LW.CHK"), " 33 \r\n");
   EXPECT_FALSE(home.has("LG.FLG"));
 }
@@ -125,7 +128,8 @@ TEST(MenuChoice, EscapeLeavesTheInstructionsAsTheFooterSays) {
   PlayerHome home;
   // End and Up reach Instructions; Esc there brings the menu back, where Home
   // and Enter start a new game.
-  const auto prints = menu_prints(home, "at 0.3 type {END}{UP}{ENTER}\n+1 type {ESC}\n+1 type {HOME}{ENTER}\n+2 quit\n");
+  const auto prints =
+      menu_prints(home, "at 0.3 type {END}{UP}{ENTER}\n+1 type {ESC}\n+1 type {HOME}{ENTER}\n+2 quit\n");
   const bool shown = std::any_of(prints.begin(), prints.end(), [](const Print& print) {
     return print.text.find("Instructions to Vortan") != std::string::npos;
   });

@@ -34,7 +34,8 @@ struct SavedGamesCase {
 TEST(SavedGamesCheck, CountsTheSlotsTheGameLoadsAsSaved) {
   const SavedGamesCase cases[] = {
       {"ten empty slots", empty_slots(), 10, true},
-      {"spaces, an empty line, no last line end", " 0 , \"*Nothing\" ,0,0\r\n\r\n" + empty_slots().substr(18, 9 * 18 - 2), 10, true},
+      {"spaces, an empty line, no last line end",
+       " 0 , \"*Nothing\" ,0,0\r\n\r\n" + empty_slots().substr(18, 9 * 18 - 2), 10, true},
       {"a field too many", with_slot_4("4,Pa,t,1,50"), 4, false},
       {"a line end in a name", with_slot_4("4,\"Pa\rt     \",1,50"), 4, false},
       {"a field too few", with_slot_4("4,\"Pat     \",1"), 4, false},
@@ -63,12 +64,15 @@ TEST(PlayerFileCheck, PutsBackUnreadableSettingsAndReportsDamagedSaves) {
   const RepairCase cases[] = {
       // A kill while quitting used to leave the speed empty, and every start
       // after it stopped with "Input past end of file: speed.dat line 1".
-      {"speed empty", "speed.dat", "", " 70 \r\n", "speed.dat was empty; it holds its first-run content \" 70 \\x0D\\x0A\" again"},
+      {"speed empty", "speed.dat", "", " 70 \r\n",
+       "speed.dat was empty; it holds its first-run content \" 70 \\x0D\\x0A\" again"},
       {"speed blank", "speed.dat", "  \r\n", " 70 \r\n", "speed.dat held \"  \\x0D\\x0A\", nothing the game can read"},
       {"speed read", "speed.dat", "-10 \r\n", "-10 \r\n", ""},
       {"speed not a number", "speed.dat", "fast\r\n", "fast\r\n", ""},
-      {"flags empty", "game.dat", "", "0000\r\n", "game.dat was empty; it holds its first-run content \"0000\\x0D\\x0A\" again"},
-      {"flags an empty line", "game.dat", "\r\n", "0000\r\n", "game.dat held \"\\x0D\\x0A\", nothing the game can read"},
+      {"flags empty", "game.dat", "", "0000\r\n",
+       "game.dat was empty; it holds its first-run content \"0000\\x0D\\x0A\" again"},
+      {"flags an empty line", "game.dat", "\r\n", "0000\r\n",
+       "game.dat held \"\\x0D\\x0A\", nothing the game can read"},
       {"flags read", "game.dat", "1101\r\n", "1101\r\n", ""},
       {"saves damaged", "GFX/SM.gfx", with_slot_4("4,Pa,t,1,50"), with_slot_4("4,Pa,t,1,50"),
        "SM.gfx is damaged at slot 4: slots 4 to 9 cannot be read; it is left as it is"},

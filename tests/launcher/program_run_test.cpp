@@ -68,8 +68,8 @@ TEST(ProgramRunner, PassesOnOnlyTheRunsOwnVariables) {
   EXPECT_TRUE(has_line(lines, "HOME=" + (folder / "home").string()));
   EXPECT_TRUE(has_line(lines, "TMPDIR=" + folder.path().string()));
   EXPECT_TRUE(has_line(lines, "RUNNER_TEST_OTHER=kept"));
-  for (const char* name : {"VORTAN_TONE_LOG", "VORTAN_RECORD", "VORTAN_RUNNER_TEST_OTHER", "XDG_CONFIG_HOME",
-                           "XDG_DATA_HOME"}) {
+  for (const char* name :
+       {"VORTAN_TONE_LOG", "VORTAN_RECORD", "VORTAN_RUNNER_TEST_OTHER", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
     EXPECT_FALSE(has_name(lines, name)) << name;
   }
   int homes = 0;
@@ -80,8 +80,8 @@ TEST(ProgramRunner, PassesOnOnlyTheRunsOwnVariables) {
 // A program that never ends is killed at the run's time limit, and says so.
 TEST(ProgramRunner, KillsARunThatOutlastsItsLimit) {
   TemporaryFolder folder("vortan-program-run");
-  const int status = test_support::run_executable("/usr/bin/sleep", folder.path(),
-                                                  {.arguments = {"600"}, .time_limit_seconds = 1});
+  const int status =
+      test_support::run_executable("/usr/bin/sleep", folder.path(), {.arguments = {"600"}, .time_limit_seconds = 1});
   EXPECT_EQ(status, -1);
   EXPECT_NE(test_support::run_errors(folder.path()).find("still running after 1 seconds"), std::string::npos);
 }

@@ -155,8 +155,7 @@ TEST(LauncherProgram, ASingleProgramIsRecordedAndReplayedThroughTheEnvironment) 
   write_file(run.place("LW.CHK"), " 1 \r\n");
   write_file(run.place("speed.dat"), " 70 \r\n");
   const std::string token(game::START_TOKEN);
-  const std::string game_script =
-      "at 3 type {SPACE}\n+3 press RIGHT\n+0.5 release RIGHT\n+0.2 type ..\n+0.5 type q\n";
+  const std::string game_script = "at 3 type {SPACE}\n+3 press RIGHT\n+0.5 release RIGHT\n+0.2 type ..\n+0.5 type q\n";
   const Outcome recorded = run.run_program(VORTAN1_PROGRAM, {token}, game_script, {.record = "game.rec"});
   ASSERT_EQ(recorded.status, 0) << recorded.errors;
   ASSERT_EQ(read_file(run.place("speed.dat")), " 90 \r\n");
@@ -165,8 +164,8 @@ TEST(LauncherProgram, ASingleProgramIsRecordedAndReplayedThroughTheEnvironment) 
   // Back to the starting speed; the replay's presenter has keys of its own,
   // which do not count.
   write_file(run.place("speed.dat"), " 70 \r\n");
-  const Outcome replayed = run.run_program(VORTAN1_PROGRAM, {token}, "at 1 type q\nat 100000 quit\n",
-                                           {.replay = "game.rec"});
+  const Outcome replayed =
+      run.run_program(VORTAN1_PROGRAM, {token}, "at 1 type q\nat 100000 quit\n", {.replay = "game.rec"});
   EXPECT_EQ(replayed.status, 0) << replayed.errors;
   EXPECT_EQ(replayed.errors.find("replay"), std::string::npos) << replayed.errors;
   EXPECT_EQ(read_file(run.place("speed.dat")), " 90 \r\n");

@@ -48,20 +48,19 @@ TEST(Settings, ReadsEveryKey) {
 
 TEST(Settings, BadLinesAreReportedWithTheirNumberAndIgnored) {
   const ParsedSettings parsed = parse_settings(
-      "scale = 2\n"             // 1: good
-      "colour = red\n"          // 2: unknown key
-      "scale = huge\n"          // 3: not a number: scale stays 2
-      "just some words\n"       // 4: no "="
-      "= 4\n"                   // 5: no key
-      "volume = 101\n"          // 6: out of range
-      "fullscreen = maybe\n"    // 7: not yes or no
-      "aspect = 16:9\n"         // 8: no such aspect
-      "scale = -1\n"            // 9: out of range
-      "aspect = square\n",      // 10: good
+      "scale = 2\n"           // 1: good
+      "colour = red\n"        // 2: unknown key
+      "scale = huge\n"        // 3: not a number: scale stays 2
+      "just some words\n"     // 4: no "="
+      "= 4\n"                 // 5: no key
+      "volume = 101\n"        // 6: out of range
+      "fullscreen = maybe\n"  // 7: not yes or no
+      "aspect = 16:9\n"       // 8: no such aspect
+      "scale = -1\n"          // 9: out of range
+      "aspect = square\n",    // 10: good
       "my.cfg");
   const std::vector<std::pair<int, std::string>> expected = {
-      {2, "colour"}, {3, "huge"}, {4, "just some words"}, {5, "= 4"},
-      {6, "101"},    {7, "maybe"}, {8, "16:9"},           {9, "-1"}};
+      {2, "colour"}, {3, "huge"}, {4, "just some words"}, {5, "= 4"}, {6, "101"}, {7, "maybe"}, {8, "16:9"}, {9, "-1"}};
   ASSERT_EQ(parsed.problems.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const std::string& problem = parsed.problems[i];
@@ -106,9 +105,8 @@ TEST(Settings, EveryLineOfTheGeneratedFileReachesTheWindow) {
   const std::string text = settings_file_text(Settings{});
   EXPECT_EQ(text.find("yet"), std::string::npos) << text;
   const std::vector<std::pair<std::string, std::string>> changes = {
-      {"scale", "3"},    {"fullscreen", "yes"}, {"aspect", "square"},
-      {"integer_scaling", "yes"}, {"sound", "no"}, {"volume", "7"},
-      {"pause_on_focus_loss", "yes"}, {"mute_on_focus_loss", "yes"}};
+      {"scale", "3"},  {"fullscreen", "yes"}, {"aspect", "square"},           {"integer_scaling", "yes"},
+      {"sound", "no"}, {"volume", "7"},       {"pause_on_focus_loss", "yes"}, {"mute_on_focus_loss", "yes"}};
   const WindowSettings defaults = window_settings(Settings{});
   std::size_t settings_seen = 0;
   std::istringstream lines(text);

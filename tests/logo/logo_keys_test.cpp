@@ -79,7 +79,6 @@ struct KeyCase {
 };
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.moment; }
 
-
 class LogoKey : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(LogoKey, EndsTheProgramAtTheEndOfTheFrameDelayInProgress) {
@@ -97,8 +96,7 @@ TEST_P(LogoKey, EndsTheProgramAtTheEndOfTheFrameDelayInProgress) {
 
 INSTANTIATE_TEST_SUITE_P(
     LogoKeyMoments, LogoKey,
-    ::testing::Values(KeyCase{"second burst of static", 7, 10},
-                      KeyCase{"bands of static", 18, 20},
+    ::testing::Values(KeyCase{"second burst of static", 7, 10}, KeyCase{"bands of static", 18, 20},
                       KeyCase{"left sweep", testing::SWEEP_LEFT_FIRST + 37, testing::SWEEP_LEFT_FIRST + 37},
                       KeyCase{"one-second pause", testing::PAUSE_FIRST + 3, testing::PAUSE_FIRST + 69},
                       KeyCase{"two-second pause", testing::HOLD_FIRST + 10, testing::HOLD_FIRST + 139},

@@ -18,9 +18,8 @@ using testing::ReferenceRandom;
 
 void expect_screen(const IndexedPicture& picture, const Screen& expected, const std::string& moment) {
   const auto difference = compare_screen(picture, expected);
-  EXPECT_EQ(difference.count, 0) << moment << ": first at (" << difference.first_x << ", "
-                                 << difference.first_y << ") is " << difference.actual << ", wanted "
-                                 << difference.wanted;
+  EXPECT_EQ(difference.count, 0) << moment << ": first at (" << difference.first_x << ", " << difference.first_y
+                                 << ") is " << difference.actual << ", wanted " << difference.wanted;
 }
 
 void put_column(Screen& screen, int x, std::uint8_t colour) {

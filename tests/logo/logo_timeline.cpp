@@ -11,12 +11,8 @@ void put_speckle(test_support::Screen& screen, int left, int top) {
   }
 }
 
-void put_name(test_support::Screen& screen) {
-  test_support::put_font_text(screen, "Mol-Dravo", 120, 96, 71, 7, 6);
-}
+void put_name(test_support::Screen& screen) { test_support::put_font_text(screen, "Mol-Dravo", 120, 96, 71, 7, 6); }
 
-void put_word(test_support::Screen& screen) {
-  test_support::put_font_text(screen, "Software", 124, 109, 63, 7, 6);
-}
+void put_word(test_support::Screen& screen) { test_support::put_font_text(screen, "Software", 124, 109, 63, 7, 6); }
 
 }  // namespace vortan::logo::testing

@@ -10,15 +10,15 @@
 
 namespace vortan::logo::testing {
 
-inline constexpr int STATIC_REFRESHES = 20;  // three bursts and the bands, 5 each
-inline constexpr int GROW_FIRST = STATIC_REFRESHES + 1;      // i = 0 .. 100
-inline constexpr int SWEEP_RIGHT_FIRST = GROW_FIRST + 101;   // x = 40 .. 280
+inline constexpr int STATIC_REFRESHES = 20;                       // three bursts and the bands, 5 each
+inline constexpr int GROW_FIRST = STATIC_REFRESHES + 1;           // i = 0 .. 100
+inline constexpr int SWEEP_RIGHT_FIRST = GROW_FIRST + 101;        // x = 40 .. 280
 inline constexpr int SWEEP_LEFT_FIRST = SWEEP_RIGHT_FIRST + 241;  // x = 280 .. 40
-inline constexpr int SHRINK_FIRST = SWEEP_LEFT_FIRST + 241;  // i = 0 .. 100
-inline constexpr int PAUSE_FIRST = SHRINK_FIRST + 101;       // 70 refreshes
-inline constexpr int UNFOLD_FIRST = PAUSE_FIRST + 70;        // i = 0 .. 31
-inline constexpr int FADE_FIRST = UNFOLD_FIRST + 32;         // i = 32 .. 64
-inline constexpr int HOLD_FIRST = FADE_FIRST + 33;           // 140 refreshes
+inline constexpr int SHRINK_FIRST = SWEEP_LEFT_FIRST + 241;       // i = 0 .. 100
+inline constexpr int PAUSE_FIRST = SHRINK_FIRST + 101;            // 70 refreshes
+inline constexpr int UNFOLD_FIRST = PAUSE_FIRST + 70;             // i = 0 .. 31
+inline constexpr int FADE_FIRST = UNFOLD_FIRST + 32;              // i = 32 .. 64
+inline constexpr int HOLD_FIRST = FADE_FIRST + 33;                // 140 refreshes
 inline constexpr int LAST_STATIC_FIRST = HOLD_FIRST + 140;
 inline constexpr int LAST_REFRESH = LAST_STATIC_FIRST + STATIC_REFRESHES - 1;
 static_assert(LAST_REFRESH == 999);

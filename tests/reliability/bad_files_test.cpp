@@ -290,7 +290,9 @@ const BadScript SCRIPT_ROWS[] = {
     {"TimeNonNumber", "at 1 press SPACE\nat soon quit\n", 1, {"Bad input script", "line 2", "is not a time"}},
     {"UnknownKey", "at 1 press SPACE\n+1 press WARP\n", 1, {"Bad input script", "line 2", "unknown key"}},
     {"Junk", JUNK, 1, {"Bad input script", "line 1"}},
-    {"Huge", repeated("# nothing but a comment\n") + "at 1 press SPACE\n+1 quit\n", 1,
+    {"Huge",
+     repeated("# nothing but a comment\n") + "at 1 press SPACE\n+1 quit\n",
+     1,
      {"File too large", "input script", "is larger than 1048576 bytes"}},
 };
 
@@ -326,11 +328,11 @@ void PrintTo(const BadSettings& row, std::ostream* out) { *out << row.name; }
 const BadSettings SETTINGS_ROWS[] = {
     {"Empty", "", {}},
     {"CutShort", "scale = 2\nvolume =", {"2: volume is a percentage from 0 to 100, not \"\"; ignored"}},
-    {"OutOfRange", "scale = 99\nvolume = -1\n",
-     {"1: scale is a whole number", "2: volume is a percentage"}},
+    {"OutOfRange", "scale = 99\nvolume = -1\n", {"1: scale is a whole number", "2: volume is a percentage"}},
     {"NonNumber", "volume = loud\n", {"1: volume is a percentage from 0 to 100, not \"loud\""}},
     {"Junk", JUNK + "\n", {"1: not a \"key = value\" line"}},
-    {"Huge", repeated("# a comment\n") + "sound = maybe\n",
+    {"Huge",
+     repeated("# a comment\n") + "sound = maybe\n",
      {"cannot be read (File too large); the default settings are used"}},
 };
 
@@ -384,8 +386,7 @@ TEST(FolderInsteadOfAFile, InputScriptIsReportedAsAFolder) {
   PlayerScratch run;
   run.write_player_files();
   std::filesystem::create_directories(run.place("folder.script"));
-  const Outcome outcome =
-      run.run(VORTAN1_PROGRAM, {"/V7R4TN1GO"}, "", run.place("folder.script"));
+  const Outcome outcome = run.run(VORTAN1_PROGRAM, {"/V7R4TN1GO"}, "", run.place("folder.script"));
   EXPECT_EQ(outcome.status, 1);
   EXPECT_NE(outcome.errors.find("Path/File access error: input script " + run.place("folder.script").string() +
                                 " is a folder"),

@@ -77,16 +77,14 @@ TEST_P(SpriteListErrors, NameTheEntryOfTheList) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, SpriteListErrors,
-    ::testing::Values(
-        SpriteListCase{"TooLargeForItsImage", "LUP,10,7\r\nLUP,70,10\r\n", "Illegal function call",
-                       "GFX\\GFXLIST.LST entry 2, line 2"},
-        SpriteListCase{"NameLeavesTheFolder", "LUP,10,7\r\n..\\..\\LUP,1,1\r\n", "Bad file name",
-                       "GFX\\GFXLIST.LST entry 2, line 2"},
-        SpriteListCase{"PictureMissing", "LUP,10,7\r\nDN1,7,7\r\n", "File not found",
-                       "GFX\\DN1.GFX (GFX\\GFXLIST.LST entry 2, line 2)"}),
-    [](const auto& test_info) { return std::string(test_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, SpriteListErrors,
+                         ::testing::Values(SpriteListCase{"TooLargeForItsImage", "LUP,10,7\r\nLUP,70,10\r\n",
+                                                          "Illegal function call", "GFX\\GFXLIST.LST entry 2, line 2"},
+                                           SpriteListCase{"NameLeavesTheFolder", "LUP,10,7\r\n..\\..\\LUP,1,1\r\n",
+                                                          "Bad file name", "GFX\\GFXLIST.LST entry 2, line 2"},
+                                           SpriteListCase{"PictureMissing", "LUP,10,7\r\nDN1,7,7\r\n", "File not found",
+                                                          "GFX\\DN1.GFX (GFX\\GFXLIST.LST entry 2, line 2)"}),
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // Each "+T" line adds to the time of the line before; ten lines of nearly
 // 10^9 seconds overflowed the 64-bit count of nanoseconds.

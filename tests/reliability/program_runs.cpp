@@ -7,7 +7,8 @@ FileTree files_under(const std::filesystem::path& folder) {
   FileTree files;
   if (!std::filesystem::exists(folder)) return files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) files[std::filesystem::relative(entry.path(), folder).string()] = read_file(entry.path());
+    if (entry.is_regular_file())
+      files[std::filesystem::relative(entry.path(), folder).string()] = read_file(entry.path());
   }
   return files;
 }
@@ -44,7 +45,7 @@ void PlayerScratch::write_player_files() const {
 }
 
 Outcome PlayerScratch::run(const char* program, const std::vector<std::string>& words, const std::string& script,
-                        const std::filesystem::path& script_path) const {
+                           const std::filesystem::path& script_path) const {
   const int status = test_support::run_executable(program, scratch_.path(),
                                                   {.arguments = words,
                                                    .script = script,

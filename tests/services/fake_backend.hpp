@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "vortan/virtual_clock_backend.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/machine.hpp"
+#include "vortan/virtual_clock_backend.hpp"
 
 namespace vortan::testing {
 
@@ -35,9 +35,9 @@ class FakeBackend : public VirtualClockBackend {
   std::vector<Tone> tones;
   std::vector<double> stops;
   std::vector<double> beeps;
-  std::vector<Tone> logged_tones;  // seconds holds the ticks here
+  std::vector<Tone> logged_tones;   // seconds holds the ticks here
   std::vector<std::string> prints;  // "G row column colour text"
-  std::vector<double> waits;  // every deadline asked for
+  std::vector<double> waits;        // every deadline asked for
   int polls = 0;
 
   // Keys typed at the current time, one key event per character.

@@ -184,7 +184,12 @@ TEST_F(ServicesFiles, FailuresHaveThePlatformTexts) {
       {"delete missing", [&] { services_.delete_file("none.txt"); }, "File not found"},
       {"rename missing", [&] { services_.rename_file("none.txt", "c.txt"); }, "File not found"},
       {"rename onto existing", [&] { services_.rename_file("a.txt", "B.TXT"); }, "File already exists"},
-      {"read unopened", [&] { std::string s; services_.read_items(3, s); }, "Bad file number"},
+      {"read unopened",
+       [&] {
+         std::string s;
+         services_.read_items(3, s);
+       },
+       "Bad file number"},
       {"bad number", [&] { services_.open_for_reading("a.txt", 0); }, "Bad file number"},
       {"write to reading file",
        [&] {

@@ -115,13 +115,13 @@ TEST_F(ServicesKeyboard, InputTextItemRules) {
     const char* typed;
     const char* item;
   } rows[] = {
-      {"\"a, b \"\r", "a, b "},      // quotes keep commas and blanks
-      {"  \"q\"  \r", "q"},          // blanks around a quoted item
-      {"\"open\r", "open"},          // no closing quote: the rest of the line
-      {"abc\b\bx\r", "ax"},          // backspace editing
-      {"abc\x1bxy\r", "xy"},         // Esc takes back the whole line
+      {"\"a, b \"\r", "a, b "},  // quotes keep commas and blanks
+      {"  \"q\"  \r", "q"},      // blanks around a quoted item
+      {"\"open\r", "open"},      // no closing quote: the rest of the line
+      {"abc\b\bx\r", "ax"},      // backspace editing
+      {"abc\x1bxy\r", "xy"},     // Esc takes back the whole line
       {"\r", ""},
-      {"a\tb\r", "ab"},              // control characters are not typed
+      {"a\tb\r", "ab"},  // control characters are not typed
   };
   for (const auto& row : rows) {
     services_.clear_screen();

@@ -20,12 +20,16 @@ TEST_F(ServicesProgram, StatusesOfTheWaysABodyEnds) {
 // an abort: a huge file once ended in std::bad_alloc and SIGABRT.
 TEST_F(ServicesProgram, OtherExceptionsAreReportedWithStatusOne) {
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(run_program(services_, [](Services&) { throw std::bad_alloc(); }, "vortan1"), 1);
+  EXPECT_EQ(run_program(
+                services_, [](Services&) { throw std::bad_alloc(); }, "vortan1"),
+            1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "vortan1: Out of memory: the program could not get the memory it needs\n");
   backend_.press_at(1.0, 0x1C, "\r");
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(run_program(services_, [](Services&) { throw std::logic_error("bug"); }, "vortan1"), 1);
+  EXPECT_EQ(run_program(
+                services_, [](Services&) { throw std::logic_error("bug"); }, "vortan1"),
+            1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "vortan1: Internal error: bug\n");
   EXPECT_EQ(text_screen_lines(machine())[0], "Internal error");
 }

@@ -83,10 +83,12 @@ TEST_F(ServicesScreenChanges, DrawingMarksEveryChangedPixelInTheTilesItTouches) 
       {"an ellipse of no height", [](Services& s) { s.draw_circle(50, 50, 0.4, 9); }, 16 * 8},
       {"an image in XOR", [&](Services& s) { s.draw_image(250, 101, sprite, DrawMode::XOR); }, 32 * 8},
       {"an image copied", [&](Services& s) { s.draw_image(0, 0, sprite, DrawMode::COPY); }, 32 * 8},
-      {"text clipped at the last column", [](Services& s) {
+      {"text clipped at the last column",
+       [](Services& s) {
          s.set_cursor(25, 38);
          s.print_text("ABCDEFG", Ending::NONE);
-       }, 32 * 8},
+       },
+       32 * 8},
   };
   for (const DrawCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -143,12 +145,12 @@ TEST(ScreenChanges, TilesOfTheSameColumnsJoinDownwards) {
   ScreenChanges changes;
   EXPECT_TRUE(changes.everything());  // the first picture is shown whole
   changes.clear();
-  changes.mark(0, 0, 31, 20);       // tiles 0-1 in rows of tiles 0-2
-  changes.mark(300, 5, 319, 5);     // tile 18-19 in row of tiles 0
-  changes.mark(16, 24, 40, 24);     // tiles 1-2 in row of tiles 3
-  changes.mark(310, 195, 700, 900); // clipped to the picture below
-  EXPECT_EQ(changes.rectangles(320, 200), (std::vector<ScreenRectangle>{
-                                              {0, 0, 32, 24}, {288, 0, 32, 8}, {16, 24, 32, 8}, {304, 192, 16, 8}}));
+  changes.mark(0, 0, 31, 20);        // tiles 0-1 in rows of tiles 0-2
+  changes.mark(300, 5, 319, 5);      // tile 18-19 in row of tiles 0
+  changes.mark(16, 24, 40, 24);      // tiles 1-2 in row of tiles 3
+  changes.mark(310, 195, 700, 900);  // clipped to the picture below
+  EXPECT_EQ(changes.rectangles(320, 200),
+            (std::vector<ScreenRectangle>{{0, 0, 32, 24}, {288, 0, 32, 8}, {16, 24, 32, 8}, {304, 192, 16, 8}}));
 }
 
 TEST(ScreenChanges, RectanglesThatDifferShrinkToWhatChanged) {

@@ -36,21 +36,19 @@ struct PaletteRow {
 
 TEST(ServicesPalette, KnownVgaEntries) {
   const PaletteRow rows[] = {
-      {0, {0, 0, 0}},      {1, {0, 0, 42}},     {2, {0, 42, 0}},     {4, {42, 0, 0}},
-      {5, {42, 0, 42}},    {6, {42, 21, 0}},    {7, {42, 42, 42}},   {8, {21, 21, 21}},
-      {10, {21, 63, 21}},  {14, {63, 63, 21}},  {15, {63, 63, 63}},  {16, {0, 0, 0}},
-      {17, {5, 5, 5}},     {23, {24, 24, 24}},  {28, {45, 45, 45}},  {31, {63, 63, 63}},
-      {32, {0, 0, 63}},    {33, {16, 0, 63}},   {36, {63, 0, 63}},   {40, {63, 0, 0}},
-      {44, {63, 63, 0}},   {48, {0, 63, 0}},    {50, {0, 63, 31}},   {52, {0, 63, 63}},
-      {55, {0, 16, 63}},   {56, {31, 31, 63}},  {80, {45, 45, 63}},  {103, {45, 49, 63}},
-      {104, {0, 0, 28}},   {112, {28, 0, 0}},   {128, {14, 14, 28}}, {152, {20, 20, 28}},
-      {176, {0, 0, 16}},   {184, {16, 0, 0}},   {200, {8, 8, 16}},   {224, {11, 11, 16}},
-      {247, {11, 12, 16}}, {248, {0, 0, 0}},    {255, {0, 0, 0}},
+      {0, {0, 0, 0}},      {1, {0, 0, 42}},     {2, {0, 42, 0}},     {4, {42, 0, 0}},    {5, {42, 0, 42}},
+      {6, {42, 21, 0}},    {7, {42, 42, 42}},   {8, {21, 21, 21}},   {10, {21, 63, 21}}, {14, {63, 63, 21}},
+      {15, {63, 63, 63}},  {16, {0, 0, 0}},     {17, {5, 5, 5}},     {23, {24, 24, 24}}, {28, {45, 45, 45}},
+      {31, {63, 63, 63}},  {32, {0, 0, 63}},    {33, {16, 0, 63}},   {36, {63, 0, 63}},  {40, {63, 0, 0}},
+      {44, {63, 63, 0}},   {48, {0, 63, 0}},    {50, {0, 63, 31}},   {52, {0, 63, 63}},  {55, {0, 16, 63}},
+      {56, {31, 31, 63}},  {80, {45, 45, 63}},  {103, {45, 49, 63}}, {104, {0, 0, 28}},  {112, {28, 0, 0}},
+      {128, {14, 14, 28}}, {152, {20, 20, 28}}, {176, {0, 0, 16}},   {184, {16, 0, 0}},  {200, {8, 8, 16}},
+      {224, {11, 11, 16}}, {247, {11, 12, 16}}, {248, {0, 0, 0}},    {255, {0, 0, 0}},
   };
   for (const auto& row : rows) {
     const Rgb6 actual = default_vga_palette()[static_cast<std::size_t>(row.index)];
-    EXPECT_EQ(actual, row.colour) << "entry " << row.index << " is (" << int(actual.red) << ", "
-                                  << int(actual.green) << ", " << int(actual.blue) << ")";
+    EXPECT_EQ(actual, row.colour) << "entry " << row.index << " is (" << int(actual.red) << ", " << int(actual.green)
+                                  << ", " << int(actual.blue) << ")";
   }
 }
 
@@ -74,9 +72,7 @@ TEST_F(ServicesScreen, PaletteEntryTakesRedGreenBlueEncoding) {
 }
 
 TEST_F(ServicesScreen, PaletteEntryRefusesComponentsAboveSixtyThreeAndBadIndexes) {
-  const struct {
-    double index, colour;
-  } bad[] = {{1, 64}, {1, 256 * 64}, {1, 65536 * 64}, {1, -1}, {-1, 0}, {256, 0}};
+  const struct { double index, colour; } bad[] = {{1, 64}, {1, 256 * 64}, {1, 65536 * 64}, {1, -1}, {-1, 0}, {256, 0}};
   for (const auto& row : bad) {
     try {
       services_.set_palette_entry(row.index, row.colour);
@@ -196,7 +192,8 @@ TEST_F(ServicesScreen, CircleIsAspectCorrectedEllipse) {
 }
 
 TEST_F(ServicesScreen, XorTwiceRestoresAndZeroLeavesScreen) {
-  for (int i = 0; i < 64; ++i) machine().pixels[static_cast<std::size_t>(1000 + i * 7)] = static_cast<std::uint8_t>(i * 3);
+  for (int i = 0; i < 64; ++i)
+    machine().pixels[static_cast<std::size_t>(1000 + i * 7)] = static_cast<std::uint8_t>(i * 3);
   const auto before = machine().pixels;
   const SpriteImage image = image_of(3, 2, {0, 5, 255, 1, 0, 128});
   services_.draw_image(2, 3, image, DrawMode::XOR);

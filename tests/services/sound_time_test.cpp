@@ -53,8 +53,7 @@ TEST_F(ServicesSoundTime, ARestDelaysTheNextToneAndDurationZeroStops) {
 }
 
 TEST_F(ServicesSoundTime, BadTonesAreRefused) {
-  const std::pair<double, double> bad[] = {{1, 1},     {36, 1},    {36.5, 1},  {-5, 1},
-                                           {32768, 1}, {440, -1}, {440, 65536}};
+  const std::pair<double, double> bad[] = {{1, 1}, {36, 1}, {36.5, 1}, {-5, 1}, {32768, 1}, {440, -1}, {440, 65536}};
   for (const auto& [frequency, duration] : bad) {
     try {
       services_.play_tone(frequency, duration);
@@ -85,8 +84,8 @@ TEST_F(ServicesSoundTime, ClockMovesInWholeTicksWithHundredths) {
     double reading;
   } rows[] = {
       {0.0, 0.0},
-      {0.05, 0.0},                  // less than a tick
-      {CLOCK_TICK, 0.05},           // one tick, 0.0549 to hundredths
+      {0.05, 0.0},         // less than a tick
+      {CLOCK_TICK, 0.05},  // one tick, 0.0549 to hundredths
       {2 * CLOCK_TICK - 1e-4, 0.05},
       {2 * CLOCK_TICK, 0.11},
       {100 * CLOCK_TICK, 5.49},
@@ -108,12 +107,9 @@ TEST_F(ServicesSoundTime, WaitSecondsEndsOnTheFirstTickFarEnough) {
     double start, seconds;
     int ticks;  // ticks of the clock after the tick of the start
   } rows[] = {
-      {0.0, 2.0, 37},  // 36 ticks are 1.978 s
-      {0.0, 1.0, 19},
-      {0.0, 0.01, 1},  // below one tick: the next tick
-      {0.03, 0.001, 1},
-      {0.0, 0.05, 1},
-      {0.0, CLOCK_TICK, 1},
+      {0.0, 2.0, 37},                    // 36 ticks are 1.978 s
+      {0.0, 1.0, 19},   {0.0, 0.01, 1},  // below one tick: the next tick
+      {0.03, 0.001, 1}, {0.0, 0.05, 1}, {0.0, CLOCK_TICK, 1},
   };
   for (const auto& row : rows) {
     backend_.time = row.start;

@@ -83,13 +83,10 @@ TEST_F(ServicesGraphicsText, EndingsMoveTheCursor) {
     Ending ending;
     int row, column;
   } rows[] = {
-      {1, "Lives:", Ending::NEXT_ZONE, 5, 15},
-      {1, "", Ending::NEXT_ZONE, 5, 15},
-      {15, "ab", Ending::NEXT_ZONE, 5, 29},
-      {14, "x", Ending::NEXT_ZONE, 5, 29},
+      {1, "Lives:", Ending::NEXT_ZONE, 5, 15}, {1, "", Ending::NEXT_ZONE, 5, 15},
+      {15, "ab", Ending::NEXT_ZONE, 5, 29},    {14, "x", Ending::NEXT_ZONE, 5, 29},
       {29, "ab", Ending::NEXT_ZONE, 6, 1},  // no zone starts after column 29 in 40 columns
-      {3, "abc", Ending::NONE, 5, 6},
-      {3, "abc", Ending::NEWLINE, 6, 1},
+      {3, "abc", Ending::NONE, 5, 6},          {3, "abc", Ending::NEWLINE, 6, 1},
   };
   for (const auto& row : rows) {
     services_.set_cursor(5, row.start_column);

@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "game/progress/save_records.hpp"
-#include "vortan/virtual_clock_backend.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/services.hpp"
+#include "vortan/virtual_clock_backend.hpp"
 
 namespace vortan::soak {
 namespace {

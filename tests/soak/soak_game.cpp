@@ -52,7 +52,8 @@ std::pair<std::string, double> soak_script(const SoakGame& game) {
   const double passes = static_cast<double>(game.passes);
   const std::string header = "# A soak game's key stream.\n";
   if (!game.route_first) {
-    return {header + random_key_lines(game.seed, 0, SCRIPT_BASE_SECONDS + SCRIPT_SECONDS_PER_PASS * passes, true, 1), 0};
+    return {header + random_key_lines(game.seed, 0, SCRIPT_BASE_SECONDS + SCRIPT_SECONDS_PER_PASS * passes, true, 1),
+            0};
   }
   const RouteStart route = route_without_quit(read_all(route_script_path(game.level)));
   const double to = route.end + SCRIPT_BASE_SECONDS + SECONDS_PER_PASS_AT_70 * passes;
@@ -63,9 +64,9 @@ constexpr double RIGHT_CODE_CHANCE = 0.5;
 
 // Texts whose printing shows that a path of the game was taken.
 constexpr std::array<std::string_view, 13> COUNTED_PRINTS = {
-    "Correct!",    "Incorrect!",      "Access granted!", "You are missing CC", "Save number?",
-    "Cheater!!! The code is ",        "Level code:",     "Sound On",           "Pauseloop",
-    "Redo from start", "Lives:",      "Press a key...",  "Game Over!!!"};
+    "Correct!",    "Incorrect!", "Access granted!", "You are missing CC", "Save number?", "Cheater!!! The code is ",
+    "Level code:", "Sound On",   "Pauseloop",       "Redo from start",    "Lives:",       "Press a key...",
+    "Game Over!!!"};
 // The first lines of the endings that end the program.
 constexpr std::array<std::string_view, 5> ENDING_PRINTS = {
     "To get the cheat, complete the", "Wow... You beat the Almost unbeatable", "Practice level 2 is available",

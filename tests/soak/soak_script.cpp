@@ -35,8 +35,9 @@ class ScriptBuilder {
   }
 
   std::string lines() {
-    std::stable_sort(lines_.begin(), lines_.end(),
-                     [](const Line& a, const Line& b) { return a.time < b.time || (a.time == b.time && a.order < b.order); });
+    std::stable_sort(lines_.begin(), lines_.end(), [](const Line& a, const Line& b) {
+      return a.time < b.time || (a.time == b.time && a.order < b.order);
+    });
     std::string script;
     char time[32];
     for (const Line& line : lines_) {
@@ -63,8 +64,8 @@ constexpr std::array<std::string_view, 17> SINGLE_KEYS = {
 constexpr std::array<std::string_view, 7> TYPED_KEYS = {"+", "S", "Z", "A", "Y", "8", ":"};
 // Answers to "Save number?": slots, numbers that match no slot, and texts
 // that are not numbers.
-constexpr std::array<std::string_view, 14> SLOT_ANSWERS = {"0", "1", "4", "7", "9", "10", "-1", "3.5", "abc",
-                                                           "", " 2", "&H3", "12345678", "5,6"};
+constexpr std::array<std::string_view, 14> SLOT_ANSWERS = {"0",   "1",   "4", "7",  "9",   "10",       "-1",
+                                                           "3.5", "abc", "",  " 2", "&H3", "12345678", "5,6"};
 constexpr std::string_view NAME_CHARACTERS = "ABCabcxyz 0129,.-*\"'!";
 
 // Letters of level codes (A to Y), leaving out Q: typed where no dialogue
@@ -107,8 +108,7 @@ std::string random_key_lines(std::uint64_t seed, double from, double to, bool le
       // at the same time.
       const std::size_t a = random.below(ARROWS.size());
       if (arrow_up_at[a] <= t) {
-        const double hold =
-            pace * (random.chance(0.8) ? random.between(0.0005, 0.05) : random.between(0.05, 0.6));
+        const double hold = pace * (random.chance(0.8) ? random.between(0.0005, 0.05) : random.between(0.05, 0.6));
         script.press(t, ARROWS[a]);
         script.release(t + hold, ARROWS[a]);
         arrow_up_at[a] = t + hold;

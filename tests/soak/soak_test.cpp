@@ -166,8 +166,7 @@ const StateCase STATE_CASES[] = {
        st.terminal_count = 1;
        st.term_cannon_count[1] = 9;
      }},
-    {"key queue past the BIOS buffer",
-     [](auto&, auto& m) { m.key_queue.assign(vortan::KEY_QUEUE_CAPACITY + 1, "a"); }},
+    {"key queue past the BIOS buffer", [](auto&, auto& m) { m.key_queue.assign(vortan::KEY_QUEUE_CAPACITY + 1, "a"); }},
 };
 
 TEST(SoakChecks, EachSpoiltStateIsCaught) {
@@ -185,7 +184,8 @@ TEST(SoakChecks, EachSpoiltStateIsCaught) {
 std::string saved_games(int records) {
   std::string text;
   for (int slot = 0; slot < records; ++slot) {
-    text += vortan::game::save_record_line(static_cast<float>(slot), vortan::game::stored_slot_name("Ann"), 12, 70) + "\r\n";
+    text += vortan::game::save_record_line(static_cast<float>(slot), vortan::game::stored_slot_name("Ann"), 12, 70) +
+            "\r\n";
   }
   return text;
 }

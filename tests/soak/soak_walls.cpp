@@ -72,7 +72,8 @@ std::optional<std::string> WallWatch::problem(const game::Game& g) {
   if (level < 1 || st.start_y < 11) return std::nullopt;
   if (level != level_) draw_level(level, g);
   const Machine& m = g.services.machine();
-  auto missing = [&](const std::vector<int>& pixels, int colour, const std::string& what) -> std::optional<std::string> {
+  auto missing = [&](const std::vector<int>& pixels, int colour,
+                     const std::string& what) -> std::optional<std::string> {
     for (const int i : pixels) {
       const int x = i % SCREEN_WIDTH, y = i / SCREEN_WIDTH;
       if (m.pixels[static_cast<std::size_t>(i)] != colour && !let_off(x, y)) {
@@ -87,8 +88,8 @@ std::optional<std::string> WallWatch::problem(const game::Game& g) {
   if (auto p = missing(walls_, game::COLOUR_WALL, "wall")) return p;
   for (int f = 1; f <= st.force_field_count && f <= static_cast<int>(fields_.size()); ++f) {
     if (st.force_fields[static_cast<std::size_t>(f)].on != 1) continue;
-    if (auto p = missing(fields_[static_cast<std::size_t>(f - 1)], game::COLOUR_FORCE_FIELD,
-                         "field " + std::to_string(f))) {
+    if (auto p =
+            missing(fields_[static_cast<std::size_t>(f - 1)], game::COLOUR_FORCE_FIELD, "field " + std::to_string(f))) {
       return p;
     }
   }

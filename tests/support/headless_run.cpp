@@ -60,8 +60,8 @@ std::unique_ptr<Backend> make_script_backend(const std::filesystem::path& folder
 HeadlessRun::HeadlessRun(const std::string& script, const HeadlessSetup& setup)
     : folder_(setup.folder_prefix),
       backend_(make_script_backend(folder_.path(), script, setup)),
-      services_(std::make_unique<Services>(*backend_, setup.arguments,
-                                           FilePlaces{folder_.path(), setup.data_directory})) {}
+      services_(
+          std::make_unique<Services>(*backend_, setup.arguments, FilePlaces{folder_.path(), setup.data_directory})) {}
 
 int HeadlessRun::run(const std::function<int(Services&)>& entry) {
   const CurrentDirectory inside(folder_.path());

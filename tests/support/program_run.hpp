@@ -14,8 +14,8 @@ namespace vortan::test_support {
 // Every member has a default, so that a run names only what it sets:
 // {.script = "at 1 quit\n", .print_log = "prints.log"}.
 struct ProgramRun {
-  std::vector<std::string> arguments{};    // each one word of the command line
-  std::string script{};                    // the input script, written to script.txt in the folder
+  std::vector<std::string> arguments{};  // each one word of the command line
+  std::string script{};                  // the input script, written to script.txt in the folder
   // VORTAN_HEADLESS: empty, the folder's script.txt (written from `script`);
   // else this file as it stands (`script` is not written).
   std::filesystem::path script_path{};
@@ -43,8 +43,7 @@ struct ProgramRun {
 // first. The VORTAN_ variables of this process are not passed on, only the
 // run's own, so the run does not depend on the shell the tests were started
 // from.
-int run_executable(const std::filesystem::path& executable, const std::filesystem::path& folder,
-                   const ProgramRun& run);
+int run_executable(const std::filesystem::path& executable, const std::filesystem::path& folder, const ProgramRun& run);
 
 // What a run left on its standard output and error.
 std::string run_output(const std::filesystem::path& folder);

@@ -87,8 +87,7 @@ Snapshot read_snapshot(const std::filesystem::path& path) {
   return picture;
 }
 
-void put_font_text(Screen& screen, const std::string& text, int x, int y, int columns, int rows,
-                   std::uint8_t colour) {
+void put_font_text(Screen& screen, const std::string& text, int x, int y, int columns, int rows, std::uint8_t colour) {
   const auto& font = font_8x8();
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {

@@ -25,15 +25,12 @@ Snapshot read_snapshot(const std::filesystem::path& path);
 
 // A 320x200 picture of colour indexes, for expected screens.
 using Screen = std::array<std::uint8_t, SCREEN_WIDTH * SCREEN_HEIGHT>;
-inline std::uint8_t& at(Screen& screen, int x, int y) {
-  return screen[static_cast<std::size_t>(y * SCREEN_WIDTH + x)];
-}
+inline std::uint8_t& at(Screen& screen, int x, int y) { return screen[static_cast<std::size_t>(y * SCREEN_WIDTH + x)]; }
 
 // Sets `colour` where the 8x8 font has a pixel of `text` printed with its
 // top-left corner at (x, y), keeping only the first `columns` columns and
 // `rows` rows of the text's pixels.
-void put_font_text(Screen& screen, const std::string& text, int x, int y, int columns, int rows,
-                   std::uint8_t colour);
+void put_font_text(Screen& screen, const std::string& text, int x, int y, int columns, int rows, std::uint8_t colour);
 
 // How many pixels differ from the expected screen, and the first of them.
 struct ScreenDifference {

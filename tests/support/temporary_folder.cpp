@@ -4,8 +4,7 @@
 
 namespace vortan::test_support {
 
-CurrentDirectory::CurrentDirectory(const std::filesystem::path& path)
-    : previous_(std::filesystem::current_path()) {
+CurrentDirectory::CurrentDirectory(const std::filesystem::path& path) : previous_(std::filesystem::current_path()) {
   std::filesystem::current_path(path);
 }
 

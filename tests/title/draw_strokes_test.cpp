@@ -25,7 +25,6 @@ struct StrokeCase {
 };
 void PrintTo(const StrokeCase& c, std::ostream* out) { *out << c.name; }
 
-
 // Every case starts with the pen at (100, 100), colour 15 and no scale.
 std::vector<std::uint8_t> draw_case(Services& services, const char* strokes, PenState& pen) {
   services.enter_graphics_screen();
@@ -123,8 +122,8 @@ TEST_P(StrokeErrors, AreIllegalFunctionCalls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TitleStrokes, StrokeErrors,
-                         ::testing::Values("X", "P1,2", "R10;", "S0", "S256", "C256", "M10", "M10,", "M,5",
-                                           "M+,5", "R99999", "10", ","));
+                         ::testing::Values("X", "P1,2", "R10;", "S0", "S256", "C256", "M10", "M10,", "M,5", "M+,5",
+                                           "R99999", "10", ","));
 
 // Lines too far off the screen for the drawing services are refused, not
 // wrapped or overflowed.

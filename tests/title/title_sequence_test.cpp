@@ -48,9 +48,8 @@ void put_cells(Screen& screen, std::string_view text, int row, int column, std::
 
 void expect_screen(const IndexedPicture& picture, const Screen& expected, const std::string& moment) {
   const auto difference = compare_screen(picture, expected);
-  EXPECT_EQ(difference.count, 0) << moment << ": first at (" << difference.first_x << ", "
-                                 << difference.first_y << ") is " << difference.actual << ", wanted "
-                                 << difference.wanted;
+  EXPECT_EQ(difference.count, 0) << moment << ": first at (" << difference.first_x << ", " << difference.first_y
+                                 << ") is " << difference.actual << ", wanted " << difference.wanted;
 }
 
 struct TokenCase {
@@ -59,7 +58,6 @@ struct TokenCase {
   bool runs;
 };
 void PrintTo(const TokenCase& c, std::ostream* out) { *out << c.name; }
-
 
 class TitleToken : public ::testing::TestWithParam<TokenCase> {};
 
@@ -78,16 +76,13 @@ TEST_P(TitleToken, DecidesWhetherTheSequenceRuns) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(TitleTokens, TitleToken,
-                         ::testing::Values(TokenCase{"Empty", "", false},
-                                           TokenCase{"Exact", "VT1RUN", true},
-                                           TokenCase{"LeadingBlanks", "   VT1RUN", true},
-                                           TokenCase{"LowerCase", "vt1run", true},
-                                           TokenCase{"TrailingBlank", "VT1RUN ", false},
-                                           TokenCase{"Shorter", "VT1RU", false},
-                                           TokenCase{"Longer", "VT1RUNS", false},
-                                           TokenCase{"Twice", "VT1RUN VT1RUN", false}),
-                         [](const ::testing::TestParamInfo<TokenCase>& test_info) { return std::string(test_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    TitleTokens, TitleToken,
+    ::testing::Values(TokenCase{"Empty", "", false}, TokenCase{"Exact", "VT1RUN", true},
+                      TokenCase{"LeadingBlanks", "   VT1RUN", true}, TokenCase{"LowerCase", "vt1run", true},
+                      TokenCase{"TrailingBlank", "VT1RUN ", false}, TokenCase{"Shorter", "VT1RU", false},
+                      TokenCase{"Longer", "VT1RUNS", false}, TokenCase{"Twice", "VT1RUN VT1RUN", false}),
+    [](const ::testing::TestParamInfo<TokenCase>& test_info) { return std::string(test_info.param.name); });
 
 class TitleRun : public ::testing::Test {
  protected:
@@ -147,19 +142,17 @@ TEST_F(TitleRun, EndsWithTheClosingLineFadedOut) {
 struct KeyCase {
   const char* name;
   const char* key;
-  int press_tick;  // the key goes down in the middle of this tick
-  int end_tick;    // the check that notices it
+  int press_tick;    // the key goes down in the middle of this tick
+  int end_tick;      // the check that notices it
   Rgb6 trail, text;  // palette entries 1 and 4 at the end
 };
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
-
 
 class TitleKey : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(TitleKey, EndsTheProgramAtTheNextCheck) {
   const KeyCase& c = GetParam();
-  HeadlessRun run(at_tick(c.press_tick, std::string("press ") + c.key) + "+0.01 release " + c.key +
-                      "\nat 60 quit\n",
+  HeadlessRun run(at_tick(c.press_tick, std::string("press ") + c.key) + "+0.01 release " + c.key + "\nat 60 quit\n",
                   {.arguments = std::string(TITLE_START_TOKEN)});
   EXPECT_EQ(run.run(run_title), 0);
   EXPECT_NEAR(run.now(), tick_end(c.end_tick), 0.001);
@@ -180,10 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
         // after its first palette step.
         KeyCase{"FinalFrameHold", "A", 30, testing::HOLD_END, {0, 0, 41}, {41, 0, 0}},
         KeyCase{"TrailFade", "SPACE", testing::HOLD_END + 8, testing::HOLD_END + 8, {0, 0, 33}, {33, 0, 0}},
-        KeyCase{"CreditFadeIn", "ENTER", testing::TRAIL_FADE_END + 10, testing::TRAIL_FADE_END + 10,
-                {0, 0, 1}, {9, 0, 0}},
-        KeyCase{"ClosingHold", "ESC", testing::CLOSING_IN_END + 20, testing::CLOSING_HOLD_END + 1, {0, 0, 1},
-                {63, 0, 0}}),
+        KeyCase{
+            "CreditFadeIn", "ENTER", testing::TRAIL_FADE_END + 10, testing::TRAIL_FADE_END + 10, {0, 0, 1}, {9, 0, 0}},
+        KeyCase{
+            "ClosingHold", "ESC", testing::CLOSING_IN_END + 20, testing::CLOSING_HOLD_END + 1, {0, 0, 1}, {63, 0, 0}}),
     [](const ::testing::TestParamInfo<KeyCase>& test_info) { return std::string(test_info.param.name); });
 
 TEST(TitleQuit, ClosedWindowEndsOnAClearedScreen) {

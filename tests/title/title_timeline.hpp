@@ -8,8 +8,8 @@
 
 namespace vortan::title::testing {
 
-inline constexpr int ZOOM_END = 15;                 // frame i ends at tick i
-inline constexpr int HOLD_END = ZOOM_END + 37;      // the final frame held 2 s
+inline constexpr int ZOOM_END = 15;                   // frame i ends at tick i
+inline constexpr int HOLD_END = ZOOM_END + 37;        // the final frame held 2 s
 inline constexpr int TRAIL_FADE_END = HOLD_END + 41;  // v = 41 .. 1
 inline constexpr int CREDIT_IN_END = TRAIL_FADE_END + 64;
 inline constexpr int CREDIT_HOLD_END = CREDIT_IN_END + 19;

@@ -110,8 +110,7 @@ TEST(TitleGlyphs, EndOnAnEdgeAtEveryZoomScale) {
     const int bottom = 50 + 20 * scale / 4;
     for (const TitleGlyph& glyph : TITLE_GLYPHS) {
       draw_strokes(services, pen, glyph.strokes);
-      EXPECT_TRUE(pen.y == 50 || pen.y == bottom)
-          << glyph.letter << " at scale " << scale << " ends at y " << pen.y;
+      EXPECT_TRUE(pen.y == 50 || pen.y == bottom) << glyph.letter << " at scale " << scale << " ends at y " << pen.y;
     }
   }
 }

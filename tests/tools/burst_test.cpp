@@ -21,8 +21,8 @@ TEST_P(WaitingWalk, NoSecondCostsMoreThanAThirdOfTheHealth) {
   const vortan::routes::RouteStats& s = run.stats;
   EXPECT_TRUE(s.failure.empty() || s.failure == "game over") << s.failure;
   EXPECT_LE(s.worst_second, MOST_IN_A_SECOND)
-      << "level " << GetParam() << ": " << s.worst_second << " health lost in the second ending at (" << s.worst_x << ", "
-      << s.worst_y << "); " << s.hits << " hits, " << s.deaths << " deaths in the walk";
+      << "level " << GetParam() << ": " << s.worst_second << " health lost in the second ending at (" << s.worst_x
+      << ", " << s.worst_y << "); " << s.hits << " hits, " << s.deaths << " deaths in the walk";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WaitingWalk, ::testing::Range(1, 35));

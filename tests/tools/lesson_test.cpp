@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "levelcheck/check_level.hpp"
+#include "routes/route_run.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/temporary_folder.hpp"
-#include "routes/route_run.hpp"
 
 namespace vortan::levels {
 namespace {
@@ -31,8 +31,8 @@ enum class Kind { TERMINAL, CANNON, QUAD, CANNON_FIRE };
 struct Lesson {
   int level;
   const char* lesson;
-  Kind kind;                // what teaches it
-  std::vector<int> objects; // their numbers in the level (1-based, in file order)
+  Kind kind;                 // what teaches it
+  std::vector<int> objects;  // their numbers in the level (1-based, in file order)
 };
 
 void PrintTo(const Lesson& l, std::ostream* os) { *os << "level " << l.level << ": " << l.lesson; }
@@ -248,10 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Lesson{1, "an access card, a terminal that opens a force field", T, {1}},
         Lesson{2, "a laser cannon patrolling the top of a hall", F, {1}},
-        Lesson{3, "cannons above and below a hall", F, {1, 2}},
-        Lesson{3, "a standing cannon in its guard box", F, {3}},
-        Lesson{4, "two cards for two terminals", T, {1, 2}},
-        Lesson{4, "cannons patrolling the side walls", F, {1, 2}},
+        Lesson{3, "cannons above and below a hall", F, {1, 2}}, Lesson{3, "a standing cannon in its guard box", F, {3}},
+        Lesson{4, "two cards for two terminals", T, {1, 2}}, Lesson{4, "cannons patrolling the side walls", F, {1, 2}},
         Lesson{5, "a quad cannon travelling round a loop", Q, {1}},
         Lesson{6, "a terminal that stops quad cannons", T, {1}},
         Lesson{7, "a terminal that opens the way and starts standing cannons", T, {1}},
@@ -259,14 +257,12 @@ INSTANTIATE_TEST_SUITE_P(
         Lesson{8, "one field opened, another closed, to be switched back", T, {1, 2}},
         Lesson{9, "three cards opening three gates in turn", T, {1, 2, 3}},
         Lesson{10, "cannons firing along the corridor you walk", F, {1, 2, 3, 4, 5, 6}},
-        Lesson{11, "two quad cannons circling", Q, {1, 2}},
-        Lesson{12, "a hall run twice", T, {1, 2}},
+        Lesson{11, "two quad cannons circling", Q, {1, 2}}, Lesson{12, "a hall run twice", T, {1, 2}},
         Lesson{12, "a hall lined with cannons above and below", F, {1, 2, 3, 4, 5, 6, 7, 8}},
         Lesson{13, "each gate opens with a card found in the ring before", T, {1, 2}},
         Lesson{14, "standing cannons that block the gates", T, {1, 2, 3}},
         Lesson{14, "starting them opens the way but they fire", F, {1, 2, 3, 4, 5}},
-        Lesson{15, "a hub crossed by two quad cannons", Q, {1, 2}},
-        Lesson{15, "four arms to visit", T, {1, 2}},
+        Lesson{15, "a hub crossed by two quad cannons", Q, {1, 2}}, Lesson{15, "four arms to visit", T, {1, 2}},
         Lesson{16, "quad cannons swinging in shafts", Q, {1, 2, 3, 4}},
         Lesson{17, "locks whose two doors switch together", T, {1, 2, 3, 4, 5}},
         Lesson{18, "cannons on all four walls of one hall", F, {1, 2, 3, 4, 5, 6}},
@@ -276,10 +272,8 @@ INSTANTIATE_TEST_SUITE_P(
         Lesson{22, "four quad cannons weaving between the pillars", Q, {1, 2, 3, 4}},
         Lesson{23, "terminals that each switch more than one field", T, {1, 2, 3}},
         Lesson{24, "boxed cannons that still fire upwards", F, {3, 4, 5, 6, 7, 8}},
-        Lesson{24, "four terminals, nested doors", T, {1, 2, 3, 4}},
-        Lesson{24, "patrols over the hall", F, {1, 2}},
-        Lesson{25, "a maze with gates", T, {1, 2, 3}},
-        Lesson{25, "a cannon watching the way out", F, {1}},
+        Lesson{24, "four terminals, nested doors", T, {1, 2, 3, 4}}, Lesson{24, "patrols over the hall", F, {1, 2}},
+        Lesson{25, "a maze with gates", T, {1, 2, 3}}, Lesson{25, "a cannon watching the way out", F, {1}},
         Lesson{26, "four cards, four fields in one door", T, {1, 2, 3, 4}},
         Lesson{27, "the fort's guns face outward", F, {1, 2, 3, 4}},
         Lesson{27, "both gates of the fort, and the keep's doors", T, {1, 2, 3, 4}},

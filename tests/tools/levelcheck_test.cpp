@@ -40,7 +40,8 @@ TEST_P(BrokenLevelTest, IsRefusedNamingTheRecord) {
   bool found = false;
   for (const Problem& p : report.problems) {
     const std::string text = p.where + ": " + p.message;
-    const bool right_record = b.record == 0 ? p.record == 0 : text.find("record " + std::to_string(b.record) + ",") != std::string::npos;
+    const bool right_record =
+        b.record == 0 ? p.record == 0 : text.find("record " + std::to_string(b.record) + ",") != std::string::npos;
     found = found || (right_record && p.message.find(b.message) != std::string::npos);
   }
   EXPECT_TRUE(found) << "expected record " << b.record << " with \"" << b.message << "\", got:\n" << listing(report);
@@ -56,8 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenLevel{"exit_off_screen", 10, "Illegal function call"},
         BrokenLevel{"record_cut_short", 10, "Input past end of file"},
         // The checker's own rules.
-        BrokenLevel{"no_start", 0, "no player start"},
-        BrokenLevel{"no_exit", 0, "no exit pass"},
+        BrokenLevel{"no_start", 0, "no player start"}, BrokenLevel{"no_exit", 0, "no exit pass"},
         BrokenLevel{"start_facing_zero", 11, "starts facing 0"},
         BrokenLevel{"terminal_needs_absent_card", 9, "needs access card 2, and the level has cards 1 to 1"},
         BrokenLevel{"terminal_links_missing_field", 9, "switches force field 3, which the level does not have"},
@@ -107,9 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "after card 1, terminal 1 (stopping quad cannon 1 at (227, 147)) and a death, the exit can no "
                     "longer be reached"},
         // The first edition of level 25, as players met it.
-        BrokenLevel{"level25_first_edition", 129,
-                    "after card 1, terminal 1, card 2, card 3, terminal 3 (stopping quad cannon 1 at (33, 167), quad cannon 2 "
-                    "at (161, 23)) and a death, the exit can no longer be reached"},
+        BrokenLevel{
+            "level25_first_edition", 129,
+            "after card 1, terminal 1, card 2, card 3, terminal 3 (stopping quad cannon 1 at (33, 167), quad cannon 2 "
+            "at (161, 23)) and a death, the exit can no longer be reached"},
         // Shots and the lines of the level.
         BrokenLevel{"quad_shot_starts_on_wall", 10, "its leftward shot starts on the wall of record 5 at (160, 52)"},
         BrokenLevel{"quad_shot_crosses_field", 10, "its rightward shot flies through force field 1 at (160, 102)"},

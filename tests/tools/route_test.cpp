@@ -194,8 +194,7 @@ TEST_P(RouteTest, PlaysAsItsHeaderRecords) {
   try {
     game::main_program(g);
   } catch (const ProgramEnd&) {
-  } catch (const QuitRequested&) {
-  }
+  } catch (const QuitRequested&) {}
   EXPECT_TRUE(backend.correct) << "the code was not accepted";
   EXPECT_EQ(backend.figures, *recorded) << "the header of " << script.filename() << " records " << *recorded;
 }

@@ -43,9 +43,7 @@ std::vector<std::pair<const char*, Rect>> shot_rects(const Hazard& h, const game
   return rects;
 }
 
-std::string hazard_name(const Hazard& h) {
-  return (h.cannon ? "cannon " : "quad cannon ") + std::to_string(h.index);
-}
+std::string hazard_name(const Hazard& h) { return (h.cannon ? "cannon " : "quad cannon ") + std::to_string(h.index); }
 
 }  // namespace
 
@@ -109,8 +107,8 @@ void check_hazard_paths(const LoadedLevel& level, Services& scratch, Problems& p
           const int self = static_cast<int>(k);
           if (owner < 0) owner = self;
           else if (owner != self && crossings.insert({owner, self}).second) {
-            report(h, "its path crosses the path of " + hazard_name(hazards[static_cast<std::size_t>(owner)]) +
-                          " at " + at(px, py) + ": the two erase and mix each other");
+            report(h, "its path crosses the path of " + hazard_name(hazards[static_cast<std::size_t>(owner)]) + " at " +
+                          at(px, py) + ": the two erase and mix each other");
           }
         }
       }

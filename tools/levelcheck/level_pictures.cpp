@@ -92,8 +92,7 @@ bool linked(const game::GameState& st, int hazard) {
 
 }  // namespace
 
-std::vector<ObjectPicture> draw_object_pictures(const game::Game& g, const LevelRecords& records,
-                                                Services& scratch) {
+std::vector<ObjectPicture> draw_object_pictures(const game::Game& g, const LevelRecords& records, Services& scratch) {
   const game::GameState& st = g.state;
   std::vector<ObjectPicture> out;
   auto add = [&](int record, std::string name, Role role, int hazard, std::vector<Pixel> pixels) {
@@ -112,13 +111,11 @@ std::vector<ObjectPicture> draw_object_pictures(const game::Game& g, const Level
     const auto& v = r.values;
     const std::string name = record_object_name(r);
     if (r.kind == KIND_WALL && v.size() == 4) {
-      add(r.number, name, Role::WALL, 0, drawn_alone(scratch, [&](Services& s) {
-            s.draw_line(v[0], v[1], v[2], v[3], game::COLOUR_WALL);
-          }));
+      add(r.number, name, Role::WALL, 0,
+          drawn_alone(scratch, [&](Services& s) { s.draw_line(v[0], v[1], v[2], v[3], game::COLOUR_WALL); }));
     } else if (r.kind == KIND_FIELD && v.size() == 6) {
-      add(r.number, name, Role::FIELD, 0, drawn_alone(scratch, [&](Services& s) {
-            s.draw_line(v[0], v[1], v[2], v[3], game::COLOUR_FORCE_FIELD);
-          }));
+      add(r.number, name, Role::FIELD, 0,
+          drawn_alone(scratch, [&](Services& s) { s.draw_line(v[0], v[1], v[2], v[3], game::COLOUR_FORCE_FIELD); }));
     } else if (is_cannon_kind(r.kind) && r.object >= 1 && r.object <= st.cannon_count) {
       const game::Cannon& c = st.cannons[static_cast<std::size_t>(r.object)];
       add(r.number, name, Role::IMAGE, r.object,
@@ -140,12 +137,12 @@ std::vector<ObjectPicture> draw_object_pictures(const game::Game& g, const Level
       const game::QuadCannon& q = st.quad_cannons[static_cast<std::size_t>(r.object)];
       add(r.number, name, Role::IMAGE, -r.object, image_pixels(st.sprite(Sprite::QUAD), q.x, q.y));
       if (q.moving == 0) {
-        add(r.number, "the guard box of " + name, Role::GUARD_BOX, -r.object, drawn_alone(scratch, [&](Services& s) {
-              s.draw_box(q.x, q.y, q.x + 5, q.y + 5, game::COLOUR_GUARD_BOX);
-            }));
+        add(r.number, "the guard box of " + name, Role::GUARD_BOX, -r.object,
+            drawn_alone(scratch, [&](Services& s) { s.draw_box(q.x, q.y, q.x + 5, q.y + 5, game::COLOUR_GUARD_BOX); }));
       }
     } else if (r.kind == KIND_EXIT && v.size() == 2) {
-      add(r.number, name, Role::IMAGE, 0, image_pixels(st.sprite(Sprite::PASS), round_to_int(v[0]), round_to_int(v[1])));
+      add(r.number, name, Role::IMAGE, 0,
+          image_pixels(st.sprite(Sprite::PASS), round_to_int(v[0]), round_to_int(v[1])));
     } else if (r.kind == KIND_START && v.size() == 3) {
       const int x = round_to_int(v[0]), y = round_to_int(v[1]), facing = round_to_int(v[2]);
       add(r.number, name, Role::PLAYER_BOX, 0, box_area(x, y, x + 7, y + 7));

@@ -15,13 +15,13 @@
 namespace vortan::levels {
 
 enum class Role {
-  BORDER,       // the line over the playfield
+  BORDER,  // the line over the playfield
   WALL,
-  FIELD,        // drawn whether it starts on or off: it may be switched on
-  IMAGE,        // an image drawn in XOR mode
-  GUARD_BOX,    // the box round a standing cannon or quad
-  CARD_AREA,    // the 7 x 7 square a taken card is erased with
-  PLAYER_BOX,   // the 8 x 8 box the player is erased with
+  FIELD,       // drawn whether it starts on or off: it may be switched on
+  IMAGE,       // an image drawn in XOR mode
+  GUARD_BOX,   // the box round a standing cannon or quad
+  CARD_AREA,   // the 7 x 7 square a taken card is erased with
+  PLAYER_BOX,  // the 8 x 8 box the player is erased with
 };
 
 struct Pixel {
@@ -29,8 +29,8 @@ struct Pixel {
 };
 
 struct ObjectPicture {
-  int record = 0;          // the record that makes it (0 for the border)
-  std::string name;        // "cannon 2", "the guard box of quad 1"
+  int record = 0;    // the record that makes it (0 for the border)
+  std::string name;  // "cannon 2", "the guard box of quad 1"
   Role role = Role::IMAGE;
   // The hazard a guard box or image belongs to: cannon i is i, quad q is
   // -q, 0 for everything else; a card area and its card share `record`.
@@ -53,8 +53,7 @@ struct OwnerGrid {
 
 // The pictures of every object of the loaded level `g` (its tables filled by
 // load_level), drawn one by one on the scratch services.
-std::vector<ObjectPicture> draw_object_pictures(const game::Game& g, const LevelRecords& records,
-                                                Services& scratch);
+std::vector<ObjectPicture> draw_object_pictures(const game::Game& g, const LevelRecords& records, Services& scratch);
 
 // Lays the pictures over each other; pictures for which `include` is false
 // are left out.

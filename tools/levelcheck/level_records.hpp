@@ -21,8 +21,8 @@ inline constexpr float KIND_SMALL_TERMINAL = 13;
 inline constexpr float KIND_START = 20;
 
 struct LevelRecord {
-  int number = 0;        // 1 for the first record of the file
-  std::string line;      // "line 4": where the record starts
+  int number = 0;    // 1 for the first record of the file
+  std::string line;  // "line 4": where the record starts
   float kind = 0;
   std::vector<float> values;  // the numbers after the two header numbers
   // The object the record makes, numbered as the game numbers it: cannons

@@ -171,7 +171,8 @@ void check_terminals(const LoadedLevel& level, Problems& problems) {
     auto check_links = [&](float count, const auto& links, const char* what, auto exists) {
       for (int j = 1; j <= count; ++j) {
         const float link = links[static_cast<std::size_t>(j)];
-        if (!exists(link)) report(std::string("it switches ") + what + " " + number(link) + ", which the level does not have");
+        if (!exists(link))
+          report(std::string("it switches ") + what + " " + number(link) + ", which the level does not have");
       }
     };
     check_links(st.term_field_count[tt], st.term_field_link[tt], "force field",
@@ -188,7 +189,8 @@ void check_cards(const LoadedLevel& level, Problems& problems) {
   const Machine& screen = level.game.services.machine();
   auto blocking = [&](int x, int y) {
     const int c = screen.pixel(x, y);
-    return c == game::COLOUR_WALL || c == game::COLOUR_GUARD_BOX || c == game::COLOUR_TERMINAL || c == game::COLOUR_EXIT;
+    return c == game::COLOUR_WALL || c == game::COLOUR_GUARD_BOX || c == game::COLOUR_TERMINAL ||
+           c == game::COLOUR_EXIT;
   };
   for (int k = 1; k <= game::MAX_CARDS; ++k) {
     const auto kk = static_cast<std::size_t>(k);
@@ -219,7 +221,8 @@ void check_cards(const LoadedLevel& level, Problems& problems) {
     if (!takeable) {
       problems.add_for([](float kind) { return kind == KIND_CARD; }, k,
                        "the card cannot be taken: the player's top-left must come one to five pixels right of and "
-                       "below the card's, and every such place is blocked" + blocked_by);
+                       "below the card's, and every such place is blocked" +
+                           blocked_by);
     }
   }
 }
@@ -229,8 +232,9 @@ void check_fields(const LoadedLevel& level, Problems& problems) {
   for (int f = 1; f <= st.force_field_count; ++f) {
     const int on = st.force_fields[static_cast<std::size_t>(f)].on;
     if (on != 0 && on != 1) {
-      problems.add_for(is_field, f, "it starts with on = " + std::to_string(on) +
-                                        ": only 1 draws it, and its first switch turns it off");
+      problems.add_for(
+          is_field, f,
+          "it starts with on = " + std::to_string(on) + ": only 1 draws it, and its first switch turns it off");
     }
   }
 }

@@ -11,7 +11,7 @@
 namespace vortan::levels {
 
 struct LoadedLevel {
-  const game::Game& game;          // after load_level
+  const game::Game& game;  // after load_level
   const LevelRecords& records;
   const std::vector<ObjectPicture>& pictures;
 };

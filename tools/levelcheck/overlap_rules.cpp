@@ -40,13 +40,15 @@ void check_overlaps(const LoadedLevel& level, Problems& problems) {
       const int n = std::min<int>(grid.count[i], OwnerGrid::KEPT);
       for (int j = 0; j < n; ++j) {
         for (int k = j + 1; k < n; ++k) {
-          const int a = grid.owners[i][static_cast<std::size_t>(j)] - 1, b = grid.owners[i][static_cast<std::size_t>(k)] - 1;
+          const int a = grid.owners[i][static_cast<std::size_t>(j)] - 1,
+                    b = grid.owners[i][static_cast<std::size_t>(k)] - 1;
           const ObjectPicture& pa = pictures[static_cast<std::size_t>(a)];
           const ObjectPicture& pb = pictures[static_cast<std::size_t>(b)];
           if (allowed_together(pa, pb)) continue;
           // Two images mix by XOR; an image and a line or box give what
           // the screen shows, unless the line was drawn over the image.
-          const int ca = grid.colours[i][static_cast<std::size_t>(j)], cb = grid.colours[i][static_cast<std::size_t>(k)];
+          const int ca = grid.colours[i][static_cast<std::size_t>(j)],
+                    cb = grid.colours[i][static_cast<std::size_t>(k)];
           const bool both = pa.role == Role::IMAGE && pb.role == Role::IMAGE;
           const bool one = (pa.role == Role::IMAGE) != (pb.role == Role::IMAGE);
           const int line_colour = pa.role == Role::IMAGE ? cb : ca;

@@ -49,8 +49,8 @@ struct State {
   std::vector<int> hazards;  // by hazard of the search: a stop or a moving_from
   int entry = 0;             // where the player stands after the last move
   int parent = -1;
-  bool exit = false;         // the exit is reached from this state
-  bool at_home = true;       // the player stands in the start's region
+  bool exit = false;    // the exit is reached from this state
+  bool at_home = true;  // the player stands in the start's region
   std::vector<TerminalTouch> touches;
 };
 
@@ -324,7 +324,9 @@ void StateSearch::run() {
   for (const HazardStops& h : hazards_) {
     const bool moving = h.cannon ? st.cannons[static_cast<std::size_t>(h.index)].moving != 0
                                  : st.quad_cannons[static_cast<std::size_t>(h.index)].moving != 0;
-    first.hazards.push_back(moving ? moving_from(h.run.cycle_start > 0 ? 0 : -1) : h.stop_of.empty() ? 0 : h.stop_of[0]);
+    first.hazards.push_back(moving              ? moving_from(h.run.cycle_start > 0 ? 0 : -1)
+                            : h.stop_of.empty() ? 0
+                                                : h.stop_of[0]);
   }
   const game::Game g = replay({});
   add(std::move(first), g);

@@ -67,8 +67,8 @@ bool stands_clear(const Machine& screen, int place) {
   for (int py = y; py < y + 8 && py < SCREEN_HEIGHT; ++py) {
     for (int px = x; px < x + 8 && px < SCREEN_WIDTH; ++px) {
       const int c = screen.pixel(px, py);
-      if (c == game::COLOUR_WALL || c == game::COLOUR_GUARD_BOX || c == game::COLOUR_EXIT || c == game::COLOUR_TERMINAL ||
-          c == game::COLOUR_FORCE_FIELD) {
+      if (c == game::COLOUR_WALL || c == game::COLOUR_GUARD_BOX || c == game::COLOUR_EXIT ||
+          c == game::COLOUR_TERMINAL || c == game::COLOUR_FORCE_FIELD) {
         return false;
       }
     }

@@ -28,11 +28,11 @@ struct TerminalTouch {
 };
 
 struct Walk {
-  std::vector<bool> reached;          // by place
-  int first = -1;                     // the lowest place reached: the region's name on its screen
-  bool exit = false;                  // a step meets the exit
-  std::vector<int> cards;             // cards lying in the level that the player takes
-  std::vector<int> card_places;       // where it takes each of them
+  std::vector<bool> reached;     // by place
+  int first = -1;                // the lowest place reached: the region's name on its screen
+  bool exit = false;             // a step meets the exit
+  std::vector<int> cards;        // cards lying in the level that the player takes
+  std::vector<int> card_places;  // where it takes each of them
   // Every place and side a terminal is met from: after it switches, the
   // player stands there.
   std::vector<TerminalTouch> touches;

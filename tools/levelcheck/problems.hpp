@@ -10,8 +10,8 @@
 namespace vortan::levels {
 
 struct Problem {
-  int record = 0;        // 0: the level as a whole
-  std::string where;     // "record 7, line 7, cannon 3"; empty for the whole level
+  int record = 0;     // 0: the level as a whole
+  std::string where;  // "record 7, line 7, cannon 3"; empty for the whole level
   std::string message;
 };
 

@@ -52,7 +52,8 @@ void check_shot_lines(const LoadedLevel& level, Services& scratch, Problems& pro
     return o < 0 ? nullptr : &lines[static_cast<std::size_t>(o)];
   };
   auto stops_shot = [&](int x, int y) {
-    return x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= SCREEN_HEIGHT || fixed.count[static_cast<std::size_t>(fixed.at(x, y))] > 0;
+    return x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= SCREEN_HEIGHT ||
+           fixed.count[static_cast<std::size_t>(fixed.at(x, y))] > 0;
   };
   auto report = [&](bool cannon, int index, std::string message) {
     if (cannon) problems.add_for(is_cannon_kind, index, std::move(message));
@@ -68,9 +69,10 @@ void check_shot_lines(const LoadedLevel& level, Services& scratch, Problems& pro
           const int px = shot.x + (vertical ? 0 : i), py = shot.y + (vertical ? i : 0);
           const Line* line = line_at(px, py);
           if (line == nullptr || !said.insert(std::string(shot.what) + " starts").second) continue;
-          report(cannon, index,
-                 "at " + at(x, y) + " " + shot.what + " starts on " + line->name + " at " + at(px, py) +
-                     (line->field ? ": each shot leaves a gap in the field" : ": each shot erases wall pixels for good"));
+          report(
+              cannon, index,
+              "at " + at(x, y) + " " + shot.what + " starts on " + line->name + " at " + at(px, py) +
+                  (line->field ? ": each shot leaves a gap in the field" : ": each shot erases wall pixels for good"));
         }
         // Its flight, one pixel ahead at a time, until something stops it.
         int ax = shot.direction == 3 ? shot.x - 1 : shot.direction == 4 ? shot.x + 5 : shot.x;
@@ -94,9 +96,11 @@ void check_shot_lines(const LoadedLevel& level, Services& scratch, Problems& pro
     if (p.moving_hazard) {
       check(cannon, index, follow_hazard(level.game, cannon, index, scratch).places);
     } else if (cannon) {
-      check(cannon, index, {{st.cannons[static_cast<std::size_t>(index)].x, st.cannons[static_cast<std::size_t>(index)].y}});
+      check(cannon, index,
+            {{st.cannons[static_cast<std::size_t>(index)].x, st.cannons[static_cast<std::size_t>(index)].y}});
     } else {
-      check(cannon, index, {{st.quad_cannons[static_cast<std::size_t>(index)].x, st.quad_cannons[static_cast<std::size_t>(index)].y}});
+      check(cannon, index,
+            {{st.quad_cannons[static_cast<std::size_t>(index)].x, st.quad_cannons[static_cast<std::size_t>(index)].y}});
     }
   }
 }

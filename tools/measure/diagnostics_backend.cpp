@@ -39,8 +39,7 @@ void DiagnosticsBackend::before_call() {
   LatencyRecord& press = presses_[baseline_taken_ - 1];
   if (press.effect >= 0) return;
   // The program ran since the last call returned: did the player move or turn?
-  if (player_->player_x != baseline_x_ || player_->player_y != baseline_y_ ||
-      player_->player_dir != baseline_dir_) {
+  if (player_->player_x != baseline_x_ || player_->player_y != baseline_y_ || player_->player_dir != baseline_dir_) {
     press.effect = inner().now();
     press.effect_version = machine_->screen_version;
   }

@@ -38,8 +38,8 @@ struct WaitRecord {
 };
 
 struct PresentRecord {
-  double time = 0;            // when the present finished
-  std::uint64_t version = 0;  // the screen version it showed
+  double time = 0;             // when the present finished
+  std::uint64_t version = 0;   // the screen version it showed
   std::uint64_t presents = 0;  // presents the call made (1 unless a long wait)
   double seconds = 0;          // what they cost the program's thread
 };
@@ -59,7 +59,7 @@ struct PrintRecord {
 
 // A key press by the input driver and when the game first showed it.
 struct LatencyRecord {
-  double press = 0;   // the event was queued
+  double press = 0;    // the event was queued
   double effect = -1;  // the game's player first moved or turned (-1: never)
   std::uint64_t effect_version = 0;
   double shown = -1;  // the first present showing it (-1: never)

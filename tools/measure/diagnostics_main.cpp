@@ -182,8 +182,8 @@ int run_measured(const Options& o, Program program, const InputDriver::Script& s
   const sdl::SdlStatistics window = sdl::sdl_statistics(d.window());
   print_figure("window_width", window.window_width, "");
   print_figure("window_height", window.window_height, "");
-  print_figure("window_system_reads_per_second",
-               d.now() > 0 ? static_cast<double>(window.event_reads) / d.now() : 0, "/s");
+  print_figure("window_system_reads_per_second", d.now() > 0 ? static_cast<double>(window.event_reads) / d.now() : 0,
+               "/s");
   print_figure("exit_status", status, "");
   return status;
 }

@@ -16,7 +16,6 @@ constexpr int NO_ARROW = game::SCAN_UP | 0x80;  // a released key's code: no mov
 // A death weighs as much as the health of a whole life and more.
 constexpr int DEATH_WEIGHT = 150;
 
-
 }  // namespace
 
 RouteDriver::RouteDriver(game::Game& g, DriverSettings settings)
@@ -254,7 +253,8 @@ void RouteDriver::play_pass(RouteBackend& b) {
       // Passes spent on this step beyond the walk itself: waiting, and
       // stepping aside and back.
       const int here = distance_[WalkMap::at(x, y)];
-      const long wasted = (stats_.passes - step_started_) - (step_distance_ - (here == UNREACHED ? step_distance_ : here));
+      const long wasted =
+          (stats_.passes - step_started_) - (step_distance_ - (here == UNREACHED ? step_distance_ : here));
       const double weight = 0.15 + 0.003 * static_cast<double>(std::max(0L, wasted));
       double best_score = 1e18;
       for (const Pattern& p : patterns) {
@@ -276,8 +276,8 @@ void RouteDriver::play_pass(RouteBackend& b) {
   }
   if (settings_.verbose && stats_.passes % 200 == 1) {
     std::fprintf(stderr, "pass %ld at (%d,%d) dir %d plan %d/%d places %zu dist %d\n", stats_.passes, x, y, dir,
-                 plan_ ? static_cast<int>(plan_->kind) : -1, plan_ ? plan_->index : -1, plan_ ? plan_->places.size() : 0,
-                 distance_[WalkMap::at(x, y)]);
+                 plan_ ? static_cast<int>(plan_->kind) : -1, plan_ ? plan_->index : -1,
+                 plan_ ? plan_->places.size() : 0, distance_[WalkMap::at(x, y)]);
   }
   b.hold_arrow(ARROW[static_cast<std::size_t>(dir)]);
 }

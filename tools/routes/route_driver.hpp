@@ -16,19 +16,19 @@
 namespace vortan::routes {
 
 struct RouteStats {
-  long passes = 0;          // main-loop passes played
-  int damage = 0;           // health lost, in points
-  int hits = 0;             // times health was lost
+  long passes = 0;  // main-loop passes played
+  int damage = 0;   // health lost, in points
+  int hits = 0;     // times health was lost
   int deaths = 0;
-  int things_done = 0;      // cards taken and terminals used
-  bool finished = false;    // the code was accepted
+  int things_done = 0;    // cards taken and terminals used
+  bool finished = false;  // the code was accepted
   // The lives and health when the exit asked for the code.
   int exit_lives = 0, exit_health = 0;
   // The most health lost in any one second of the run (a death counts as a
   // whole health), and where the player was at its last loss.
   int worst_second = 0;
   int worst_x = 0, worst_y = 0;
-  std::string failure;      // why the driver gave up
+  std::string failure;  // why the driver gave up
 };
 
 struct DriverSettings {

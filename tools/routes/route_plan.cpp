@@ -9,7 +9,8 @@ namespace vortan::routes {
 std::string switch_state(const game::GameState& st) {
   std::string key;
   for (int k = 1; k <= game::MAX_CARDS; ++k) key += st.card_held[static_cast<std::size_t>(k)] == 1 ? '1' : '0';
-  for (int f = 1; f <= st.force_field_count; ++f) key += st.force_fields[static_cast<std::size_t>(f)].on == 1 ? '1' : '0';
+  for (int f = 1; f <= st.force_field_count; ++f)
+    key += st.force_fields[static_cast<std::size_t>(f)].on == 1 ? '1' : '0';
   for (int i = 1; i <= st.cannon_count; ++i) key += st.cannons[static_cast<std::size_t>(i)].moving != 0 ? '1' : '0';
   for (int q = 1; q <= st.quad_count; ++q) key += st.quad_cannons[static_cast<std::size_t>(q)].moving != 0 ? '1' : '0';
   return key;
@@ -123,7 +124,8 @@ std::optional<PlanStep> plan_next_step(const game::Game& g) {
       // Walking into a terminal does not move the player; leaving a card's
       // square does, by one step, which the search need not count.
       const int cost = node.cost + d + 1;
-      const std::string next_key = switch_state(next.state) + "@" + std::to_string(id.first) + ":" + std::to_string(id.second);
+      const std::string next_key =
+          switch_state(next.state) + "@" + std::to_string(id.first) + ":" + std::to_string(id.second);
       auto b = best.find(next_key);
       if (b != best.end() && b->second <= cost) continue;
       best[next_key] = cost;

@@ -26,10 +26,10 @@ LevelRun make_route(int level, const std::filesystem::path& data, const DriverSe
   write_start_files(dir, level);
   RouteDriver* driver = nullptr;
   Driver calls{[&](RouteBackend& b) { driver->callbacks().on_poll(b); },
-                       [&](RouteBackend& b) { driver->callbacks().on_wait_for_input(b); },
-                       [&](RouteBackend& b, std::string_view t) {
-                         if (driver) driver->callbacks().on_print(b, t);
-                       }};
+               [&](RouteBackend& b) { driver->callbacks().on_wait_for_input(b); },
+               [&](RouteBackend& b, std::string_view t) {
+                 if (driver) driver->callbacks().on_print(b, t);
+               }};
   RouteBackend backend(36000.0, calls);
   Services services(backend, std::string(game::START_TOKEN), FilePlaces{dir, data});
   game::Game g{services};

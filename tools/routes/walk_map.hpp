@@ -25,9 +25,9 @@ struct Place {
 // or the exit, or leaves a card's square (which takes the card).
 struct Action {
   enum class Kind { CARD, TERMINAL, EXIT } kind = Kind::EXIT;
-  int index = 0;        // card or terminal number
+  int index = 0;  // card or terminal number
   Place from;
-  int direction = 0;    // 1 up, 2 down, 3 left, 4 right; 0: any free step (a card)
+  int direction = 0;  // 1 up, 2 down, 3 left, 4 right; 0: any free step (a card)
 };
 
 class WalkMap {
@@ -55,8 +55,8 @@ class WalkMap {
   std::vector<Action> actions(const game::Game& g) const;
 
  private:
-  std::vector<std::uint8_t> pixels_;       // 320 x 200: the colour that matters, or 0
-  std::vector<std::uint8_t> free_;         // by place
+  std::vector<std::uint8_t> pixels_;  // 320 x 200: the colour that matters, or 0
+  std::vector<std::uint8_t> free_;    // by place
 };
 
 // The place one step from `p` in `direction`, if the mover allows the step.

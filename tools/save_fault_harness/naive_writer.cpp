@@ -12,8 +12,7 @@ int main() {
   const int file = ::open("GFX/SM.gfx", O_WRONLY | O_TRUNC);
   if (file < 0) return 1;
   for (int slot = 0; slot < 10; ++slot) {
-    const std::string line = slot == 3 ? "3,\"Pat     \",1,100\r\n"
-                                       : std::to_string(slot) + ",\"*Nothing\",0,0\r\n";
+    const std::string line = slot == 3 ? "3,\"Pat     \",1,100\r\n" : std::to_string(slot) + ",\"*Nothing\",0,0\r\n";
     if (::write(file, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
       std::perror("write");
       return 1;

@@ -56,14 +56,13 @@ class Backend {
   virtual void log_tone(double /*start*/, double /*frequency*/, double /*ticks*/) {}
   virtual void log_beep(double /*time*/) {}
   // A print_text or print_number: screen 'G' or 'T', where, colour, text.
-  virtual void log_print(char /*screen*/, int /*row*/, int /*column*/, int /*colour*/,
-                         std::string_view /*text*/) {}
+  virtual void log_print(char /*screen*/, int /*row*/, int /*column*/, int /*colour*/, std::string_view /*text*/) {}
 };
 
 // Settings of the window backend that the launcher and options can change.
 struct WindowSettings {
   std::string title = "Vortan";
-  int scale = 0;               // window scale; 0 picks the largest that fits
+  int scale = 0;  // window scale; 0 picks the largest that fits
   bool fullscreen = false;
   enum class Aspect { FOUR_BY_THREE, SQUARE_PIXELS, INTEGER_5X6 } aspect = Aspect::FOUR_BY_THREE;
   bool integer_scaling = false;

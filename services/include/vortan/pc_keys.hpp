@@ -25,8 +25,8 @@ struct PcKey {
   std::string_view name;  // as an input script spells it: "A", "ENTER", "F2", ","
   int make_code;          // set-1 make code, the last byte the controller sends
   KeyText kind;
-  char plain;             // PRINTABLE: unshifted character; FIXED: the character
-  char shifted;           // PRINTABLE: character with Shift held
+  char plain;    // PRINTABLE: unshifted character; FIXED: the character
+  char shifted;  // PRINTABLE: character with Shift held
 };
 
 // Every key of the table, main block first, then the keypad.

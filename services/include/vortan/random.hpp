@@ -12,9 +12,7 @@ namespace vortan {
 inline constexpr std::uint32_t RANDOM_START_STATE = 327680;  // 0x50000
 
 // The state after one step.
-constexpr std::uint32_t next_random_state(std::uint32_t state) {
-  return (state * 16598013u + 12820163u) & 0xFFFFFFu;
-}
+constexpr std::uint32_t next_random_state(std::uint32_t state) { return (state * 16598013u + 12820163u) & 0xFFFFFFu; }
 
 // The number in [0, 1) a state stands for: a multiple of 1/16777216.
 constexpr float random_real_of_state(std::uint32_t state) { return static_cast<float>(state) / 16777216.0f; }

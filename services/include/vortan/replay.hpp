@@ -125,11 +125,11 @@ class RecordingBackend final : public Backend {
 
 // How a replay went.
 struct ReplayStatus {
-  std::size_t calls_used = 0;   // calls of the recording played so far
+  std::size_t calls_used = 0;  // calls of the recording played so far
   std::size_t calls_total = 0;
-  bool diverged = false;        // the program asked for something else
-  bool stopped = false;         // the presenter's window was closed
-  std::string message;          // what diverged, where
+  bool diverged = false;  // the program asked for something else
+  bool stopped = false;   // the presenter's window was closed
+  std::string message;    // what diverged, where
   bool complete() const { return !diverged && !stopped && calls_used == calls_total; }
 };
 

@@ -13,11 +13,11 @@
 namespace vortan::sdl {
 
 struct SdlStatistics {
-  std::uint64_t presents = 0;  // pictures put on the screen
-  double present_seconds = 0;  // time spent presenting them
-  double refresh_rate = 0;     // Hz the presents are paced to
-  bool sound_open = false;     // an audio device plays the tones
-  float sound_peak = 0;        // the loudest sample played so far, 0..1
+  std::uint64_t presents = 0;       // pictures put on the screen
+  double present_seconds = 0;       // time spent presenting them
+  double refresh_rate = 0;          // Hz the presents are paced to
+  bool sound_open = false;          // an audio device plays the tones
+  float sound_peak = 0;             // the loudest sample played so far, 0..1
   double sound_rendered_until = 0;  // program time the sound stream has been worked out to
   bool fullscreen = false;
   int window_width = 0;

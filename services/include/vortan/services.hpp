@@ -124,8 +124,8 @@ class Services {
   void draw_image(double x, double y, const SpriteImage& image, DrawMode mode);
   // fill_box(x1, y1, x2, y2, 0) and then draw_image(x, y, image, mode), in one
   // call: a sprite moved a step, erased where it stood and drawn where it goes.
-  void erase_and_draw_image(double x1, double y1, double x2, double y2, double x, double y,
-                            const SpriteImage& image, DrawMode mode);
+  void erase_and_draw_image(double x1, double y1, double x2, double y2, double x, double y, const SpriteImage& image,
+                            DrawMode mode);
 
   // ---- Text ---------------------------------------------------------------
   void set_cursor(double row, double column);

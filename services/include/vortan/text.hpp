@@ -26,7 +26,8 @@ inline int round_to_int(double value) {
   // and the out-of-line part then tells a real INT_MIN from those. This is on
   // the hot path of every pixel read, line, box and image drawn.
   const int result = _mm_cvtsd_si32(_mm_set_sd(value));
-  if (result != INT_MIN) [[likely]] return result;
+  if (result != INT_MIN) [[likely]]
+    return result;
 #else
   // Adding and taking away 1.5 x 2^52 leaves the value rounded to a whole
   // number in the processor's rounding, which is to nearest with ties to

@@ -4,9 +4,9 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/game/game_rig.hpp"
 #include "game/assets/level_loader.hpp"
 #include "game/assets/level_reader.hpp"
+#include "tests/game/game_rig.hpp"
 
 namespace vortan::game::testing {
 namespace {
@@ -37,8 +37,7 @@ class GameCoreLevelLoader : public ::testing::Test {
     ASSERT_GT(image.width, 0);
     for (int row = 0; row < image.height; ++row) {
       for (int column = 0; column < image.width; ++column) {
-        ASSERT_EQ(rig.pixel(x + column, y + row),
-                  image.pixels[static_cast<std::size_t>(row * image.width + column)])
+        ASSERT_EQ(rig.pixel(x + column, y + row), image.pixels[static_cast<std::size_t>(row * image.width + column)])
             << "image " << static_cast<int>(sprite) << " at " << column << "," << row;
       }
     }
@@ -360,29 +359,28 @@ TEST_P(GameCoreLevelRefusal, NamesFileRecordAndFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, GameCoreLevelRefusal,
-    ::testing::Values(
-        Refusal{"too_many_cards.lvl", "more than 6 access cards", 8},
-        Refusal{"too_many_force_fields.lvl", "more than 20 force fields", 22},
-        Refusal{"too_many_cannons.lvl", "more than 20 laser cannons", 22},
-        Refusal{"too_many_terminals.lvl", "more than 10 terminals", 12},
-        Refusal{"quad_number_0.lvl", "Quad cannon number 0 is not one of 1 to 4", 2},
-        Refusal{"quad_number_5.lvl", "Quad cannon number 5 is not one of 1 to 4", 3},
-        Refusal{"quad_number_fraction.lvl", "is not one of 1 to 4", 2},
-        Refusal{"too_many_waypoints.lvl", "more than 15 waypoints", 2},
-        Refusal{"too_many_field_links.lvl", "switches more than 5 force fields", 2},
-        Refusal{"too_many_cannon_links.lvl", "switches more than 8 laser cannons", 2},
-        Refusal{"too_many_quad_links.lvl", "switches more than 5 quad cannons", 2},
-        Refusal{"field_link_outside.lvl", "links force field 21, outside 1 to 20", 2},
-        Refusal{"cannon_link_outside.lvl", "links laser cannon -1, outside 1 to 20", 2},
-        Refusal{"quad_link_outside.lvl", "links quad cannon 5, outside 1 to 4", 2},
-        Refusal{"card_number_outside.lvl", "needs access card 7, outside 1 to 6", 2},
-        Refusal{"start_right_of_playfield.lvl", "start (313, 100) is outside", 2},
-        Refusal{"start_above_playfield.lvl", "start (100, 10) is outside", 2},
-        // Half a pixel off an edge test: the player walks past the edge.
-        Refusal{"start_fraction_right.lvl", "start (311.5, 100) is not a whole pixel", 2},
-        Refusal{"start_fraction_left.lvl", "start (.5, 100) is not a whole pixel", 2},
-        Refusal{"start_fraction_up.lvl", "start (100, 11.5) is not a whole pixel", 2},
-        Refusal{"number_too_big.lvl", "40000 does not fit a 16-bit field", 2}),
+    ::testing::Values(Refusal{"too_many_cards.lvl", "more than 6 access cards", 8},
+                      Refusal{"too_many_force_fields.lvl", "more than 20 force fields", 22},
+                      Refusal{"too_many_cannons.lvl", "more than 20 laser cannons", 22},
+                      Refusal{"too_many_terminals.lvl", "more than 10 terminals", 12},
+                      Refusal{"quad_number_0.lvl", "Quad cannon number 0 is not one of 1 to 4", 2},
+                      Refusal{"quad_number_5.lvl", "Quad cannon number 5 is not one of 1 to 4", 3},
+                      Refusal{"quad_number_fraction.lvl", "is not one of 1 to 4", 2},
+                      Refusal{"too_many_waypoints.lvl", "more than 15 waypoints", 2},
+                      Refusal{"too_many_field_links.lvl", "switches more than 5 force fields", 2},
+                      Refusal{"too_many_cannon_links.lvl", "switches more than 8 laser cannons", 2},
+                      Refusal{"too_many_quad_links.lvl", "switches more than 5 quad cannons", 2},
+                      Refusal{"field_link_outside.lvl", "links force field 21, outside 1 to 20", 2},
+                      Refusal{"cannon_link_outside.lvl", "links laser cannon -1, outside 1 to 20", 2},
+                      Refusal{"quad_link_outside.lvl", "links quad cannon 5, outside 1 to 4", 2},
+                      Refusal{"card_number_outside.lvl", "needs access card 7, outside 1 to 6", 2},
+                      Refusal{"start_right_of_playfield.lvl", "start (313, 100) is outside", 2},
+                      Refusal{"start_above_playfield.lvl", "start (100, 10) is outside", 2},
+                      // Half a pixel off an edge test: the player walks past the edge.
+                      Refusal{"start_fraction_right.lvl", "start (311.5, 100) is not a whole pixel", 2},
+                      Refusal{"start_fraction_left.lvl", "start (.5, 100) is not a whole pixel", 2},
+                      Refusal{"start_fraction_up.lvl", "start (100, 11.5) is not a whole pixel", 2},
+                      Refusal{"number_too_big.lvl", "40000 does not fit a 16-bit field", 2}),
     [](const ::testing::TestParamInfo<Refusal>& test_info) {
       std::string name = test_info.param.fixture;
       name = name.substr(0, name.find('.'));

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "tests/game/game_rig.hpp"
 #include "game/assets/sprite_table.hpp"
 #include "game/hazards/cannons.hpp"
+#include "tests/game/game_rig.hpp"
 
 namespace vortan::game::testing {
 namespace {
@@ -52,8 +52,7 @@ bool shot_hits(GameRig& rig, Sprite picture, const Shot& shot, int along) {
     default: x = PLAYER_X - 15, y = PLAYER_Y + along; break;
   }
   screen.draw_image(x, y, st.sprite(vertical ? Sprite::LV : Sprite::LASER), DrawMode::XOR);
-  for (int pass = 0; pass < 40 && shot_step(rig.game(), x, y, static_cast<float>(shot.direction)); ++pass) {
-  }
+  for (int pass = 0; pass < 40 && shot_step(rig.game(), x, y, static_cast<float>(shot.direction)); ++pass) {}
   return st.health == 90;
 }
 

@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-#include "tests/game/game_rig.hpp"
 #include "game/assets/sprite_table.hpp"
+#include "tests/game/game_rig.hpp"
 #include "tests/support/temporary_folder.hpp"
 #include "vortan/text.hpp"
 
@@ -39,8 +39,7 @@ TEST(GameCoreSpriteSheet, SnapshotShowsEveryPictureEnlarged) {
     for (int y = 0; y < image.height; ++y) {
       for (int x = 0; x < image.width; ++x) {
         const int colour = image.pixels[static_cast<std::size_t>(y * image.width + x)];
-        s.fill_box(x0 + x * SCALE, y0 + y * SCALE, x0 + x * SCALE + SCALE - 1,
-                   y0 + y * SCALE + SCALE - 1, colour);
+        s.fill_box(x0 + x * SCALE, y0 + y * SCALE, x0 + x * SCALE + SCALE - 1, y0 + y * SCALE + SCALE - 1, colour);
       }
     }
   }

@@ -4,9 +4,9 @@
 
 #include <set>
 
-#include "tests/game/game_rig.hpp"
 #include "game/assets/sprite_table.hpp"
 #include "game/assets/sprites.hpp"
+#include "tests/game/game_rig.hpp"
 
 namespace vortan::game::testing {
 namespace {
@@ -35,11 +35,10 @@ struct Extent {
 
 // The sizes the movement, erasing and firing steps of the game assume.
 constexpr Extent SHIPPED_EXTENTS[] = {
-    {Sprite::LUP, 11, 8},  {Sprite::LDN, 11, 8},  {Sprite::LLT, 8, 11}, {Sprite::LRT, 8, 11},
-    {Sprite::UP1, 8, 8},   {Sprite::DN1, 8, 8},   {Sprite::LT1, 8, 8},  {Sprite::RT1, 8, 8},
-    {Sprite::UP2, 8, 8},   {Sprite::DN2, 8, 8},   {Sprite::LT2, 8, 8},  {Sprite::RT2, 8, 8},
-    {Sprite::MC, 4, 4},    {Sprite::CBI1, 4, 8},  {Sprite::CB, 6, 6},   {Sprite::LASER, 5, 1},
-    {Sprite::LV, 1, 5},    {Sprite::PASS, 6, 6},  {Sprite::DIE, 8, 8},
+    {Sprite::LUP, 11, 8},  {Sprite::LDN, 11, 8}, {Sprite::LLT, 8, 11}, {Sprite::LRT, 8, 11}, {Sprite::UP1, 8, 8},
+    {Sprite::DN1, 8, 8},   {Sprite::LT1, 8, 8},  {Sprite::RT1, 8, 8},  {Sprite::UP2, 8, 8},  {Sprite::DN2, 8, 8},
+    {Sprite::LT2, 8, 8},   {Sprite::RT2, 8, 8},  {Sprite::MC, 4, 4},   {Sprite::CBI1, 4, 8}, {Sprite::CB, 6, 6},
+    {Sprite::LASER, 5, 1}, {Sprite::LV, 1, 5},   {Sprite::PASS, 6, 6}, {Sprite::DIE, 8, 8},
 };
 
 TEST_F(GameCoreSprites, ShippedPicturesHaveTheirExtentsWithinCapacity) {

@@ -34,8 +34,7 @@ TEST_F(GameCoreMainPass, SpeedKeysChangeTheSpeedByTenAndSayIt) {
   pass_with_key(".");
   pass_with_key(".");
   EXPECT_EQ(rig.state().speed, 80);
-  EXPECT_EQ(band_texts(),
-            (std::vector<std::string>{"Pauseloop 60*100", "Pauseloop 70*100", "Pauseloop 80*100"}));
+  EXPECT_EQ(band_texts(), (std::vector<std::string>{"Pauseloop 60*100", "Pauseloop 70*100", "Pauseloop 80*100"}));
   EXPECT_EQ(rig.state().message_shown, 1);
   // The message stands in text row 1 in colour 3.
   const PrintLine last = rig.prints().back();

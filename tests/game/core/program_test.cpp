@@ -79,8 +79,7 @@ TEST_F(GameCoreProgramRun, SecondBuildPlaysLevelTwentyFiveWithoutStartFiles) {
 
 TEST_F(GameCoreProgramRun, WithoutTheTokenItSaysSoAndWritesNothing) {
   ASSERT_EQ(run(VORTAN1_PROGRAM, "/NOTOKEN", "at 1 quit\n"), 0);
-  EXPECT_NE(file("prints.log").find("T 1 1 7 Plese run VORTAN.BAT"), std::string::npos)
-      << file("prints.log");
+  EXPECT_NE(file("prints.log").find("T 1 1 7 Plese run VORTAN.BAT"), std::string::npos) << file("prints.log");
   EXPECT_FALSE(std::filesystem::exists(directory / "speed.dat"));
   EXPECT_FALSE(std::filesystem::exists(directory / "level.png"));
   // Where it was started from, the refusal and the command that plays.
@@ -93,9 +92,7 @@ TEST_F(GameCoreProgramRun, ClosingTheWindowSavesTheSpeed) {
   player.install_level("empty.lvl", 1);
   player.put("LW.CHK", "1\r\n");
   player.put("speed.dat", " 70 \r\n");
-  ASSERT_EQ(run(VORTAN1_PROGRAM, TOKEN,
-                "at 1 press SPACE\n+0.1 release SPACE\nat 2.5 type .\nat 3 quit\n"),
-            0)
+  ASSERT_EQ(run(VORTAN1_PROGRAM, TOKEN, "at 1 press SPACE\n+0.1 release SPACE\nat 2.5 type .\nat 3 quit\n"), 0)
       << file("stderr.txt");
   EXPECT_EQ(file("speed.dat"), " 80 \r\n");
 }

@@ -1,10 +1,10 @@
 // Start-up: the start-token check and the order of the start-up steps.
 #include <gtest/gtest.h>
 
-#include "tests/game/game_rig.hpp"
 #include "game/core/main_loop.hpp"
 #include "game/core/program_entry.hpp"
 #include "game/progress/level_intro_text.hpp"
+#include "tests/game/game_rig.hpp"
 #include "vortan/program.hpp"
 #include "vortan/render.hpp"
 
@@ -26,13 +26,12 @@ TEST_P(GameCoreStartToken, ComparesTheFirstTenCharacters) {
   EXPECT_EQ(start_token_accepted(rig.services().command_line()), c.accepted) << c.arguments;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GameCoreStartToken,
-    ::testing::Values(TokenCase{"/V7R4TN1GO", true}, TokenCase{"/v7r4tn1go", true},
-                      TokenCase{"/V7r4Tn1gO extra words", true}, TokenCase{"/V7R4TN1GOX", true},
-                      TokenCase{"   /V7R4TN1GO", true}, TokenCase{"/V7R4TN1G", false},
-                      TokenCase{"", false}, TokenCase{"V7R4TN1GO/", false},
-                      TokenCase{"/V7R4TN1G0", false}, TokenCase{"x /V7R4TN1GO", false}));
+INSTANTIATE_TEST_SUITE_P(Cases, GameCoreStartToken,
+                         ::testing::Values(TokenCase{"/V7R4TN1GO", true}, TokenCase{"/v7r4tn1go", true},
+                                           TokenCase{"/V7r4Tn1gO extra words", true}, TokenCase{"/V7R4TN1GOX", true},
+                                           TokenCase{"   /V7R4TN1GO", true}, TokenCase{"/V7R4TN1G", false},
+                                           TokenCase{"", false}, TokenCase{"V7R4TN1GO/", false},
+                                           TokenCase{"/V7R4TN1G0", false}, TokenCase{"x /V7R4TN1GO", false}));
 
 TEST(GameCoreStartTokenConstant, IsASlashAndNineCapitalsOrDigits) {
   ASSERT_EQ(START_TOKEN.size(), 10u);
@@ -44,16 +43,15 @@ TEST(GameCoreStartTokenConstant, IsASlashAndNineCapitalsOrDigits) {
 // status 0, having read and written nothing.
 TEST(GameCoreStartUp, WrongTokenShowsTheMessageAndTouchesNoFile) {
   GameRig rig({.arguments = "/WRONGTOKN"});
-  const auto before = std::distance(std::filesystem::directory_iterator(rig.directory()),
-                                    std::filesystem::directory_iterator());
+  const auto before =
+      std::distance(std::filesystem::directory_iterator(rig.directory()), std::filesystem::directory_iterator());
   const int status = run_game(rig.services(), Build::MAIN);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(rig.machine().mode, ScreenMode::TEXT);
   const auto lines = text_screen_lines(rig.machine());
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "Plese run VORTAN.BAT");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.directory()),
-                          std::filesystem::directory_iterator()),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(rig.directory()), std::filesystem::directory_iterator()),
             before);
   EXPECT_FALSE(std::filesystem::exists(rig.directory() / "speed.dat"));
 }
@@ -63,8 +61,8 @@ TEST(GameCoreStartUp, WrongTokenShowsTheMessageAndTouchesNoFile) {
 // reading's in the bits the seed takes, so the first level code tells them
 // apart.
 TEST(GameCoreStartUp, SeedsTheGeneratorWithTheClockAsASingleReal) {
-  GameRig rig({.script = "at 1 press SPACE\n+0.1 release SPACE\nat 2 type Q\n", .clock = 36002.04,
-               .shipped_data = true});
+  GameRig rig(
+      {.script = "at 1 press SPACE\n+0.1 release SPACE\nat 2 type Q\n", .clock = 36002.04, .shipped_data = true});
   rig.install_level("empty.lvl", 1);
   rig.put_text("LW.CHK", "1\n");
   rig.put_text("speed.dat", " 70 \n");

@@ -51,12 +51,12 @@ TEST_P(FireWindow, StrictOnTheWatchedAxisOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GamePlay, FireWindow,
-    ::testing::Values(WindowRow{DIR_UP, 99, 150, false}, WindowRow{DIR_UP, 100, 150, true},
-                      WindowRow{DIR_UP, 111, 20, true}, WindowRow{DIR_UP, 112, 150, false},
-                      WindowRow{DIR_DOWN, 99, 20, false}, WindowRow{DIR_DOWN, 105, 20, true},
-                      WindowRow{DIR_LEFT, 20, 49, false}, WindowRow{DIR_LEFT, 20, 50, true},
-                      WindowRow{DIR_LEFT, 300, 61, true}, WindowRow{DIR_LEFT, 20, 62, false},
-                      WindowRow{DIR_RIGHT, 20, 55, true}, WindowRow{DIR_RIGHT, 200, 62, false}));
+                         ::testing::Values(WindowRow{DIR_UP, 99, 150, false}, WindowRow{DIR_UP, 100, 150, true},
+                                           WindowRow{DIR_UP, 111, 20, true}, WindowRow{DIR_UP, 112, 150, false},
+                                           WindowRow{DIR_DOWN, 99, 20, false}, WindowRow{DIR_DOWN, 105, 20, true},
+                                           WindowRow{DIR_LEFT, 20, 49, false}, WindowRow{DIR_LEFT, 20, 50, true},
+                                           WindowRow{DIR_LEFT, 300, 61, true}, WindowRow{DIR_LEFT, 20, 62, false},
+                                           WindowRow{DIR_RIGHT, 20, 55, true}, WindowRow{DIR_RIGHT, 200, 62, false}));
 
 TEST(GamePlayCannons, ANewUpShotStepsInTheSamePassAndLeavesTheCannonGapBlack) {
   GameRig rig({.pictures = Pictures::TEST});
@@ -84,10 +84,9 @@ TEST(GamePlayCannons, FirstStepOfEachFacingFromItsAnchor) {
     int facing;
     int shot_x, shot_y;  // after the first pass
     Sprite image;
-    int dx, dy;          // the shot's extent from its anchor
+    int dx, dy;  // the shot's extent from its anchor
   };
-  for (const Row row : {Row{DIR_DOWN, 105, 53, Sprite::LV, 0, 4},
-                        Row{DIR_LEFT, 100, 55, Sprite::LASER, 4, 0},
+  for (const Row row : {Row{DIR_DOWN, 105, 53, Sprite::LV, 0, 4}, Row{DIR_LEFT, 100, 55, Sprite::LASER, 4, 0},
                         Row{DIR_RIGHT, 103, 55, Sprite::LASER, 4, 0}}) {
     SCOPED_TRACE(row.facing);
     GameRig rig({.pictures = Pictures::TEST});
@@ -101,9 +100,9 @@ TEST(GamePlayCannons, FirstStepOfEachFacingFromItsAnchor) {
     EXPECT_EQ(c.shot_y, row.shot_y);
     // The shot is drawn by XOR over the black it moved into and over the
     // cannon pixels its erase cleared.
-    EXPECT_EQ(rig.count_colour(row.shot_x, row.shot_y, row.shot_x + row.dx, row.shot_y + row.dy,
-                               sprite_colour(row.image)),
-              5);
+    EXPECT_EQ(
+        rig.count_colour(row.shot_x, row.shot_y, row.shot_x + row.dx, row.shot_y + row.dy, sprite_colour(row.image)),
+        5);
   }
 }
 
@@ -140,8 +139,7 @@ std::vector<HitRow> hit_rows() {
 
 TEST(GamePlayShotStep, HitTestsByDirection) {
   for (const HitRow& row : hit_rows()) {
-    SCOPED_TRACE(::testing::Message() << "dir " << row.dir << " anchor " << row.sx << ","
-                                      << row.sy);
+    SCOPED_TRACE(::testing::Message() << "dir " << row.dir << " anchor " << row.sx << "," << row.sy);
     GameRig rig({.pictures = Pictures::TEST});
     GameState& st = rig.state();
     st.player_x = row.player_x;
@@ -167,9 +165,9 @@ TEST(GamePlayShotStep, OnlyBlackAndFieldPixelsLetAShotOn) {
     int ahead;
     bool flies;
   };
-  for (const Row row : {Row{0, true}, Row{COLOUR_FORCE_FIELD, true}, Row{COLOUR_WALL, false},
-                        Row{COLOUR_GUARD_BOX, false}, Row{COLOUR_EXIT, false},
-                        Row{COLOUR_TERMINAL, false}, Row{1, false}, Row{51, false}}) {
+  for (const Row row :
+       {Row{0, true}, Row{COLOUR_FORCE_FIELD, true}, Row{COLOUR_WALL, false}, Row{COLOUR_GUARD_BOX, false},
+        Row{COLOUR_EXIT, false}, Row{COLOUR_TERMINAL, false}, Row{1, false}, Row{51, false}}) {
     SCOPED_TRACE(row.ahead);
     GameRig rig({.pictures = Pictures::TEST});
     rig.state().player_x = 0;
@@ -316,8 +314,8 @@ TEST(GamePlayCannons, ABoxedCannonsShotDiesInItsBoxUnlessItFacesUp) {
     float player_x, player_y;  // seen, not hit
     bool flies;
   };
-  for (const Row row : {Row{DIR_UP, 104, 150, true}, Row{DIR_DOWN, 104, 150, false},
-                        Row{DIR_LEFT, 20, 52, false}, Row{DIR_RIGHT, 20, 52, false}}) {
+  for (const Row row : {Row{DIR_UP, 104, 150, true}, Row{DIR_DOWN, 104, 150, false}, Row{DIR_LEFT, 20, 52, false},
+                        Row{DIR_RIGHT, 20, 52, false}}) {
     SCOPED_TRACE(row.facing);
     GameRig rig({.pictures = Pictures::TEST});
     const CannonSpec spec = standing(row.facing);

@@ -128,8 +128,7 @@ TEST_P(FieldRedraw, FirstAtTheFirstCheckThenEveryTwoSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GamePlay, FieldRedraw,
-                         ::testing::Values(RedrawRow{"morning", 36000},
-                                           RedrawRow{"across_midnight", 86398}),
+                         ::testing::Values(RedrawRow{"morning", 36000}, RedrawRow{"across_midnight", 86398}),
                          [](const auto& test_info) { return std::string(test_info.param.name); });
 
 }  // namespace

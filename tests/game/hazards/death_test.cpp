@@ -18,7 +18,8 @@ namespace {
 TEST(GamePlayDeath, ThreeDeathsShowTwoOneZeroAndTheFourthEndsTheGame) {
   GameRig rig({.script = "at 3 press SPACE\n+0.1 release SPACE\n"
                          "at 6 press SPACE\n+0.1 release SPACE\n"
-                         "at 9 press SPACE\n+0.1 release SPACE\nat 100000 quit\n", .pictures = Pictures::TEST});
+                         "at 9 press SPACE\n+0.1 release SPACE\nat 100000 quit\n",
+               .pictures = Pictures::TEST});
   GameState& st = rig.state();
   set_start(st, 40, 150, DIR_LEFT);
   rig.place_player(100, 100, DIR_RIGHT);
@@ -72,7 +73,8 @@ TEST(GamePlayDeath, ADeathAtLivesZeroGoesStraightToGameOver) {
 
 TEST(GamePlayDeath, ADeathKeepsTheLevelAndRespawnsAtTheStart) {
   GameRig rig({.script = "at 0.5 press A\n+0.1 release A\n"
-                         "at 3 press SPACE\n+0.1 release SPACE\nat 100000 quit\n", .pictures = Pictures::TEST});
+                         "at 3 press SPACE\n+0.1 release SPACE\nat 100000 quit\n",
+               .pictures = Pictures::TEST});
   GameState& st = rig.state();
   set_start(st, 40, 150, DIR_UP);
   st.card_held[2] = 1;
@@ -80,8 +82,7 @@ TEST(GamePlayDeath, ADeathKeepsTheLevelAndRespawnsAtTheStart) {
   st.card_y[3] = 120;
   st.force_fields[1] = {.x1 = 10, .x2 = 10, .y1 = 20, .y2 = 40, .on = 0};
   st.force_field_count = 1;
-  add_cannon(rig, 1, {.x = 200, .y = 50, .facing = DIR_UP, .move_dir = DIR_RIGHT, .moving = 1,
-                      .end_x = 260});
+  add_cannon(rig, 1, {.x = 200, .y = 50, .facing = DIR_UP, .move_dir = DIR_RIGHT, .moving = 1, .end_x = 260});
   set_cannon_shot(st, 1, 150, 100, DIR_UP);
   st.level_number = 7;
   st.level_code = "ABCD";
@@ -125,7 +126,8 @@ TEST_P(DeathFlash, SilentTonesPaceTheFlashOnlyWithSoundOn) {
   // Keys at 2.5 s and 4 s: with sound on the first falls in the DIE pause.
   GameRig rig({.script = "at 2.5 press SPACE\n+0.1 release SPACE\n"
                          "at 4 press SPACE\n+0.1 release SPACE\nat 100000 quit\n",
-               .sound_on = row.sound_on, .pictures = Pictures::TEST});
+               .sound_on = row.sound_on,
+               .pictures = Pictures::TEST});
   set_start(rig.state(), 40, 150, DIR_UP);
   rig.place_player(100, 100, DIR_RIGHT);
   lose_life(rig.game());
@@ -146,8 +148,7 @@ TEST_P(DeathFlash, SilentTonesPaceTheFlashOnlyWithSoundOn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(GamePlay, DeathFlash,
-                         ::testing::Values(FlashRow{false, 2.5}, FlashRow{true, 4.0}));
+INSTANTIATE_TEST_SUITE_P(GamePlay, DeathFlash, ::testing::Values(FlashRow{false, 2.5}, FlashRow{true, 4.0}));
 
 // The busy waits of the game-over screen are counting loops from 1 to
 // speed x 2 (the circles) and speed x 10 (the fade steps), products of

@@ -25,9 +25,7 @@ struct BandRow {
   std::array<float, 4> on;  // up, down, left, right
 };
 
-void PrintTo(const BandRow& r, std::ostream* os) {
-  *os << "player (" << r.player_x << ", " << r.player_y << ")";
-}
+void PrintTo(const BandRow& r, std::ostream* os) { *os << "player (" << r.player_x << ", " << r.player_y << ")"; }
 
 class QuadBands : public ::testing::TestWithParam<BandRow> {};
 
@@ -43,10 +41,10 @@ TEST_P(QuadBands, ColumnBandFiresUpAndDownRowBandLeftAndRight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GamePlay, QuadBands,
-    ::testing::Values(BandRow{100, 150, {0, 0, 0, 0}}, BandRow{101, 150, {1, 1, 0, 0}},
-                      BandRow{104, 150, {1, 1, 0, 0}}, BandRow{105, 150, {0, 0, 0, 0}},
-                      BandRow{20, 60, {0, 0, 0, 0}}, BandRow{20, 61, {0, 0, 1, 1}},
-                      BandRow{250, 64, {0, 0, 1, 1}}, BandRow{20, 65, {0, 0, 0, 0}}));
+                         ::testing::Values(BandRow{100, 150, {0, 0, 0, 0}}, BandRow{101, 150, {1, 1, 0, 0}},
+                                           BandRow{104, 150, {1, 1, 0, 0}}, BandRow{105, 150, {0, 0, 0, 0}},
+                                           BandRow{20, 60, {0, 0, 0, 0}}, BandRow{20, 61, {0, 0, 1, 1}},
+                                           BandRow{250, 64, {0, 0, 1, 1}}, BandRow{20, 65, {0, 0, 0, 0}}));
 
 // Quad 1 sees the player in its column, at (x, far_y), then in its row, at
 // (20, y): it fires up and down, then left and right.

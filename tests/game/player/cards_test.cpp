@@ -18,18 +18,14 @@ void lay_card(GameRig& rig, int k, float x, float y) {
 }
 
 // Glyph pixels of the digit colour in the text cell of row 1, column k.
-int digit_pixels(GameRig& rig, int k) {
-  return rig.count_colour(8 * (k - 1), 0, 8 * (k - 1) + 7, 7, 2);
-}
+int digit_pixels(GameRig& rig, int k) { return rig.count_colour(8 * (k - 1), 0, 8 * (k - 1) + 7, 7, 2); }
 
 struct CardRow {
   float player_x, player_y;
   bool taken;
 };
 
-void PrintTo(const CardRow& r, std::ostream* os) {
-  *os << "player (" << r.player_x << ", " << r.player_y << ")";
-}
+void PrintTo(const CardRow& r, std::ostream* os) { *os << "player (" << r.player_x << ", " << r.player_y << ")"; }
 
 class CardAt100 : public ::testing::TestWithParam<CardRow> {};
 
@@ -49,9 +45,8 @@ TEST_P(CardAt100, TakenOnlyWithTheTopLeftStrictlyInside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GamePlay, CardAt100,
-                         ::testing::Values(CardRow{101, 103, true}, CardRow{106, 103, false},
-                                           CardRow{105, 105, true}, CardRow{100, 103, false},
-                                           CardRow{103, 100, false}, CardRow{103, 106, false},
+                         ::testing::Values(CardRow{101, 103, true}, CardRow{106, 103, false}, CardRow{105, 105, true},
+                                           CardRow{100, 103, false}, CardRow{103, 100, false}, CardRow{103, 106, false},
                                            CardRow{101, 101, true}, CardRow{99, 103, false}));
 
 TEST(GamePlayCards, WalkingAlongTheCardsRowNeverTakesIt) {

@@ -35,9 +35,7 @@ struct EdgeRow {
   float new_x, new_y;
 };
 
-void PrintTo(const EdgeRow& r, std::ostream* os) {
-  *os << "dir " << r.dir << " from (" << r.x << ", " << r.y << ")";
-}
+void PrintTo(const EdgeRow& r, std::ostream* os) { *os << "dir " << r.dir << " from (" << r.x << ", " << r.y << ")"; }
 
 class EdgeRefusal : public ::testing::TestWithParam<EdgeRow> {};
 
@@ -69,15 +67,12 @@ TEST_P(EdgeRefusal, RefusedMovesLeaveEverythingAndFreeMovesStep) {
   EXPECT_EQ(rig.pixel(behind_x, behind_y), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(GamePlay, EdgeRefusal,
-                         ::testing::Values(EdgeRow{DIR_RIGHT, 312, 100, false, 312, 100},
-                                           EdgeRow{DIR_RIGHT, 311, 100, true, 312, 100},
-                                           EdgeRow{DIR_UP, 100, 11, false, 100, 11},
-                                           EdgeRow{DIR_UP, 100, 12, true, 100, 11},
-                                           EdgeRow{DIR_DOWN, 100, 190, true, 100, 191},
-                                           EdgeRow{DIR_DOWN, 100, 191, false, 100, 191},
-                                           EdgeRow{DIR_LEFT, 0, 100, false, 0, 100},
-                                           EdgeRow{DIR_LEFT, 1, 100, true, 0, 100}));
+INSTANTIATE_TEST_SUITE_P(
+    GamePlay, EdgeRefusal,
+    ::testing::Values(EdgeRow{DIR_RIGHT, 312, 100, false, 312, 100}, EdgeRow{DIR_RIGHT, 311, 100, true, 312, 100},
+                      EdgeRow{DIR_UP, 100, 11, false, 100, 11}, EdgeRow{DIR_UP, 100, 12, true, 100, 11},
+                      EdgeRow{DIR_DOWN, 100, 190, true, 100, 191}, EdgeRow{DIR_DOWN, 100, 191, false, 100, 191},
+                      EdgeRow{DIR_LEFT, 0, 100, false, 0, 100}, EdgeRow{DIR_LEFT, 1, 100, true, 0, 100}));
 
 enum class Outcome { MOVES, BLOCKED, TERMINAL };
 
@@ -115,29 +110,24 @@ TEST_P(ProbedPixels, FirstMeaningfulColourDecidesInEveryDirection) {
     } else {
       EXPECT_EQ(st.anim_counter, 1);
       const int drawn = sprite_colour(frame_image(dir, 0));
-      EXPECT_EQ(rig.count_colour(st.player_x, st.player_y, st.player_x + 7, st.player_y + 7, drawn),
-                64);
+      EXPECT_EQ(rig.count_colour(st.player_x, st.player_y, st.player_x + 7, st.player_y + 7, drawn), 64);
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(GamePlay, ProbedPixels,
-    ::testing::Values(
-        ProbeRow{"nothing", {}, Outcome::MOVES, 100},
-        ProbeRow{"wall_first", {{0, COLOUR_WALL}}, Outcome::BLOCKED, 100},
-        ProbeRow{"wall_last", {{7, COLOUR_WALL}}, Outcome::BLOCKED, 100},
-        ProbeRow{"wall_beyond_edge", {{8, COLOUR_WALL}}, Outcome::MOVES, 100},
-        ProbeRow{"guard_box", {{3, COLOUR_GUARD_BOX}}, Outcome::BLOCKED, 100},
-        ProbeRow{"field", {{4, COLOUR_FORCE_FIELD}}, Outcome::BLOCKED, 70},
-        ProbeRow{"wall_then_field", {{2, COLOUR_WALL}, {5, COLOUR_FORCE_FIELD}}, Outcome::BLOCKED,
-                 100},
-        ProbeRow{"field_then_wall", {{2, COLOUR_FORCE_FIELD}, {5, COLOUR_WALL}}, Outcome::BLOCKED,
-                 70},
-        ProbeRow{"terminal_outside_every_box", {{3, COLOUR_TERMINAL}}, Outcome::TERMINAL, 100},
-        ProbeRow{"terminal_then_wall", {{1, COLOUR_TERMINAL}, {2, COLOUR_WALL}}, Outcome::TERMINAL,
-                 100},
-        ProbeRow{"other_colours", {{0, 4}, {1, 7}, {2, 31}, {3, 255}, {6, 51}}, Outcome::MOVES,
-                 100}),
+INSTANTIATE_TEST_SUITE_P(
+    GamePlay, ProbedPixels,
+    ::testing::Values(ProbeRow{"nothing", {}, Outcome::MOVES, 100},
+                      ProbeRow{"wall_first", {{0, COLOUR_WALL}}, Outcome::BLOCKED, 100},
+                      ProbeRow{"wall_last", {{7, COLOUR_WALL}}, Outcome::BLOCKED, 100},
+                      ProbeRow{"wall_beyond_edge", {{8, COLOUR_WALL}}, Outcome::MOVES, 100},
+                      ProbeRow{"guard_box", {{3, COLOUR_GUARD_BOX}}, Outcome::BLOCKED, 100},
+                      ProbeRow{"field", {{4, COLOUR_FORCE_FIELD}}, Outcome::BLOCKED, 70},
+                      ProbeRow{"wall_then_field", {{2, COLOUR_WALL}, {5, COLOUR_FORCE_FIELD}}, Outcome::BLOCKED, 100},
+                      ProbeRow{"field_then_wall", {{2, COLOUR_FORCE_FIELD}, {5, COLOUR_WALL}}, Outcome::BLOCKED, 70},
+                      ProbeRow{"terminal_outside_every_box", {{3, COLOUR_TERMINAL}}, Outcome::TERMINAL, 100},
+                      ProbeRow{"terminal_then_wall", {{1, COLOUR_TERMINAL}, {2, COLOUR_WALL}}, Outcome::TERMINAL, 100},
+                      ProbeRow{"other_colours", {{0, 4}, {1, 7}, {2, 31}, {3, 255}, {6, 51}}, Outcome::MOVES, 100}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(GamePlayMovement, HoldingAKeyAgainstAFieldCostsThirtyAPass) {
@@ -185,7 +175,8 @@ TEST(GamePlayMovement, TheExitLeadsToTheNextLevelAndTheMoveEndsDrawnAtItsStart) 
   // The code is typed after the exit has drained the keys; the next level's
   // intro waits for the key at 1 s.
   GameRig rig({.script = "at 0.1 type ABCD{ENTER}\nat 1 press SPACE\n+0.1 release SPACE\n"
-                         "at 100000 quit\n", .pictures = Pictures::TEST});
+                         "at 100000 quit\n",
+               .pictures = Pictures::TEST});
   GameState& st = rig.state();
   rig.install_level("level2", 2);
   st.level_number = 1;

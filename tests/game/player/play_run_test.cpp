@@ -22,15 +22,15 @@ constexpr const char* PLAY_SCRIPT =
     "+0.1 release SPACE\n"
     "at 0.8 press RIGHT\n"  // 112 pixels to the wall; the card at x 61
     "at 3.0 release RIGHT\n"
-    "at 3.1 press UP\n"     // 16 pixels up into the terminal
-    "at 3.8 release UP\n"   // during the access
+    "at 3.1 press UP\n"    // 16 pixels up into the terminal
+    "at 3.8 release UP\n"  // during the access
     "at 9.0 snapshot switched\n"
     "at 9.2 press DOWN\n"
     "at 11.0 release DOWN\n"
     "at 11.1 press RIGHT\n"
     "at 12.1 release RIGHT\n"  // while the exit's tones play
     "at 12.8 type {ENTER}\n"
-    "at 17 press SPACE\n"   // the practice ending's key
+    "at 17 press SPACE\n"  // the practice ending's key
     "+0.1 release SPACE\n";
 
 TEST(GamePlayPlayRun, APracticeLevelPlayedToItsExit) {

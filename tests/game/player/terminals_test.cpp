@@ -19,10 +19,10 @@ namespace {
 void add_terminal(GameRig& rig, int t, int x, int y, int card, bool draw = true) {
   GameState& st = rig.state();
   st.terminals[static_cast<std::size_t>(t)] = {.x = static_cast<std::int16_t>(x),
-                                              .y = static_cast<std::int16_t>(y),
-                                              .card = static_cast<std::int16_t>(card),
-                                              .width = 4,
-                                              .height = 4};
+                                               .y = static_cast<std::int16_t>(y),
+                                               .card = static_cast<std::int16_t>(card),
+                                               .width = 4,
+                                               .height = 4};
   if (st.terminal_count < static_cast<float>(t)) st.terminal_count = static_cast<float>(t);
   if (draw) rig.services().draw_image(x, y, st.sprite(Sprite::MC), DrawMode::XOR);
 }
@@ -53,8 +53,7 @@ struct SwitchLevel {
     st.force_fields[1] = {.x1 = 50, .x2 = 50, .y1 = 40, .y2 = 80, .on = 1};
     st.force_field_count = 1;
     rig.services().draw_line(50, 40, 50, 80, COLOUR_FORCE_FIELD);
-    add_cannon(rig, 1, {.x = 100, .y = 150, .facing = DIR_UP, .move_dir = DIR_RIGHT, .moving = 0,
-                        .end_x = 140});
+    add_cannon(rig, 1, {.x = 100, .y = 150, .facing = DIR_UP, .move_dir = DIR_RIGHT, .moving = 0, .end_x = 140});
     rig.services().draw_box(100, 150, 111, 157, COLOUR_GUARD_BOX);
     add_quad(rig, 1, {{250, 50}, {250, 90}}, DIR_DOWN, 0);
     rig.services().draw_box(250, 50, 255, 55, COLOUR_GUARD_BOX);
@@ -78,7 +77,7 @@ TEST(GamePlayTerminals, UsingATerminalTwiceSwitchesEverythingAndBack) {
   SwitchLevel level(true);
   GameState& st = level.rig.state();
   move_player(level.rig.game(), DIR_RIGHT);
-  EXPECT_EQ(st.player_x, 192);  // not moved
+  EXPECT_EQ(st.player_x, 192);    // not moved
   EXPECT_EQ(st.anim_counter, 0);  // nor redrawn
   EXPECT_EQ(st.force_fields[1].on, 0);
   EXPECT_EQ(st.cannons[1].moving, 1);
@@ -160,8 +159,8 @@ TEST(GamePlayTerminals, AMissingCardIsNamedAndNothingSwitches) {
     const char* message;
   };
   for (const Row row : {Row{3, "You are missing CC 3"}, Row{0, "You are missing CC 0"}}) {
-    GameRig rig({.script = "at 0.01 press X\n+0.01 release X\nat 100000 quit\n",
-                 .sound_on = true, .pictures = Pictures::TEST});
+    GameRig rig(
+        {.script = "at 0.01 press X\n+0.01 release X\nat 100000 quit\n", .sound_on = true, .pictures = Pictures::TEST});
     GameState& st = rig.state();
     st.card_held[1] = 1;
     st.card_held[2] = 1;
@@ -226,15 +225,14 @@ TEST_P(TerminalProbe, TheTerminalIsLookedForOnePixelFurtherOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GamePlay, TerminalProbe,
-    ::testing::Values(
-        // The box begins one pixel beyond the probed pixel: found.
-        ProbeRow{DIR_RIGHT, 108, 103, 109, 101, true}, ProbeRow{DIR_LEFT, 99, 103, 94, 101, true},
-        ProbeRow{DIR_DOWN, 103, 108, 101, 109, true}, ProbeRow{DIR_UP, 103, 99, 101, 94, true},
-        // The box ends at the probed pixel itself: not found.
-        ProbeRow{DIR_RIGHT, 108, 103, 104, 101, false},
-        ProbeRow{DIR_LEFT, 99, 103, 99, 101, false},
-        ProbeRow{DIR_DOWN, 103, 108, 101, 104, false},
-        ProbeRow{DIR_UP, 103, 99, 101, 99, false}));
+                         ::testing::Values(
+                             // The box begins one pixel beyond the probed pixel: found.
+                             ProbeRow{DIR_RIGHT, 108, 103, 109, 101, true}, ProbeRow{DIR_LEFT, 99, 103, 94, 101, true},
+                             ProbeRow{DIR_DOWN, 103, 108, 101, 109, true}, ProbeRow{DIR_UP, 103, 99, 101, 94, true},
+                             // The box ends at the probed pixel itself: not found.
+                             ProbeRow{DIR_RIGHT, 108, 103, 104, 101, false},
+                             ProbeRow{DIR_LEFT, 99, 103, 99, 101, false}, ProbeRow{DIR_DOWN, 103, 108, 101, 104, false},
+                             ProbeRow{DIR_UP, 103, 99, 101, 99, false}));
 
 struct RowConditions {
   float message_shown, health, dirty;
@@ -259,8 +257,7 @@ TEST_P(HeldCardRow, DrawnOnlyWhenTheBandIsFreeAndDirty) {
   st.card_row_dirty = row.dirty;
   refresh_overlays(rig.game());
   const auto texts = rig.printed_texts();
-  const std::vector<std::string> expected =
-      row.drawn ? std::vector<std::string>{"1", "4"} : std::vector<std::string>{};
+  const std::vector<std::string> expected = row.drawn ? std::vector<std::string>{"1", "4"} : std::vector<std::string>{};
   EXPECT_EQ(texts, expected);
   EXPECT_EQ(st.card_row_dirty, row.drawn ? 0 : row.dirty);
   if (row.drawn) {
@@ -270,10 +267,8 @@ TEST_P(HeldCardRow, DrawnOnlyWhenTheBandIsFreeAndDirty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GamePlay, HeldCardRow,
-                         ::testing::Values(RowConditions{0, 100, 1, true},
-                                           RowConditions{1, 100, 1, false},
-                                           RowConditions{0, 99, 1, false},
-                                           RowConditions{0, 100, 0, false}));
+                         ::testing::Values(RowConditions{0, 100, 1, true}, RowConditions{1, 100, 1, false},
+                                           RowConditions{0, 99, 1, false}, RowConditions{0, 100, 0, false}));
 
 TEST(GamePlayOverlays, LyingCardsOneToFiveAreRedrawnInCopyMode) {
   GameRig rig({.pictures = Pictures::TEST});

@@ -59,17 +59,14 @@ std::vector<std::string> operator+(std::vector<std::string> a, const std::vector
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, CheatCode,
-    ::testing::Values(CheatCase{"Code", keys("KQT862"), 1},
-                      CheatCase{"AfterOtherKeys", keys("ABCDEFKQT862"), 1},
-                      CheatCase{"FedKeyInBetween", keys("KQTA862"), 0},
-                      CheatCase{"Twice", keys("KQT862KQT862"), 2},
+    ::testing::Values(CheatCase{"Code", keys("KQT862"), 1}, CheatCase{"AfterOtherKeys", keys("ABCDEFKQT862"), 1},
+                      CheatCase{"FedKeyInBetween", keys("KQTA862"), 0}, CheatCase{"Twice", keys("KQT862KQT862"), 2},
                       // A reveal empties the buffer: its last five keys do not
                       // count towards the next one.
-                      CheatCase{"BufferEmptiedByReveal", keys("KQT862") + std::vector<std::string>{"K"} + keys("QT862"), 2},
-                      CheatCase{"OnlyFive", keys("QT862"), 0},
-                      CheatCase{"SmallLetters", keys("kqt862"), 0},
-                      CheatCase{"OneTextOfSix", {"KQT862"}, 1},
-                      CheatCase{"Prefix", keys("KQT86"), 0}),
+                      CheatCase{"BufferEmptiedByReveal", keys("KQT862") + std::vector<std::string>{"K"} + keys("QT862"),
+                                2},
+                      CheatCase{"OnlyFive", keys("QT862"), 0}, CheatCase{"SmallLetters", keys("kqt862"), 0},
+                      CheatCase{"OneTextOfSix", {"KQT862"}, 1}, CheatCase{"Prefix", keys("KQT86"), 0}),
     [](const auto& test_info) { return test_info.param.label; });
 
 TEST(CheatCode, RevealEmptiesEverySlot) {
@@ -160,8 +157,8 @@ TEST_P(HeldCards, ShowsTheDigitsOfTheHeldCardsInTheirColumns) {
     for (int x = 0; x < SCREEN_WIDTH; ++x) {
       const int colour = band_colours[static_cast<std::size_t>(y * SCREEN_WIDTH + x)];
       const int column = x / 8 + 1;
-      const bool digit_cell = y < 8 && std::find(GetParam().held.begin(), GetParam().held.end(), column) !=
-                                           GetParam().held.end();
+      const bool digit_cell =
+          y < 8 && std::find(GetParam().held.begin(), GetParam().held.end(), column) != GetParam().held.end();
       ASSERT_TRUE(colour == 0 || (digit_cell && colour == 2)) << x << "," << y;
     }
   EXPECT_GE(rig.now(), 1.0);

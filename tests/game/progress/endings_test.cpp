@@ -12,9 +12,12 @@
 namespace vortan::game::testing {
 namespace {
 
-const std::vector<std::string> HINT_LINES = {
-    "Wow... You beat the Almost unbeatable", "level... For a useful cheat, type: ", "", "KQT862", "",
-    "During the game."};
+const std::vector<std::string> HINT_LINES = {"Wow... You beat the Almost unbeatable",
+                                             "level... For a useful cheat, type: ",
+                                             "",
+                                             "KQT862",
+                                             "",
+                                             "During the game."};
 const std::vector<std::string> NOTE_LINES = {"To get the cheat, complete the", "Practice levels."};
 
 // The rows of text the ending left on the graphics screen's first rows,

@@ -56,17 +56,17 @@ TEST_P(ExitAnswer, RightAnswerGoesOnWrongAnswerRestarts) {
   EXPECT_EQ(st.card_held[2], 0) << "cards are lost with the level";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, ExitAnswer,
-    ::testing::Values(AnswerCase{"Exact", "ABCD", "ABCD", "", true},
-                      AnswerCase{"SmallLetters", "ABCD", "abcd", "", false},
-                      AnswerCase{"BlanksAround", "ABCD", "{SPACE}{SPACE}ABCD{SPACE}{SPACE}", "", true},
-                      AnswerCase{"TooShort", "ABCD", "ABC", "", false},
-                      AnswerCase{"TooLong", "ABCD", "ABCDE", "", false},
-                      AnswerCase{"EmptyCodeEnterAlone", "", "", "", true},
-                      AnswerCase{"EmptyCodeAnyText", "", "A", "", false},
-                      AnswerCase{"KeysBeforePromptDrained", "ABCD", "ABCD", "XY", true}),
-    [](const auto& test_info) { return test_info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Answers, ExitAnswer,
+                         ::testing::Values(AnswerCase{"Exact", "ABCD", "ABCD", "", true},
+                                           AnswerCase{"SmallLetters", "ABCD", "abcd", "", false},
+                                           AnswerCase{"BlanksAround", "ABCD", "{SPACE}{SPACE}ABCD{SPACE}{SPACE}", "",
+                                                      true},
+                                           AnswerCase{"TooShort", "ABCD", "ABC", "", false},
+                                           AnswerCase{"TooLong", "ABCD", "ABCDE", "", false},
+                                           AnswerCase{"EmptyCodeEnterAlone", "", "", "", true},
+                                           AnswerCase{"EmptyCodeAnyText", "", "A", "", false},
+                                           AnswerCase{"KeysBeforePromptDrained", "ABCD", "ABCD", "XY", true}),
+                         [](const auto& test_info) { return test_info.param.name; });
 
 std::vector<ToneLine> tones_from(const std::vector<ToneLine>& tones, std::size_t first) {
   return {tones.begin() + static_cast<std::ptrdiff_t>(std::min(first, tones.size())), tones.end()};

@@ -43,10 +43,8 @@ TEST_P(IntroScreen, ShowsTitleCodeAndLivesCentredAndInvisibleUntilFaded) {
     int row, column, colour;
     std::string text;
   } expected[] = {
-      {10, c.title_column, 4, c.title},
-      {15, c.code_column, 1, "Level code:" + expected_code},
-      {12, 5, 4, "Lives remaining:"},
-      {12, 21, 4, " 3 "},
+      {10, c.title_column, 4, c.title}, {15, c.code_column, 1, "Level code:" + expected_code},
+      {12, 5, 4, "Lives remaining:"},   {12, 21, 4, " 3 "},
       {24, 1, 5, "Press a key..."},
   };
   for (std::size_t i = 0; i < 5; ++i) {
@@ -71,17 +69,16 @@ TEST_P(IntroScreen, ShowsTitleCodeAndLivesCentredAndInvisibleUntilFaded) {
   for (std::uint8_t pixel : m.pixels) ASSERT_EQ(pixel, 0) << "the screen is left cleared";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, IntroScreen,
-    ::testing::Values(IntroCase{1, "Level 1", 16, true, 12},        // 16.5 and 12.5 round to even
-                      IntroCase{10, "Level 10", 16, true, 12},
-                      IntroCase{30, "Level 30", 16, true, 12},
-                      IntroCase{31, "The Unbeatable Level", 10, true, 12},
-                      IntroCase{32, "Practice level 1", 12, false, 14},  // 14.5 rounds to 14
-                      IntroCase{33, "Practice level 2", 12, false, 14},
-                      IntroCase{34, "Practice level 3", 12, false, 14},
-                      IntroCase{0, "Level 0", 16, true, 12},
-                      IntroCase{35, "Practice level 35", 12, false, 14}));  // 11.5 rounds to 12
+INSTANTIATE_TEST_SUITE_P(Levels, IntroScreen,
+                         ::testing::Values(IntroCase{1, "Level 1", 16, true, 12},  // 16.5 and 12.5 round to even
+                                           IntroCase{10, "Level 10", 16, true, 12},
+                                           IntroCase{30, "Level 30", 16, true, 12},
+                                           IntroCase{31, "The Unbeatable Level", 10, true, 12},
+                                           IntroCase{32, "Practice level 1", 12, false, 14},  // 14.5 rounds to 14
+                                           IntroCase{33, "Practice level 2", 12, false, 14},
+                                           IntroCase{34, "Practice level 3", 12, false, 14},
+                                           IntroCase{0, "Level 0", 16, true, 12},
+                                           IntroCase{35, "Practice level 35", 12, false, 14}));  // 11.5 rounds to 12
 
 TEST(IntroCodes, UseEveryLetterButZOverManyIntros) {
   constexpr int INTROS = 120;

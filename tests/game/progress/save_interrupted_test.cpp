@@ -70,9 +70,9 @@ int whole_saves_health(const std::filesystem::path& path) {
 
 struct Watch {
   int samples = 0;
-  int broken = 0;           // moments at which the file was not whole
-  std::set<int> seen;       // what the check returned at the whole moments
-  long work_done = 0;       // rounds the child finished
+  int broken = 0;      // moments at which the file was not whole
+  std::set<int> seen;  // what the check returned at the whole moments
+  long work_done = 0;  // rounds the child finished
   bool child_failed = false;
 };
 

@@ -22,8 +22,8 @@ struct Record {
 };
 
 std::string record_line(const Record& r) {
-  return std::to_string(r.slot) + ",\"" + r.name + "\"," + std::to_string(r.level) + "," +
-         std::to_string(r.health) + "\r\n";
+  return std::to_string(r.slot) + ",\"" + r.name + "\"," + std::to_string(r.level) + "," + std::to_string(r.health) +
+         "\r\n";
 }
 
 std::vector<Record> empty_records() {
@@ -79,12 +79,9 @@ TEST_P(SaveName, IsStoredCutOrPaddedToEightAndReservedNameRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, SaveName,
-    ::testing::Values(NameCase{"Short", {"Ann"}, "Ann     ", 0},
-                      NameCase{"Eleven", {"ABCDEFGHIJK"}, "ABCDEFGH", 0},
-                      NameCase{"Eight", {"ABCDEFGH"}, "ABCDEFGH", 0},
-                      NameCase{"Commas", {"a,b,c"}, "a,b,c   ", 0},
-                      NameCase{"DoubleQuote", {"Jo\"e"}, "Jo'e    ", 0},
-                      NameCase{"Empty", {""}, "        ", 0},
+    ::testing::Values(NameCase{"Short", {"Ann"}, "Ann     ", 0}, NameCase{"Eleven", {"ABCDEFGHIJK"}, "ABCDEFGH", 0},
+                      NameCase{"Eight", {"ABCDEFGH"}, "ABCDEFGH", 0}, NameCase{"Commas", {"a,b,c"}, "a,b,c   ", 0},
+                      NameCase{"DoubleQuote", {"Jo\"e"}, "Jo'e    ", 0}, NameCase{"Empty", {""}, "        ", 0},
                       NameCase{"SmallN", {"*nothing"}, "*nothing", 0},
                       NameCase{"TrailingBlank", {"*Nothing{SPACE}"}, "*Nothing", 0},
                       NameCase{"ReservedThenOther", {"*Nothing", "Ann"}, "Ann     ", 1},
@@ -110,11 +107,10 @@ TEST_P(SaveSlot, NumberTextPicksTheRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Slots, SaveSlot,
-                         ::testing::Values(SlotCase{"Four", "4", 4}, SlotCase{"Nine", "9", 9},
-                                           SlotCase{"Zero", "0", 0}, SlotCase{"Blanks", "{SPACE}7{SPACE}", 7},
-                                           SlotCase{"Hexadecimal", "&H3", 3}, SlotCase{"NotANumber", "x", 0},
-                                           SlotCase{"Ten", "10", -1}, SlotCase{"Negative", "-1", -1},
-                                           SlotCase{"Fraction", "4.5", -1}),
+                         ::testing::Values(SlotCase{"Four", "4", 4}, SlotCase{"Nine", "9", 9}, SlotCase{"Zero", "0", 0},
+                                           SlotCase{"Blanks", "{SPACE}7{SPACE}", 7}, SlotCase{"Hexadecimal", "&H3", 3},
+                                           SlotCase{"NotANumber", "x", 0}, SlotCase{"Ten", "10", -1},
+                                           SlotCase{"Negative", "-1", -1}, SlotCase{"Fraction", "4.5", -1}),
                          [](const auto& test_info) { return test_info.param.label; });
 
 TEST(SaveGame, ShowsTheDialogueOnTheTopRowAndLeavesTheGameAsItWas) {
@@ -154,10 +150,10 @@ TEST(SaveGame, RewritesTheOtherRecordsInTheWrittenForm) {
   GameRig rig({.script = dialogue(1, "4", {"Ann"})});
   ready_to_save(rig, read_file(SAVED_GAMES / "spaced_saves.gfx"));
   save_game(rig.game());
-  const std::vector<Record> expected = {
-      {0, "*Nothing", 0, 0}, {1, "Alice   ", 7, 55},   {2, "*Nothing", 0, 0}, {3, "*Nothing", 0, 0},
-      {4, "Ann     ", 12, 80}, {5, "Bob,Jr  ", 12, 100}, {6, "*Nothing", 0, 0}, {7, "*Nothing", 0, 0},
-      {8, "*Nothing", 0, 0}, {9, "Zed     ", 31, 1}};
+  const std::vector<Record> expected = {{0, "*Nothing", 0, 0}, {1, "Alice   ", 7, 55},  {2, "*Nothing", 0, 0},
+                                        {3, "*Nothing", 0, 0}, {4, "Ann     ", 12, 80}, {5, "Bob,Jr  ", 12, 100},
+                                        {6, "*Nothing", 0, 0}, {7, "*Nothing", 0, 0},   {8, "*Nothing", 0, 0},
+                                        {9, "Zed     ", 31, 1}};
   EXPECT_EQ(read_file(rig.file("GFX/SM.gfx")), file_of(expected));
 }
 
@@ -207,8 +203,7 @@ TEST_P(SaveIntoDamagedFile, WritesNothingAndSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SaveIntoDamagedFile,
-    ::testing::Values(DamagedCase{"NineRecords", read_file(SAVED_GAMES / "nine_records.gfx")},
-                      DamagedCase{"Empty", ""},
+    ::testing::Values(DamagedCase{"NineRecords", read_file(SAVED_GAMES / "nine_records.gfx")}, DamagedCase{"Empty", ""},
                       DamagedCase{"FieldTooMany", with_record(4, "4,Pa,t,1,50")},
                       DamagedCase{"LineEndInAName", with_record(4, "4,\"Pa\rt     \",1,50")},
                       DamagedCase{"FieldTooFew", with_record(4, "4,\"Pat     \",1")},
