@@ -45,6 +45,19 @@ class DeviceLock {
   unsigned device_;
 };
 
+// The stream's format: one channel of floats at `frequency`, `samples` a
+// callback.
+SDL_AudioSpec stream_format(int frequency, int samples, SDL_AudioCallback callback, void* self) {
+  SDL_AudioSpec format{};
+  format.freq = frequency;
+  format.format = AUDIO_F32SYS;
+  format.channels = 1;
+  format.samples = static_cast<Uint16>(samples);
+  format.callback = callback;
+  format.userdata = self;
+  return format;
+}
+
 }  // namespace
 
 SdlAudio::SdlAudio(std::function<double()> timeline, int volume_percent) : timeline_(std::move(timeline)) {
@@ -54,13 +67,7 @@ SdlAudio::SdlAudio(std::function<double()> timeline, int volume_percent) : timel
     synth_ = std::make_unique<ToneSynth>(sample_rate_, amplitude);
     return;
   }
-  SDL_AudioSpec wanted{};
-  wanted.freq = 48000;
-  wanted.format = AUDIO_F32SYS;
-  wanted.channels = 1;
-  wanted.samples = BUFFER_SAMPLES;
-  wanted.callback = &SdlAudio::callback;
-  wanted.userdata = this;
+  const SDL_AudioSpec wanted = stream_format(48000, BUFFER_SAMPLES, &SdlAudio::callback, this);
   SDL_AudioSpec obtained{};
   // The device may differ in rate; SDL converts the format and channels and
   // keeps the buffer at the size asked for.
@@ -72,8 +79,6 @@ SdlAudio::SdlAudio(std::function<double()> timeline, int volume_percent) : timel
     return;
   }
   available_ = true;
-  obtained_frequency_ = obtained.freq;
-  obtained_samples_ = obtained.samples;
   sample_rate_ = obtained.freq;
   timing_.sample_rate = sample_rate_;
   timing_.buffer_samples = obtained.samples;
@@ -90,13 +95,10 @@ SdlAudio::~SdlAudio() {
 }
 
 bool SdlAudio::reopen() {
-  SDL_AudioSpec wanted{};
-  wanted.freq = obtained_frequency_;
-  wanted.format = AUDIO_F32SYS;
-  wanted.channels = 1;
-  wanted.samples = static_cast<Uint16>(obtained_samples_);
-  wanted.callback = &SdlAudio::callback;
-  wanted.userdata = this;
+  // The format the device gave at the start, so the stream's rate and
+  // buffer stay what the timing was worked out for.
+  const SDL_AudioSpec wanted =
+      stream_format(static_cast<int>(sample_rate_), timing_.buffer_samples, &SdlAudio::callback, this);
   // No callback runs while closed: the stream's state is the program's.
   rendering_ = false;
   reopened_at_ = timeline_();

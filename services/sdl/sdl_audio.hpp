@@ -95,10 +95,9 @@ class SdlAudio {
   std::function<double()> timeline_;
   bool available_ = false;
   unsigned device_ = 0;  // 0 while closed (or without a device)
-  // What the device gave at the first opening; it is opened again with the
-  // same, SDL converting should the device now differ.
-  int obtained_frequency_ = 0;
-  int obtained_samples_ = 0;
+  // The rate the device gave at the first opening (with timing_'s buffer
+  // size); it is opened again with the same, SDL converting should the
+  // device now differ.
   double sample_rate_ = 48000;
   double next_sample_time_ = 0;  // timeline time of the next sample rendered
   bool rendering_ = false;       // next_sample_time_ is set
