@@ -1,5 +1,5 @@
-// The changed tiles of the picture as rectangles, and the rectangles in which
-// two pictures really differ.
+// The changed tiles of the picture as rectangles, and the picture a backend
+// showed, kept up to date within them.
 #include "vortan/screen_changes.hpp"
 
 #include <algorithm>
@@ -13,6 +13,32 @@ namespace {
 
 // Tile columns first..last as a mask.
 std::uint64_t column_mask(int first, int last) { return (~std::uint64_t{0} >> (63 - (last - first))) << first; }
+
+// Whether the `length` bytes at a and b differ, and if so the first and last
+// place they differ at, comparing eight bytes at a time.
+bool differing_span(const std::uint8_t* a, const std::uint8_t* b, int length, int& first, int& last) {
+  first = -1;
+  int i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t x = 0, y = 0;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    const std::uint64_t d = x ^ y;
+    if (d == 0) continue;
+    // The byte first in memory is the low one on a little-endian machine.
+    const bool little = std::endian::native == std::endian::little;
+    const int low = (little ? std::countr_zero(d) : std::countl_zero(d)) / 8;
+    const int high = 7 - (little ? std::countl_zero(d) : std::countr_zero(d)) / 8;
+    if (first < 0) first = i + low;
+    last = i + high;
+  }
+  for (; i < length; ++i) {
+    if (a[i] == b[i]) continue;
+    if (first < 0) first = i;
+    last = i;
+  }
+  return first >= 0;
+}
 
 struct Run {
   int first = 0, last = 0;  // tile columns
@@ -57,30 +83,56 @@ std::vector<ScreenRectangle> ScreenChanges::rectangles(int width, int height) co
   return result;
 }
 
-std::vector<ScreenRectangle> rectangles_that_differ(const IndexedPicture& shown, const IndexedPicture& picture,
-                                                    const std::vector<ScreenRectangle>& rectangles) {
-  if (shown.width != picture.width || shown.height != picture.height || shown.palette != picture.palette) {
-    return rectangles;
+const std::vector<ScreenRectangle>& ShownPicture::update(const Machine& machine, bool whole) {
+  changed_.clear();
+  const ScreenChanges& changes = machine.screen_changes;
+  if (!whole && changes.empty()) return changed_;
+  // What the machine shows: the graphics screen as it is, or the text screen
+  // drawn in its font.
+  int width = SCREEN_WIDTH, height = SCREEN_HEIGHT;
+  const std::uint8_t* source = machine.pixels.data();
+  const Rgb6* palette = machine.palette.data();
+  std::size_t colours = machine.palette.size();
+  if (machine.mode != ScreenMode::GRAPHICS) {
+    text_ = render_screen(machine);
+    width = text_.width;
+    height = text_.height;
+    source = text_.indexes.data();
+    palette = text_.palette.data();
+    colours = text_.palette.size();
   }
-  std::vector<ScreenRectangle> result;
-  const auto width = static_cast<std::size_t>(picture.width);
-  for (const ScreenRectangle& r : rectangles) {
+  const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  whole_ = whole || changes.everything() || width != picture_.width || height != picture_.height ||
+           !std::equal(palette, palette + colours, picture_.palette.begin(), picture_.palette.end());
+  if (whole_) {
+    picture_.width = width;
+    picture_.height = height;
+    picture_.indexes.assign(source, source + pixels);
+    picture_.palette.assign(palette, palette + colours);
+    changed_.push_back({0, 0, width, height});
+    return changed_;
+  }
+  const auto stride = static_cast<std::size_t>(width);
+  for (const ScreenRectangle& r : changes.rectangles(width, height)) {
     int top = -1, bottom = -1, left = r.x + r.width, right = r.x - 1;
     for (int y = r.y; y < r.y + r.height; ++y) {
-      const std::uint8_t* a = &shown.indexes[y * width + static_cast<std::size_t>(r.x)];
-      const std::uint8_t* b = &picture.indexes[y * width + static_cast<std::size_t>(r.x)];
-      if (std::memcmp(a, b, static_cast<std::size_t>(r.width)) == 0) continue;
+      const std::size_t at = y * stride + static_cast<std::size_t>(r.x);
+      int first = 0, last = 0;
+      if (!differing_span(&picture_.indexes[at], &source[at], r.width, first, last)) continue;
       if (top < 0) top = y;
       bottom = y;
-      int first = 0, last = r.width - 1;
-      while (a[first] == b[first]) ++first;
-      while (a[last] == b[last]) --last;
       left = std::min(left, r.x + first);
       right = std::max(right, r.x + last);
     }
-    if (top >= 0) result.push_back({left, top, right - left + 1, bottom - top + 1});
+    if (top < 0) continue;
+    const ScreenRectangle differing{left, top, right - left + 1, bottom - top + 1};
+    for (int y = differing.y; y < differing.y + differing.height; ++y) {
+      const std::size_t at = y * stride + static_cast<std::size_t>(differing.x);
+      std::memcpy(&picture_.indexes[at], &source[at], static_cast<std::size_t>(differing.width));
+    }
+    changed_.push_back(differing);
   }
-  return result;
+  return changed_;
 }
 
 }  // namespace vortan

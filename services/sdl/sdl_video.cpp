@@ -140,7 +140,9 @@ void SdlVideo::update_refresh_rate() {
   }
 }
 
-void SdlVideo::map_colours(const IndexedPicture& picture, const SDL_PixelFormat* format) {
+void SdlVideo::map_colours(const IndexedPicture& picture, const SDL_PixelFormat* format, bool whole) {
+  if (colours_mapped_ && !whole) return;
+  colours_mapped_ = true;
   for (std::size_t i = 0; i < picture.palette.size() && i < colours_.size(); ++i) {
     const Rgb6& c = picture.palette[i];
     colours_[i] = SDL_MapRGB(format, palette_component_8bit(c.red), palette_component_8bit(c.green),
@@ -149,16 +151,13 @@ void SdlVideo::map_colours(const IndexedPicture& picture, const SDL_PixelFormat*
 }
 
 bool SdlVideo::present(const Machine& machine, bool whole) {
-  IndexedPicture picture = render_screen(machine);
-  std::vector<ScreenRectangle> changed;
-  if (!whole) {
-    changed = rectangles_that_differ(shown_, picture, machine.screen_changes.rectangles(picture.width, picture.height));
-    if (changed.empty()) return false;
-  }
-  const bool presented =
-      renderer_ != nullptr ? present_to_renderer(picture, changed, whole) : present_to_surface(picture, changed, whole);
-  if (presented) shown_ = std::move(picture);
-  return presented;
+  const std::vector<ScreenRectangle>& changed = shown_.update(machine, whole);
+  if (changed.empty()) return false;
+  // A new palette (or screen) is mapped to the window's colours again.
+  if (shown_.whole()) colours_mapped_ = false;
+  const IndexedPicture& picture = shown_.picture();
+  return renderer_ != nullptr ? present_to_renderer(picture, changed, whole)
+                              : present_to_surface(picture, changed, whole);
 }
 
 bool SdlVideo::present_to_surface(const IndexedPicture& picture, const std::vector<ScreenRectangle>& changed,
@@ -175,7 +174,7 @@ bool SdlVideo::present_to_surface(const IndexedPicture& picture, const std::vect
     scaler_.set_geometry(picture.width, picture.height, place);
     whole = true;
   }
-  map_colours(picture, surface->format);
+  map_colours(picture, surface->format, whole);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
   if (whole) {
@@ -211,7 +210,7 @@ bool SdlVideo::present_to_renderer(const IndexedPicture& picture, const std::vec
     texture_height_ = picture.height;
     whole = true;
   }
-  map_colours(picture, texture_format_);
+  map_colours(picture, texture_format_, whole);
   const std::vector<ScreenRectangle> everything{{0, 0, picture.width, picture.height}};
   for (const ScreenRectangle& r : whole ? everything : changed) {
     pixels_.resize(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height));

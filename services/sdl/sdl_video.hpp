@@ -62,7 +62,9 @@ class SdlVideo {
   void open_renderer();
   bool present_to_surface(const IndexedPicture& picture, const std::vector<ScreenRectangle>& changed, bool whole);
   bool present_to_renderer(const IndexedPicture& picture, const std::vector<ScreenRectangle>& changed, bool whole);
-  void map_colours(const IndexedPicture& picture, const SDL_PixelFormat* format);
+  // The picture's palette in the window's pixel format, mapped again when
+  // the palette changed or `whole` (a new surface or texture).
+  void map_colours(const IndexedPicture& picture, const SDL_PixelFormat* format, bool whole);
 
   WindowSettings settings_;
   SDL_Window* window_ = nullptr;
@@ -74,8 +76,9 @@ class SdlVideo {
   SDL_PixelFormat* texture_format_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window surface last drawn into
   PictureScaler scaler_;
-  IndexedPicture shown_;  // the picture on the screen
+  ShownPicture shown_;  // the picture on the screen
   std::array<std::uint32_t, 256> colours_{};
+  bool colours_mapped_ = false;              // colours_ holds shown_'s palette
   std::vector<std::uint32_t> pixels_;        // converted rectangles for the texture
   std::vector<SDL_Rect> window_rectangles_;  // handed to the window system
   double refresh_rate_ = 60;

@@ -22,39 +22,21 @@ void convert_palette(const Palette& palette, std::array<std::uint32_t, 256>& col
 
 const std::vector<int>& WebPicture::update(const Machine& machine, bool whole) {
   regions_.clear();
-  const ScreenChanges& changes = machine.screen_changes;
-  if (!whole && changes.empty()) return regions_;
-  // What the machine shows now, in the buffers of the picture before the
-  // last (the graphics screen as it is, the text screen drawn in its font).
-  if (machine.mode == ScreenMode::GRAPHICS) {
-    picture_.width = SCREEN_WIDTH;
-    picture_.height = SCREEN_HEIGHT;
-    picture_.indexes.assign(machine.pixels.begin(), machine.pixels.end());
-    picture_.palette.assign(machine.palette.begin(), machine.palette.end());
-  } else {
-    picture_ = render_screen(machine);
-  }
-  const int width = picture_.width;
-  const int height = picture_.height;
-  whole = whole || changes.everything() || width != shown_.width || height != shown_.height ||
-          picture_.palette != shown_.palette;
-  // Of the marked parts only those that really differ from the picture last
-  // handed over: a sprite drawn in XOR and drawn again leaves nothing to show.
-  const std::vector<ScreenRectangle> rectangles =
-      whole ? std::vector<ScreenRectangle>{{0, 0, width, height}}
-            : rectangles_that_differ(shown_, picture_, changes.rectangles(width, height));
-  if (whole) {
-    rgba_.resize(static_cast<std::size_t>(width) * height);
-    convert_palette(picture_.palette, colours_);
+  const std::vector<ScreenRectangle>& rectangles = shown_.update(machine, whole);
+  if (rectangles.empty()) return regions_;
+  const IndexedPicture& picture = shown_.picture();
+  const int width = picture.width;
+  if (shown_.whole()) {
+    rgba_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(picture.height));
+    convert_palette(picture.palette, colours_);
   }
   for (const ScreenRectangle& r : rectangles) {
     for (int y = r.y; y < r.y + r.height; ++y) {
       const std::size_t row = static_cast<std::size_t>(y) * width;
-      for (int x = r.x; x < r.x + r.width; ++x) rgba_[row + x] = colours_[picture_.indexes[row + x]];
+      for (int x = r.x; x < r.x + r.width; ++x) rgba_[row + x] = colours_[picture.indexes[row + x]];
     }
     regions_.insert(regions_.end(), {r.x, r.y, r.width, r.height});
   }
-  std::swap(shown_, picture_);
   return regions_;
 }
 

@@ -24,13 +24,12 @@ class WebPicture {
   // clears them once the page has the picture.
   const std::vector<int>& update(const Machine& machine, bool whole);
   const std::uint32_t* rgba() const { return rgba_.data(); }
-  int width() const { return shown_.width; }
-  int height() const { return shown_.height; }
+  int width() const { return shown_.picture().width; }
+  int height() const { return shown_.picture().height; }
 
  private:
   std::vector<std::uint32_t> rgba_;
-  IndexedPicture shown_;    // what rgba_ shows
-  IndexedPicture picture_;  // the buffers of the next picture
+  ShownPicture shown_;  // what rgba_ shows
   std::array<std::uint32_t, 256> colours_{};
   std::vector<int> regions_;
 };

@@ -153,16 +153,81 @@ TEST(ScreenChanges, TilesOfTheSameColumnsJoinDownwards) {
             (std::vector<ScreenRectangle>{{0, 0, 32, 24}, {288, 0, 32, 8}, {16, 24, 32, 8}, {304, 192, 16, 8}}));
 }
 
-TEST(ScreenChanges, RectanglesThatDifferShrinkToWhatChanged) {
-  IndexedPicture shown{320, 200, std::vector<std::uint8_t>(320 * 200, 1), std::vector<Rgb6>(256)};
-  IndexedPicture picture = shown;
-  picture.indexes[50 * 320 + 20] = 2;
-  picture.indexes[52 * 320 + 17] = 3;
-  const std::vector<ScreenRectangle> marked = {{16, 48, 16, 8}, {100, 100, 32, 16}};
-  EXPECT_EQ(rectangles_that_differ(shown, picture, marked), (std::vector<ScreenRectangle>{{17, 50, 4, 3}}));
-  EXPECT_TRUE(rectangles_that_differ(shown, shown, marked).empty());
-  picture.palette[7].red = 1;
-  EXPECT_EQ(rectangles_that_differ(shown, picture, marked), marked);
+TEST_F(ServicesScreenChanges, TheShownPictureTakesInOnlyWhatReallyDiffers) {
+  ShownPicture shown;
+  // The first update, and any asked for whole, is the whole picture.
+  EXPECT_EQ(shown.update(machine(), true), (std::vector<ScreenRectangle>{{0, 0, 320, 200}}));
+  EXPECT_TRUE(shown.whole());
+  const auto same_as_the_machine = [&] {
+    const IndexedPicture now = render_screen(machine());
+    return shown.picture().indexes == now.indexes && shown.picture().palette == now.palette &&
+           shown.picture().width == now.width && shown.picture().height == now.height;
+  };
+  EXPECT_TRUE(same_as_the_machine());
+
+  // Two pixels in one marked tile: the box around them; the other marked
+  // tile is as it was.
+  machine().pixel(20, 50) ^= 0x40;
+  machine().pixel(17, 52) ^= 0x40;
+  changes().mark(16, 48, 31, 55);
+  changes().mark(100, 100, 131, 115);
+  EXPECT_EQ(shown.update(machine(), false), (std::vector<ScreenRectangle>{{17, 50, 4, 3}}));
+  EXPECT_FALSE(shown.whole());
+  EXPECT_TRUE(same_as_the_machine());
+
+  // Differences at the edges of the eight-pixel words the rows are compared in.
+  const struct {
+    std::vector<std::pair<int, int>> pixels;
+    ScreenRectangle expected;
+  } spans[] = {
+      {{{23, 60}, {24, 61}, {31, 62}}, {23, 60, 9, 3}},
+      {{{16, 70}}, {16, 70, 1, 1}},
+      {{{303, 199}, {319, 192}}, {303, 192, 17, 8}},
+  };
+  for (const auto& span : spans) {
+    changes().clear();
+    for (const auto& [x, y] : span.pixels) {
+      machine().pixel(x, y) ^= 0x40;
+      changes().mark_pixel(x, y);
+    }
+    EXPECT_EQ(shown.update(machine(), false), (std::vector<ScreenRectangle>{span.expected}));
+  }
+  EXPECT_TRUE(same_as_the_machine());
+
+  // Marked but drawn back as it was, or not marked at all: nothing.
+  changes().clear();
+  EXPECT_TRUE(shown.update(machine(), false).empty());
+  SpriteImage sprite;
+  sprite.capacity = sprite.width = sprite.height = 4;
+  sprite.pixels.assign(16, 0x0F);
+  services_.draw_image(200, 80, sprite, DrawMode::XOR);
+  services_.draw_image(200, 80, sprite, DrawMode::XOR);
+  EXPECT_TRUE(shown.update(machine(), false).empty());
+  changes().clear();
+
+  // A drawing: exactly its pixels' box, and the picture follows.
+  services_.fill_box(40, 60, 43, 61, 14);
+  EXPECT_EQ(shown.update(machine(), false), (std::vector<ScreenRectangle>{{40, 60, 4, 2}}));
+  EXPECT_TRUE(same_as_the_machine());
+  changes().clear();
+
+  // A new palette or screen size: the whole picture again.
+  services_.set_palette_entry(7, palette_colour(1, 2, 3));
+  EXPECT_EQ(shown.update(machine(), false), (std::vector<ScreenRectangle>{{0, 0, 320, 200}}));
+  EXPECT_TRUE(shown.whole());
+  changes().clear();
+  services_.enter_text_screen();
+  EXPECT_EQ(shown.update(machine(), false), (std::vector<ScreenRectangle>{{0, 0, 640, 400}}));
+  EXPECT_TRUE(same_as_the_machine());
+  changes().clear();
+  services_.set_cursor(3, 79);
+  services_.print_text("X", Ending::NONE);
+  const std::vector<ScreenRectangle> letter = shown.update(machine(), false);
+  ASSERT_EQ(letter.size(), 1u);
+  EXPECT_TRUE(letter[0].x >= 624 && letter[0].y >= 32 && letter[0].x + letter[0].width <= 632 &&
+              letter[0].y + letter[0].height <= 48)
+      << letter[0].x << "," << letter[0].y << " " << letter[0].width << "x" << letter[0].height;
+  EXPECT_TRUE(same_as_the_machine());
 }
 
 }  // namespace

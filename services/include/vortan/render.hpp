@@ -39,13 +39,33 @@ struct IndexedPicture {
 // 16 text colours.
 IndexedPicture render_screen(const Machine& machine);
 
-// The parts of `rectangles` (changed rectangles of `picture`, as
-// ScreenChanges gives them) where `picture` differs from `shown`, the picture
-// last put on the screen: each shrunk to the bounding box of its differing
-// pixels, dropped when it has none. All of `rectangles` when the two differ in
-// size or palette.
-std::vector<ScreenRectangle> rectangles_that_differ(const IndexedPicture& shown, const IndexedPicture& picture,
-                                                    const std::vector<ScreenRectangle>& rectangles);
+// The picture a backend last put on the screen, brought up to what the
+// machine shows one present at a time. Only what the services marked as
+// changed is looked at, only what really differs is copied in and given
+// back to be converted and handed over: a sprite drawn in XOR and drawn
+// again leaves nothing to show.
+//
+//   const std::vector<ScreenRectangle>& changed = shown.update(machine, whole);
+//   for (const ScreenRectangle& r : changed) ... convert r of shown.picture() ...
+//   machine.screen_changes.clear();
+class ShownPicture {
+ public:
+  // Makes picture() what the machine shows and returns where it changed:
+  // the bounding box of the differing pixels of each marked rectangle
+  // (none when no pixel differs), or the whole picture when `whole`, when
+  // the services marked everything, or when its size or palette changed.
+  // The machine's marks are read, not cleared.
+  const std::vector<ScreenRectangle>& update(const Machine& machine, bool whole);
+  const IndexedPicture& picture() const { return picture_; }
+  // The last update took the whole picture in.
+  bool whole() const { return whole_; }
+
+ private:
+  IndexedPicture picture_;
+  IndexedPicture text_;  // the text screen drawn in its font, to compare with
+  std::vector<ScreenRectangle> changed_;
+  bool whole_ = false;
+};
 
 // The text screen's rows as UTF-8 text (code page 437 mapped to Unicode),
 // trailing blanks removed, one line per row.

@@ -3,25 +3,23 @@
 // The services mark every part of the picture that a drawing call may have
 // changed, at the moment they change it; a palette change, a change of screen
 // mode or text width, and the first picture mark everything. A backend that
-// shows the screen (a window, a web page) reads the marks when it presents
-// and then clears them:
+// shows the screen (a window, a web page) reads the marks when it presents,
+// through the ShownPicture of render.hpp, which keeps the picture it last
+// showed and gives back the parts of the marked rectangles that really
+// differ from it, and then clears them:
 //
-//   ScreenChanges& changes = machine.screen_changes;
-//   if (changes.empty()) return;                      // nothing to show
-//   const IndexedPicture picture = render_screen(machine);
-//   for (const ScreenRectangle& r : changes.rectangles(picture.width, picture.height)) {
-//     ... convert and hand over the pixels of r ...
+//   const std::vector<ScreenRectangle>& changed = shown.update(machine, whole);
+//   for (const ScreenRectangle& r : changed) {
+//     ... convert and hand over the pixels of r of shown.picture() ...
 //   }
-//   changes.clear();
+//   machine.screen_changes.clear();
 //
 // Coordinates are those of render_screen's picture: pixels of the 320x200
 // graphics screen, or of the text screen drawn as 8x16 cells (640x400 for 80
 // columns). Marks are kept in tiles of TILE_WIDTH x TILE_HEIGHT pixels, so a
 // rectangle may take in a few unchanged pixels around what changed, never
 // leave out a changed one. A drawing call that leaves pixels as they were
-// (an image drawn twice in XOR, say) still marks them; a backend that keeps
-// the picture it last showed can compare the marked rectangles with it to
-// drop those (rectangles_that_differ in render.hpp).
+// (an image drawn twice in XOR, say) still marks them.
 //
 // One backend reads and clears the marks; backends that wrap another leave
 // them to the one that presents.
