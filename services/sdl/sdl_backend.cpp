@@ -34,14 +34,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Timed waits sleep precisely to their deadline (or to the next present or
-// gamepad repeat), without waking for events: a program reads the keyboard
-// after its wait, so an event is seen no sooner for waking at it, and each
-// wake costs a switch into the program and back. Long waits sleep in slices
-// of this long, so that a closed window ends them soon.
+// Timed waits present what the program drew at their start, then sleep
+// straight to their deadline and read the window system's events there,
+// without waking for events: a program reads the keyboard after its wait, so
+// an event is seen no sooner for waking at it, and each wake costs a switch
+// into the program and back. Long waits sleep in slices of this long, so
+// that a closed window ends them soon.
 constexpr double TIMED_WAIT_SLICE = 0.05;
-// A timed wait reads the window system's events this long before its deadline.
-constexpr double EVENT_READ_MARGIN = 0.001;
 // The throttle of polls (a throttled poll sleeps less when an event arrives
 // on a driver that can say so) and the waits for input: core/real_time_waits.hpp.
 using detail::INPUT_WAIT_SECONDS;
@@ -63,6 +62,12 @@ constexpr double PRESENT_COST_SMOOTHING = 0.9;
 // After this many refresh intervals without a present, a changed picture is
 // presented even when that makes a wait late.
 constexpr double PRESENT_OVERDUE = 1.25;
+// A changed picture that a timed wait could not present at its start (the
+// refresh interval had its present) waits for the next wait's start, unless
+// this wait lasts beyond this many refresh intervals after the last present;
+// then the wait wakes to present it. A program that paces itself faster than
+// the display so presents only at its waits' starts, with no wakes of their own.
+constexpr double PRESENT_HOLD = 2.0;
 
 double seconds_between(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
@@ -100,36 +105,24 @@ class SdlBackend final : public Backend {
   double start_time_of_day() override { return start_time_of_day_; }
 
   void wait_until(double deadline) override {
-    bool read_events = true;
-    while (true) {
-      // A wake only to present asks the window system for nothing: its
-      // events are read at the end of the wait, before the program reads them.
-      if (read_events) pump();
-      if (machine().quit_requested) break;
-      present_if_due(deadline - now());
+    // What the program drew before its wait is shown at the wait's start.
+    pump();
+    if (!machine().quit_requested) present_if_due(deadline - now());
+    while (!machine().quit_requested) {
       const double remaining = deadline - now();
       if (remaining <= 0) break;
-      // Wake early for a present only when it will have room before the deadline.
-      double wake = std::min(remaining, TIMED_WAIT_SLICE);
-      const double present_in = until_present_due();
-      const bool for_present =
-          present_in + present_room() < remaining && present_in < wake && present_in < until_gamepad_repeat();
-      bool events_read = for_present;
-      if (for_present) {
-        wake = present_in;
-      } else if (until_gamepad_repeat() < wake) {
-        wake = until_gamepad_repeat();
-      } else if (wake == remaining) {
-        // The events are read just before the deadline, so that reading them
-        // does not make the wait late; the rest is slept without reading.
-        if (remaining > EVENT_READ_MARGIN) {
-          wake = remaining - EVENT_READ_MARGIN;
-        } else {
-          events_read = true;
-        }
-      }
+      double wake = std::min({remaining, TIMED_WAIT_SLICE, until_gamepad_repeat()});
+      const double present_in = until_held_present(deadline);
+      const bool for_present = present_in < wake && present_in + present_room() < remaining;
+      if (for_present) wake = present_in;
       std::this_thread::sleep_for(std::chrono::duration<double>(wake));
-      read_events = !events_read;
+      if (for_present) {
+        // A wake only to present asks the window system for nothing: its
+        // events are read at the end of the wait, before the program reads them.
+        present_if_due(deadline - now());
+      } else {
+        pump();
+      }
     }
     last_wait_end_ = real_time();
   }
@@ -140,7 +133,8 @@ class SdlBackend final : public Backend {
       pump();
       if (key_events_ != events_before || machine().quit_requested) break;
       present_if_due();
-      wait_for_events(std::min({until_present_due(), until_gamepad_repeat(), INPUT_WAIT_SECONDS}));
+      wait_for_events(
+          std::min({until_present_due(), until_gamepad_repeat(), until_gamepad_update(), INPUT_WAIT_SECONDS}));
     }
     last_wait_end_ = real_time();
   }
@@ -150,9 +144,13 @@ class SdlBackend final : public Backend {
       // A loop that only polls would spin a whole core; a short sleep that
       // ends at the next event costs it nothing it can notice.
       wait_for_events(POLL_THROTTLE_SECONDS);
+      // Only a program that polls without waiting presents in its polls;
+      // others present at their waits, once their drawing is done.
+      pump();
+      present_if_due();
+      return;
     }
     pump();
-    present_if_due();
   }
 
   void start_tone(double start, double frequency, double seconds) override {
@@ -216,15 +214,18 @@ class SdlBackend final : public Backend {
 
   double present_interval() const { return 1.0 / video_->refresh_rate(); }
 
-  // Presents when something changed and a display refresh has passed since
-  // the last present, so drawing calls cost no presents of their own. A wait
-  // that ends within `time_left` does not start a present that would make it
-  // late, unless the picture is a whole refresh overdue.
+  // Presents when something changed and the refresh interval it is in has
+  // had no present yet, so drawing calls cost no presents of their own and
+  // the display is given at most one picture a refresh. The intervals follow
+  // one another from a present, and start afresh at a present after a pause
+  // of more than one. A wait that ends within `time_left` does not start a
+  // present that would make it late, unless the picture is a whole refresh
+  // overdue.
   void present_if_due(double time_left = NEVER) {
     if (!screen_changed()) return;
     const double time = real_time();
+    if (presents_ > 0 && time < next_present_) return;
     const double since = time - last_present_;
-    if (presents_ > 0 && since < present_interval()) return;
     if (presents_ > 0 && time_left < present_room() && since < PRESENT_OVERDUE * present_interval()) {
       return;
     }
@@ -235,6 +236,8 @@ class SdlBackend final : public Backend {
     // Drawing that left every pixel as it was shows nothing new.
     if (!presented) return;
     presented_version_ = machine_->screen_version;
+    const double interval = present_interval();
+    next_present_ = presents_ > 0 && time < next_present_ + interval ? next_present_ + interval : time + interval;
     const double finished = real_time();
     const double cost = finished - time;
     present_cost_ = std::max(cost, PRESENT_COST_SMOOTHING * present_cost_ + (1 - PRESENT_COST_SMOOTHING) * cost);
@@ -248,7 +251,16 @@ class SdlBackend final : public Backend {
 
   double until_present_due() const {
     if (!screen_changed()) return NEVER;
-    return std::max(0.0, last_present_ + present_interval() - real_time());
+    return std::max(0.0, next_present_ - real_time());
+  }
+
+  // When a timed wait ending at `deadline` is to wake to present (NEVER when
+  // the picture can wait for the next wait's start: PRESENT_HOLD).
+  double until_held_present(double deadline) {
+    if (!screen_changed()) return NEVER;
+    const double deadline_in_real_time = real_time() + (deadline - now());
+    if (deadline_in_real_time <= last_present_ + PRESENT_HOLD * present_interval()) return NEVER;
+    return until_present_due();
   }
 
   // ---- Events -------------------------------------------------------------
@@ -265,6 +277,7 @@ class SdlBackend final : public Backend {
       ++event_reads_;
       last_pump_ = time;
     }
+    gamepads_->update(time);
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
     gamepads_->repeat(real_time(), gamepad_keys_);
@@ -273,6 +286,9 @@ class SdlBackend final : public Backend {
   }
 
   double until_gamepad_repeat() { return std::max(0.0, gamepads_->next_repeat() - real_time()); }
+  // A wait for input wakes to read the open gamepads, whose buttons do not
+  // wake it as the window system's events do.
+  double until_gamepad_update() { return std::max(0.0, gamepads_->next_update() - real_time()); }
 
   // The gamepad's keys reach the machine as the keyboard's do.
   void deliver_gamepad_keys() {
@@ -468,7 +484,8 @@ class SdlBackend final : public Backend {
 
   std::uint64_t presented_version_ = 0;
   bool redraw_ = true;
-  double last_present_ = 0;
+  double last_present_ = 0;      // real time the last present started
+  double next_present_ = 0;      // real time the next refresh interval starts
   double last_present_end_ = 0;  // timeline time when the last present finished
   double present_cost_ = 0.002;  // recent seconds per present, a cautious start
   double present_seconds_ = 0;

@@ -15,6 +15,12 @@ constexpr double REPEAT_DELAY_SECONDS = static_cast<double>(headless::REPEAT_DEL
 constexpr double REPEAT_INTERVAL_SECONDS = static_cast<double>(headless::REPEAT_INTERVAL) * 1e-9;
 constexpr double NEVER = std::numeric_limits<double>::infinity();
 
+// The controllers are read at most this often while one is open (SDL would
+// read them at every look at the window system's events, and in a wait for
+// input every millisecond), and looked for this often while none is.
+constexpr double READ_INTERVAL = 0.004;
+constexpr double LOOK_FOR_NEW_INTERVAL = 0.25;
+
 // The stick walks once pushed past half way and stops when let back to
 // under three eighths, so that a stick held near the edge does not chatter.
 constexpr int STICK_PRESS = 16384;
@@ -53,10 +59,20 @@ const keys::PcKey* key_of_button(int button) {
 }  // namespace
 
 SdlGamepads::SdlGamepads() {
+  // The controllers are read here (update), not at each of SDL's event reads.
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
   // Controllers present at the start arrive as "added" events like the ones
   // plugged in later.
   open_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
+
+void SdlGamepads::update(double time) {
+  if (!open_ || time < next_update_) return;
+  SDL_GameControllerUpdate();
+  next_update_ = time + (controllers_.empty() ? LOOK_FOR_NEW_INTERVAL : READ_INTERVAL);
+}
+
+double SdlGamepads::next_update() const { return open_ && !controllers_.empty() ? next_update_ : NEVER; }
 
 SdlGamepads::~SdlGamepads() {
   for (SDL_GameController* controller : controllers_) SDL_GameControllerClose(controller);

@@ -30,6 +30,15 @@ class SdlGamepads {
   SdlGamepads(const SdlGamepads&) = delete;
   SdlGamepads& operator=(const SdlGamepads&) = delete;
 
+  // Reads the controllers' buttons and sticks (their events then wait in
+  // SDL's queue) every few milliseconds while one is open, and looks for
+  // controllers plugged in or pulled out a few times a second while none is:
+  // a machine without one pays nothing for them at each event read.
+  void update(double time);
+  // When a wait for input is to look at the controllers next (infinity when
+  // none is open: a new one is noticed at the wait's next look).
+  double next_update() const;
+
   // A controller event: plugged in, pulled out, a button or an axis. Adds the
   // keys it moves to `keys`; false for events that are not a controller's.
   bool handle(const SDL_Event& event, double time, std::vector<GamepadKey>& keys);
@@ -64,6 +73,7 @@ class SdlGamepads {
   Held* repeating();
 
   bool open_ = false;
+  double next_update_ = 0;
   std::vector<SDL_GameController*> controllers_;
   std::vector<Held> held_;
   const keys::PcKey* repeating_ = nullptr;  // the held key that repeats
