@@ -1,12 +1,18 @@
 // The 320x200 graphics screen: modes, palette, lines, boxes, the ellipse,
 // pixels and captured images.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/internal.hpp"
 #include "core/pixel_rows.hpp"
+#include "core/sprite_step.hpp"
 #include "vortan/services.hpp"
 
 namespace vortan {
@@ -186,6 +192,50 @@ void put_image(Machine& machine, int left, int top, const SpriteImage& image, Dr
   put_unmarked(machine, left, top, image, mode);
 }
 
+// A coordinate for the common path of a drawing call: the nearest whole
+// number, ties to even, or INT_MIN for a value the processor cannot hold,
+// which no test of a position on the screen accepts. The full conversion,
+// with its errors, is left to the other path.
+inline int rounded_or_off(double value) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_si32(_mm_set_sd(value));
+#else
+  constexpr double shifter = 6755399441055744.0;  // as in round_to_int
+  return value > -1e9 && value < 1e9 ? static_cast<int>((value + shifter) - shifter) : INT_MIN;
+#endif
+}
+
+// first <= last, both on the screen's `size` pixels.
+inline bool span_on_screen(int first, int last, int size) {
+  return static_cast<unsigned>(first) <= static_cast<unsigned>(last) &&
+         static_cast<unsigned>(last) < static_cast<unsigned>(size);
+}
+
+// fill_box(x1, y1, x2, y2, 0) and then draw_image(x, y, image, mode), for
+// what erase_and_draw_image does not take as a step. The box is erased (if
+// any of it is on the screen) before an image off the screen is refused.
+[[gnu::noinline]] void erase_and_draw_apart(Machine& machine, double x1, double y1, double x2, double y2, double x,
+                                            double y, const SpriteImage& image, DrawMode mode) {
+  const int box_x1 = coordinate(x1, "fill_box"), box_y1 = coordinate(y1, "fill_box");
+  const int box_x2 = coordinate(x2, "fill_box"), box_y2 = coordinate(y2, "fill_box");
+  const int left = round_to_int(x), top = round_to_int(y);
+  const Box box = clipped_box(box_x1, box_y1, box_x2, box_y2);
+  if (box.empty() || !image_fits(left, top, image)) {
+    fill(machine, box_x1, box_y1, box_x2, box_y2, 0);
+    ++machine.screen_version;
+    put_image(machine, left, top, image, mode);
+    ++machine.screen_version;
+    return;
+  }
+  // Both on the screen: one mark of the rectangle around both.
+  const int right = left + image.width - 1, bottom = top + image.height - 1;
+  machine.screen_changes.mark(std::min(box.left, left), std::min(box.top, top), std::max(box.right, right),
+                              std::max(box.bottom, bottom));
+  fill_unmarked(machine, box, 0);
+  put_unmarked(machine, left, top, image, mode);
+  machine.screen_version += 2;
+}
+
 }  // namespace
 
 void Services::enter_graphics_screen() {
@@ -297,27 +347,38 @@ void Services::draw_image(double x, double y, const SpriteImage& image, DrawMode
 
 void Services::erase_and_draw_image(double x1, double y1, double x2, double y2, double x, double y,
                                     const SpriteImage& image, DrawMode mode) {
-  const int box_x1 = coordinate(x1, "fill_box"), box_y1 = coordinate(y1, "fill_box");
-  const int box_x2 = coordinate(x2, "fill_box"), box_y2 = coordinate(y2, "fill_box");
-  const int left = round_to_int(x), top = round_to_int(y);
-  const Box box = clipped_box(box_x1, box_y1, box_x2, box_y2);
-  if (box.empty() || !image_fits(left, top, image)) [[unlikely]] {
-    // The two calls one after the other: the box is erased (if any of it is
-    // on the screen) before an image off the screen is refused.
-    fill(machine_, box_x1, box_y1, box_x2, box_y2, 0);
-    ++machine_.screen_version;
-    put_image(machine_, left, top, image, mode);
-    ++machine_.screen_version;
-    return;
+  const int box_x1 = rounded_or_off(x1), box_y1 = rounded_or_off(y1);
+  const int box_x2 = rounded_or_off(x2), box_y2 = rounded_or_off(y2);
+  const int left = rounded_or_off(x), top = rounded_or_off(y);
+  // The common case, a sprite's step: the erase box of the image's own size
+  // one row or one column from it, both wholly on the screen. It is one pass
+  // over the image's rows, with one mark of the rectangle around both.
+  if (span_on_screen(box_x1, box_x2, SCREEN_WIDTH) && span_on_screen(box_y1, box_y2, SCREEN_HEIGHT) &&
+      static_cast<unsigned>(left) < static_cast<unsigned>(SCREEN_WIDTH) &&
+      static_cast<unsigned>(top) < static_cast<unsigned>(SCREEN_HEIGHT)) [[likely]] {
+    // All six are on the screen here: no difference overflows.
+    const int width = image.width, height = image.height;
+    const int dx = left - box_x1, dy = top - box_y1;
+    const bool step = dx == 0 ? dy == 1 || dy == -1 : dy == 0 && (dx == 1 || dx == -1);
+    // The box's size is the image's: that also makes the image's at least 1.
+    if (step && static_cast<unsigned>(box_x2 - box_x1) + 1 == static_cast<unsigned>(width) &&
+        static_cast<unsigned>(box_y2 - box_y1) + 1 == static_cast<unsigned>(height) && width <= detail::SHORT_ROW &&
+        static_cast<unsigned>(box_x2 + dx) < static_cast<unsigned>(SCREEN_WIDTH) &&
+        static_cast<unsigned>(box_y2 + dy) < static_cast<unsigned>(SCREEN_HEIGHT) &&
+        image.pixels.size() >= static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) [[likely]] {
+      machine_.screen_changes.mark_inside(std::min(box_x1, left), std::min(box_y1, top), std::max(box_x2, box_x2 + dx),
+                                          std::max(box_y2, box_y2 + dy));
+      machine_.screen_version += 2;
+      std::uint8_t* const target = &machine_.pixel(left, top);
+      if (dx == 0) {
+        detail::moved_a_row(target, SCREEN_WIDTH, image.pixels.data(), width, height, dy > 0, mode == DrawMode::XOR);
+      } else {
+        detail::moved_a_column(target, SCREEN_WIDTH, image.pixels.data(), width, height, dx > 0, mode == DrawMode::XOR);
+      }
+      return;
+    }
   }
-  // A sprite moved a step, its erase box beside or under its image: one mark
-  // of the rectangle around both instead of one each.
-  const int right = left + image.width - 1, bottom = top + image.height - 1;
-  machine_.screen_changes.mark(std::min(box.left, left), std::min(box.top, top), std::max(box.right, right),
-                               std::max(box.bottom, bottom));
-  fill_unmarked(machine_, box, 0);
-  put_unmarked(machine_, left, top, image, mode);
-  machine_.screen_version += 2;
+  erase_and_draw_apart(machine_, x1, y1, x2, y2, x, y, image, mode);
 }
 
 }  // namespace vortan

@@ -97,6 +97,43 @@ class DrawingPaths : public ServicesTest {
     }
   }
 
+  // erase_and_draw_image leaves the pixels, errors, screen versions of
+  // fill_box(x1, y1, x2, y2, 0) and then draw_image(x, y, image, mode), and
+  // marks what it changed.
+  ::testing::AssertionResult erase_and_draw_is_the_two_calls(double x1, double y1, double x2, double y2, double x,
+                                                             double y, const SpriteImage& image, DrawMode mode) {
+    const Pixels start = machine().pixels;
+    const std::uint64_t start_version = machine().screen_version;
+    bool refused_apart = false;
+    services_.fill_box(x1, y1, x2, y2, 0);
+    try {
+      services_.draw_image(x, y, image, mode);
+    } catch (const ServiceError& error) {
+      refused_apart = true;
+      EXPECT_EQ(error.text(), "Illegal function call");
+    }
+    const Pixels apart = machine().pixels;
+    const std::uint64_t versions_apart = machine().screen_version - start_version;
+
+    machine().pixels = start;
+    machine().screen_changes.clear();
+    const std::uint64_t version = machine().screen_version;
+    bool refused_together = false;
+    try {
+      services_.erase_and_draw_image(x1, y1, x2, y2, x, y, image, mode);
+    } catch (const ServiceError& error) {
+      refused_together = true;
+      EXPECT_EQ(error.text(), "Illegal function call");
+    }
+    if (refused_together != refused_apart) return ::testing::AssertionFailure() << "refused " << refused_together;
+    if (machine().pixels != apart) return ::testing::AssertionFailure() << "pixels differ";
+    if (machine().screen_version - version != versions_apart) {
+      return ::testing::AssertionFailure() << "screen versions " << machine().screen_version - version;
+    }
+    expect_marked(start);
+    return ::testing::AssertionSuccess();
+  }
+
   std::mt19937 random_{20261221};
 };
 
@@ -168,33 +205,37 @@ TEST_F(DrawingPaths, EraseAndDrawImageIsFillBoxThenDrawImage) {
                              std::to_string(y2) + ", image " + std::to_string(image.width) + "x" +
                              std::to_string(image.height) + " at " + std::to_string(x) + "," + std::to_string(y);
 
-    const Pixels start = machine().pixels;
-    const std::uint64_t start_version = machine().screen_version;
-    bool refused_apart = false;
-    services_.fill_box(x1, y1, x2, y2, 0);
-    try {
-      services_.draw_image(x, y, image, mode);
-    } catch (const ServiceError& error) {
-      refused_apart = true;
-      EXPECT_EQ(error.text(), "Illegal function call");
-    }
-    const Pixels apart = machine().pixels;
-    const std::uint64_t versions_apart = machine().screen_version - start_version;
+    ASSERT_TRUE(erase_and_draw_is_the_two_calls(x1, y1, x2, y2, x, y, image, mode)) << what;
+  }
+}
 
-    machine().pixels = start;
-    machine().screen_changes.clear();
-    const std::uint64_t version = machine().screen_version;
-    bool refused_together = false;
-    try {
-      services_.erase_and_draw_image(x1, y1, x2, y2, x, y, image, mode);
-    } catch (const ServiceError& error) {
-      refused_together = true;
-      EXPECT_EQ(error.text(), "Illegal function call");
+// A sprite's step: the erase box of the image's own size one row or one
+// column from it, as the game's hazards move, in both modes and up to the
+// screen's edges (where the step's far side is off the screen the two calls
+// still decide).
+TEST_F(DrawingPaths, EraseAndDrawImageOfAStepIsFillBoxThenDrawImage) {
+  constexpr int steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+  for (int width = 1; width <= 20; ++width) {
+    for (int trial = 0; trial < 40; ++trial) {
+      const SpriteImage image = random_image(width, between(1, 12));
+      const int dx = steps[trial % 4][0], dy = steps[trial % 4][1];
+      const DrawMode mode = trial % 8 < 4 ? DrawMode::XOR : DrawMode::COPY;
+      // The box anywhere, or touching an edge of the screen.
+      int x1 = between(0, SCREEN_WIDTH - width), y1 = between(0, SCREEN_HEIGHT - image.height);
+      switch (trial / 8 % 5) {
+        case 0: x1 = 0; break;
+        case 1: x1 = SCREEN_WIDTH - width; break;
+        case 2: y1 = 0; break;
+        case 3: y1 = SCREEN_HEIGHT - image.height; break;
+        default: break;
+      }
+      const int x2 = x1 + width - 1, y2 = y1 + image.height - 1;
+      const std::string what = std::to_string(width) + "x" + std::to_string(image.height) + " box at " +
+                               std::to_string(x1) + "," + std::to_string(y1) + " step " + std::to_string(dx) + "," +
+                               std::to_string(dy) + (mode == DrawMode::XOR ? " XOR" : " COPY");
+
+      ASSERT_TRUE(erase_and_draw_is_the_two_calls(x1, y1, x2, y2, x1 + dx, y1 + dy, image, mode)) << what;
     }
-    ASSERT_EQ(refused_together, refused_apart) << what;
-    ASSERT_EQ(machine().pixels, apart) << what;
-    EXPECT_EQ(machine().screen_version - version, versions_apart) << what;
-    expect_marked(start);
   }
 }
 

@@ -56,7 +56,12 @@ class ScreenChanges {
     if (right >= MAX_WIDTH) right = MAX_WIDTH - 1;
     if (bottom >= MAX_HEIGHT) bottom = MAX_HEIGHT - 1;
     if (left > right || top > bottom) return;
-    // All four are at least 0 here: tiles by shifts.
+    mark_inside(left, top, right, bottom);
+  }
+  // mark() of a rectangle that lies within the largest picture:
+  // 0 <= left <= right < MAX_WIDTH and 0 <= top <= bottom < MAX_HEIGHT.
+  void mark_inside(int left, int top, int right, int bottom) {
+    // All four are at least 0: tiles by shifts.
     const unsigned first = static_cast<unsigned>(left) / TILE_WIDTH, last = static_cast<unsigned>(right) / TILE_WIDTH;
     const std::uint64_t columns = (~std::uint64_t{0} >> (63 - (last - first))) << first;
     const unsigned end = static_cast<unsigned>(bottom) / TILE_HEIGHT;
