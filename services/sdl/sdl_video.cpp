@@ -1,5 +1,9 @@
 #include "sdl/sdl_video.hpp"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -42,6 +46,23 @@ bool graphics_card_draws() {
     if (entry.path().filename().string().starts_with("renderD")) return true;
   }
   return false;
+}
+
+// Has the kernel map the pages of a new window surface before they are
+// drawn in, in one call instead of a page fault for each of its pages (1,200
+// at 1280x960: about 4 ms of the first picture here). Where the kernel cannot
+// (before Linux 5.14), the pages fault in as they are drawn, as before.
+void map_pages_in(void* pixels, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  if (pixels == nullptr || bytes == 0) return;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(pixels) & ~(page - 1);
+  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(pixels) + bytes;
+  madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+  (void)pixels;
+  (void)bytes;
+#endif
 }
 
 // The strips of the output that the picture leaves uncovered.
@@ -165,7 +186,10 @@ bool SdlVideo::present_to_surface(const IndexedPicture& picture, const std::vect
   // A new surface after the window changed size, with nothing drawn in it.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return false;
-  if (surface != surface_) whole = true;
+  if (surface != surface_) {
+    whole = true;
+    map_pages_in(surface->pixels, static_cast<std::size_t>(surface->h) * static_cast<std::size_t>(surface->pitch));
+  }
   surface_ = surface;
   const Size output{surface->w, surface->h};
   const Rectangle place = picture_rectangle(output.width, output.height, picture.width, picture.height, settings_);
