@@ -188,7 +188,7 @@ void ellipse(Machine& machine, int cx, int cy, long long rx, long long ry, std::
 
 void put_image(Machine& machine, int left, int top, const SpriteImage& image, DrawMode mode) {
   if (!image_fits(left, top, image)) image_off_the_screen(left, top, image);
-  machine.screen_changes.mark(left, top, left + image.width - 1, top + image.height - 1);
+  machine.screen_changes.mark_inside(left, top, left + image.width - 1, top + image.height - 1);
   put_unmarked(machine, left, top, image, mode);
 }
 
@@ -311,11 +311,6 @@ void Services::set_pixel(double x, double y, double colour) {
   machine_.pixel(px, py) = colour_index(colour);
   machine_.screen_changes.mark_pixel(px, py);
   ++machine_.screen_version;
-}
-
-int Services::read_pixel(double x, double y) const {
-  const int px = round_to_int(x), py = round_to_int(y);
-  return on_screen(px, py) ? machine_.pixel(px, py) : -1;
 }
 
 void Services::capture_image(double x1, double y1, double x2, double y2, SpriteImage& image) {

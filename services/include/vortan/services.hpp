@@ -119,7 +119,14 @@ class Services {
   void draw_circle(double cx, double cy, double radius, double colour);
   void set_pixel(double x, double y, double colour);
   // The colour 0..255 of the pixel, or -1 when (x, y) is off the screen.
-  int read_pixel(double x, double y) const;
+  // Inline: the game's shots read the pixel ahead of them every step.
+  int read_pixel(double x, double y) const {
+    const int px = round_to_int(x), py = round_to_int(y);
+    return static_cast<unsigned>(px) < static_cast<unsigned>(SCREEN_WIDTH) &&
+                   static_cast<unsigned>(py) < static_cast<unsigned>(SCREEN_HEIGHT)
+               ? machine_.pixel(px, py)
+               : -1;
+  }
   void capture_image(double x1, double y1, double x2, double y2, SpriteImage& image);
   void draw_image(double x, double y, const SpriteImage& image, DrawMode mode);
   // fill_box(x1, y1, x2, y2, 0) and then draw_image(x, y, image, mode), in one
