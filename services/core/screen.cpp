@@ -205,12 +205,6 @@ inline int rounded_or_off(double value) {
 #endif
 }
 
-// first <= last, both on the screen's `size` pixels.
-inline bool span_on_screen(int first, int last, int size) {
-  return static_cast<unsigned>(first) <= static_cast<unsigned>(last) &&
-         static_cast<unsigned>(last) < static_cast<unsigned>(size);
-}
-
 // fill_box(x1, y1, x2, y2, 0) and then draw_image(x, y, image, mode), for
 // what erase_and_draw_image does not take as a step. The box is erased (if
 // any of it is on the screen) before an image off the screen is refused.
@@ -348,29 +342,40 @@ void Services::erase_and_draw_image(double x1, double y1, double x2, double y2, 
   // The common case, a sprite's step: the erase box of the image's own size
   // one row or one column from it, both wholly on the screen. It is one pass
   // over the image's rows, with one mark of the rectangle around both.
-  if (span_on_screen(box_x1, box_x2, SCREEN_WIDTH) && span_on_screen(box_y1, box_y2, SCREEN_HEIGHT) &&
-      static_cast<unsigned>(left) < static_cast<unsigned>(SCREEN_WIDTH) &&
-      static_cast<unsigned>(top) < static_cast<unsigned>(SCREEN_HEIGHT)) [[likely]] {
-    // All six are on the screen here: no difference overflows.
-    const int width = image.width, height = image.height;
-    const int dx = left - box_x1, dy = top - box_y1;
-    const bool step = dx == 0 ? dy == 1 || dy == -1 : dy == 0 && (dx == 1 || dx == -1);
-    // The box's size is the image's: that also makes the image's at least 1.
-    if (step && static_cast<unsigned>(box_x2 - box_x1) + 1 == static_cast<unsigned>(width) &&
-        static_cast<unsigned>(box_y2 - box_y1) + 1 == static_cast<unsigned>(height) && width <= detail::SHORT_ROW &&
-        static_cast<unsigned>(box_x2 + dx) < static_cast<unsigned>(SCREEN_WIDTH) &&
-        static_cast<unsigned>(box_y2 + dy) < static_cast<unsigned>(SCREEN_HEIGHT) &&
-        image.pixels.size() >= static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) [[likely]] {
-      machine_.screen_changes.mark_inside(std::min(box_x1, left), std::min(box_y1, top), std::max(box_x2, box_x2 + dx),
-                                          std::max(box_y2, box_y2 + dy));
-      machine_.screen_version += 2;
-      std::uint8_t* const target = &machine_.pixel(left, top);
-      if (dx == 0) {
-        detail::moved_a_row(target, SCREEN_WIDTH, image.pixels.data(), width, height, dy > 0, mode == DrawMode::XOR);
-      } else {
-        detail::moved_a_column(target, SCREEN_WIDTH, image.pixels.data(), width, height, dx > 0, mode == DrawMode::XOR);
+  // Sizes and differences are taken unsigned: a coordinate may be INT_MIN
+  // here, and then one of the tests fails.
+  const auto width = static_cast<unsigned>(image.width), height = static_cast<unsigned>(image.height);
+  if (width - 1 < static_cast<unsigned>(detail::SHORT_ROW) && height - 1 < static_cast<unsigned>(SCREEN_HEIGHT) &&
+      static_cast<unsigned>(box_x2) - static_cast<unsigned>(box_x1) == width - 1 &&
+      static_cast<unsigned>(box_y2) - static_cast<unsigned>(box_y1) == height - 1 &&
+      image.pixels.size() >= std::size_t{width} * height) [[likely]] {
+    const unsigned dx = static_cast<unsigned>(left) - static_cast<unsigned>(box_x1);
+    const unsigned dy = static_cast<unsigned>(top) - static_cast<unsigned>(box_y1);
+    const bool xor_mode = mode == DrawMode::XOR;
+    if (dx == 0 && (dy == 1 || dy == ~0u)) {
+      // The rows of both, one more than the image's.
+      const auto first = static_cast<unsigned>(std::min(box_y1, top)), last = first + height;
+      if (static_cast<unsigned>(left) < static_cast<unsigned>(SCREEN_WIDTH) &&
+          static_cast<unsigned>(box_x2) < static_cast<unsigned>(SCREEN_WIDTH) &&
+          first < static_cast<unsigned>(SCREEN_HEIGHT) && last < static_cast<unsigned>(SCREEN_HEIGHT)) [[likely]] {
+        machine_.screen_changes.mark_inside(left, static_cast<int>(first), box_x2, static_cast<int>(last));
+        machine_.screen_version += 2;
+        detail::moved_a_row(&machine_.pixel(left, top), SCREEN_WIDTH, image.pixels.data(), image.width, image.height,
+                            dy == 1, xor_mode);
+        return;
       }
-      return;
+    } else if (dy == 0 && (dx == 1 || dx == ~0u)) {
+      // The columns of both, one more than the image's.
+      const auto first = static_cast<unsigned>(std::min(box_x1, left)), last = first + width;
+      if (first < static_cast<unsigned>(SCREEN_WIDTH) && last < static_cast<unsigned>(SCREEN_WIDTH) &&
+          static_cast<unsigned>(top) < static_cast<unsigned>(SCREEN_HEIGHT) &&
+          static_cast<unsigned>(box_y2) < static_cast<unsigned>(SCREEN_HEIGHT)) [[likely]] {
+        machine_.screen_changes.mark_inside(static_cast<int>(first), top, static_cast<int>(last), box_y2);
+        machine_.screen_version += 2;
+        detail::moved_a_column(&machine_.pixel(left, top), SCREEN_WIDTH, image.pixels.data(), image.width, image.height,
+                               dx == 1, xor_mode);
+        return;
+      }
     }
   }
   erase_and_draw_apart(machine_, x1, y1, x2, y2, x, y, image, mode);
