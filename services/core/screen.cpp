@@ -223,8 +223,8 @@ inline int rounded_or_off(double value) {
   }
   // Both on the screen: one mark of the rectangle around both.
   const int right = left + image.width - 1, bottom = top + image.height - 1;
-  machine.screen_changes.mark(std::min(box.left, left), std::min(box.top, top), std::max(box.right, right),
-                              std::max(box.bottom, bottom));
+  machine.screen_changes.mark_inside(std::min(box.left, left), std::min(box.top, top), std::max(box.right, right),
+                                     std::max(box.bottom, bottom));
   fill_unmarked(machine, box, 0);
   put_unmarked(machine, left, top, image, mode);
   machine.screen_version += 2;

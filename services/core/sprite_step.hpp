@@ -54,11 +54,18 @@ template <typename Rows>
   const std::ptrdiff_t beyond = right ? w - 1 : 0, left_behind = right ? -1 : w;
   with_short_rows_of(
       static_cast<std::size_t>(width), pitch, [&](const auto& rows) __attribute__((always_inline)) {
-        for (int row = height; row > 0; --row, target += pitch, source += w) {
-          const std::uint8_t under = target[beyond];
-          rows.copy(target, source, 1);
-          if (xor_mode) target[beyond] ^= under;
-          target[left_behind] = 0;
+        if (xor_mode) {
+          for (int row = height; row > 0; --row, target += pitch, source += w) {
+            const std::uint8_t under = target[beyond];
+            rows.copy(target, source, 1);
+            target[beyond] ^= under;
+            target[left_behind] = 0;
+          }
+        } else {
+          for (int row = height; row > 0; --row, target += pitch, source += w) {
+            rows.copy(target, source, 1);
+            target[left_behind] = 0;
+          }
         }
       });
 }
