@@ -99,7 +99,8 @@ SdlVideo::SdlVideo(const WindowSettings& settings) : settings_(settings) {
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = {0, 0, 1280, 800};
   Size size = initial_window_size(settings, usable.w, usable.h);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // The whole screen is set up, and the window shown, by WholeScreen.
+  if (settings.fullscreen) flags |= SDL_WINDOW_HIDDEN;
   window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                              size.height, flags);
   if (window_ == nullptr) {

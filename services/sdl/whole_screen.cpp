@@ -18,12 +18,14 @@ constexpr Uint32 SDL_WHOLE_SCREEN = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREE
 
 WholeScreen::WholeScreen(SDL_Window* window, bool fullscreen, int width, int height)
     : window_(window), windowed_{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height} {
-  if (fullscreen && by_hand()) {
-    // SDL's whole screen did not take: out of it, then over the display by
-    // hand, coming back to the size the window was made for.
-    SDL_SetWindowFullscreen(window_, 0);
+  if (!fullscreen) return;
+  if (by_hand()) {
+    // Over the display by hand, coming back to the size the window was made for.
     by_hand_on_ = fill_display();
+  } else {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
+  SDL_ShowWindow(window_);
 }
 
 bool WholeScreen::on() const { return by_hand_on_ || (SDL_GetWindowFlags(window_) & SDL_WHOLE_SCREEN) != 0; }

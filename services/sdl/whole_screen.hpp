@@ -13,8 +13,10 @@ namespace vortan::sdl {
 
 class WholeScreen {
  public:
-  // `window` was made `width` x `height`, with SDL_WINDOW_FULLSCREEN_DESKTOP
-  // when `fullscreen`.
+  // `window` was made `width` x `height`, hidden when `fullscreen`: it is
+  // made to fill the screen here before it is first shown, so that neither
+  // way waits for a window manager that is not there (SDL waits a tenth of a
+  // second for one each time it goes into or out of the whole screen).
   WholeScreen(SDL_Window* window, bool fullscreen, int width, int height);
 
   void set(bool whole_screen);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Alt+Enter on an X server without a window manager (Xvfb): the window fills
 # the display and comes back to its own size, so that the picture, placed by
-# the window's size, is neither cropped nor left scaled for the screen.
+# the window's size, is neither cropped nor left scaled for the screen; and a
+# game started on the whole screen fills it from the start.
 # Usage: whole_screen_check.sh VORTAN_PROGRAM
 set -euo pipefail
 vortan=$1
@@ -12,22 +13,26 @@ xvfb=$!
 trap 'kill $game $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
 for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$scratch/display")"
-env -u SDL_VIDEODRIVER -u VORTAN_HEADLESS HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" \
-  XDG_DATA_HOME="$scratch/data" "$vortan" --skip-intro --scale 2 --no-sound >"$scratch/log" 2>&1 &
-game=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^Vortan$' 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  sleep 0.05
-done
-[ -n "$window" ] || { echo "no window"; cat "$scratch/log"; exit 1; }
+# start_game [ARGUMENTS]: the game in the background, $window its window.
+start_game() {
+  env -u SDL_VIDEODRIVER -u VORTAN_HEADLESS HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" \
+    XDG_DATA_HOME="$scratch/data" "$vortan" --skip-intro --scale 2 --no-sound "$@" >"$scratch/log" 2>&1 &
+  game=$!
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Vortan$' 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.05
+  done
+  [ -n "$window" ] || { echo "no window"; cat "$scratch/log"; exit 1; }
+}
 geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
 expect() {
   for _ in $(seq 60); do [ "$(geometry)" = "$1" ] && return 0; sleep 0.05; done
   echo "the window is $(geometry) $2, not $1"
   exit 1
 }
+start_game
 expect 640x480 "at the start"
 # The pointer is over the window, which has the keyboard without a window manager.
 xdotool mousemove 640 512 key alt+Return
@@ -35,3 +40,11 @@ expect 1280x1024 "after Alt+Enter"
 xdotool key alt+Return
 expect 640x480 "after the second Alt+Enter"
 echo "the window filled the display and came back"
+kill "$game" 2>/dev/null || true
+wait "$game" 2>/dev/null || true
+
+start_game --fullscreen
+expect 1280x1024 "started on the whole screen"
+xdotool mousemove 640 512 key alt+Return
+expect 640x480 "after Alt+Enter from the whole screen"
+echo "started on the whole screen, it filled the display and left it for its own size"
