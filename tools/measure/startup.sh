@@ -3,6 +3,10 @@
 # starts vortan-diagnostics (the realtime clock read just before) to the first
 # present of the level intro and to the first main-loop pass, with the
 # intro's prompt answered at once. Prints the median, least and most of each.
+# Each start waits SETTLE seconds (default 1) after the one before, as a
+# player's start comes to a machine that is not still seeing the last program
+# out: right after one, SDL's video start-up under Xvfb took 50-70 ms here
+# instead of 15-30.
 #
 #   tools/measure/startup.sh BUILD-DIR [RUNS] [diagnostics options...]
 set -euo pipefail
@@ -12,6 +16,7 @@ diagnostics="$build/tools/measure/vortan-diagnostics"
 out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
 for _ in $(seq "$runs"); do
+  sleep "${SETTLE:-1}"
   VORTAN_DIAGNOSTICS_SPAWN=$(date +%s.%N) "$diagnostics" startup "$@" >> "$out"
 done
 python3 - "$out" <<'PY'
