@@ -61,11 +61,16 @@ class ScreenChanges {
   // mark() of a rectangle that lies within the largest picture:
   // 0 <= left <= right < MAX_WIDTH and 0 <= top <= bottom < MAX_HEIGHT.
   void mark_inside(int left, int top, int right, int bottom) {
-    // All four are at least 0: tiles by shifts.
+    // All four are at least 0: tiles by shifts. Tile columns first..last,
+    // with last below 63.
     const unsigned first = static_cast<unsigned>(left) / TILE_WIDTH, last = static_cast<unsigned>(right) / TILE_WIDTH;
-    const std::uint64_t columns = (~std::uint64_t{0} >> (63 - (last - first))) << first;
-    const unsigned end = static_cast<unsigned>(bottom) / TILE_HEIGHT;
-    for (unsigned band = static_cast<unsigned>(top) / TILE_HEIGHT; band <= end; ++band) bands_[band] |= columns;
+    const std::uint64_t columns = (std::uint64_t{2} << last) - (std::uint64_t{1} << first);
+    std::uint64_t* band = &bands_[static_cast<unsigned>(top) / TILE_HEIGHT];
+    std::uint64_t* const end = &bands_[static_cast<unsigned>(bottom) / TILE_HEIGHT];
+    for (;; ++band) {
+      *band |= columns;
+      if (band == end) break;
+    }
     marked_ = true;
   }
   void mark_pixel(int x, int y) { mark(x, y, x, y); }
@@ -92,7 +97,7 @@ class ScreenChanges {
 
  private:
   static constexpr int BANDS = MAX_HEIGHT / TILE_HEIGHT;
-  static_assert(MAX_WIDTH / TILE_WIDTH <= 64, "a row of tiles is one 64-bit mask");
+  static_assert(MAX_WIDTH / TILE_WIDTH < 64, "a row of tiles is one 64-bit mask, its last bit spare");
 
   // One bit per tile column in each row of tiles.
   std::array<std::uint64_t, BANDS> bands_{};
