@@ -170,7 +170,13 @@ class SdlBackend final : public Backend {
     statistics.refresh_rate = video_->refresh_rate();
     statistics.sound_open = audio_ && audio_->open();
     statistics.sound_peak = audio_ ? audio_->peak() : 0.0f;
-    statistics.sound_rendered_until = audio_ ? audio_->timing().rendered_until : 0.0;
+    if (audio_) {
+      const SoundTiming timing = audio_->timing();
+      statistics.sound_rendered_until = timing.rendered_until;
+      statistics.sound_latency = timing.latency();
+      statistics.sound_reopens = timing.reopens;
+      statistics.sound_longest_reopen = timing.longest_reopen;
+    }
     statistics.fullscreen = video_->fullscreen();
     Size size = video_->window_size();
     statistics.window_width = size.width;

@@ -182,6 +182,11 @@ int run_measured(const Options& o, Program program, const InputDriver::Script& s
   const sdl::SdlStatistics window = sdl::sdl_statistics(d.window());
   print_figure("window_width", window.window_width, "");
   print_figure("window_height", window.window_height, "");
+  if (window.sound_open) {
+    print_figure("sound_latency", window.sound_latency * 1000, "ms");
+    print_figure("sound_reopens", static_cast<double>(window.sound_reopens), "");
+    print_figure("sound_longest_reopen", window.sound_longest_reopen * 1000, "ms");
+  }
   print_figure("window_system_reads_per_second", d.now() > 0 ? static_cast<double>(window.event_reads) / d.now() : 0,
                "/s");
   print_figure("exit_status", status, "");

@@ -19,6 +19,13 @@ struct SdlStatistics {
   bool sound_open = false;          // an audio device plays the tones
   float sound_peak = 0;             // the loudest sample played so far, 0..1
   double sound_rendered_until = 0;  // program time the sound stream has been worked out to
+  // From a tone played to the device: the stream's delay behind the program
+  // and the buffer being played; and, for the device closed in silence and
+  // opened again by a tone, how often that happened and the longest the
+  // device's first callback then came after the tone (on top of the delay).
+  double sound_latency = 0;
+  std::uint64_t sound_reopens = 0;
+  double sound_longest_reopen = 0;
   bool fullscreen = false;
   int window_width = 0;
   int window_height = 0;
