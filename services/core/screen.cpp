@@ -186,7 +186,8 @@ void ellipse(Machine& machine, int cx, int cy, long long rx, long long ry, std::
   }
 }
 
-void put_image(Machine& machine, int left, int top, const SpriteImage& image, DrawMode mode) {
+[[gnu::always_inline]] inline void put_image(Machine& machine, int left, int top, const SpriteImage& image,
+                                             DrawMode mode) {
   if (!image_fits(left, top, image)) image_off_the_screen(left, top, image);
   machine.screen_changes.mark_inside(left, top, left + image.width - 1, top + image.height - 1);
   put_unmarked(machine, left, top, image, mode);
