@@ -68,6 +68,10 @@ constexpr double PRESENT_OVERDUE = 1.25;
 // then the wait wakes to present it. A program that paces itself faster than
 // the display so presents only at its waits' starts, with no wakes of their own.
 constexpr double PRESENT_HOLD = 2.0;
+// Nor are two presents closer together than this many refresh intervals, the
+// first of which the display would never show (a present late in one
+// interval and one early in the next, when waits come irregularly).
+constexpr double PRESENT_MIN_GAP = 0.5;
 
 double seconds_between(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
@@ -222,7 +226,8 @@ class SdlBackend final : public Backend {
 
   // Presents when something changed and the refresh interval it is in has
   // had no present yet, so drawing calls cost no presents of their own and
-  // the display is given at most one picture a refresh. The intervals follow
+  // the display is given at most one picture a refresh (PRESENT_MIN_GAP
+  // apart at the least). The intervals follow
   // one another from a present, and start afresh at a present after a pause
   // of more than one. A wait that ends within `time_left` does not start a
   // present that would make it late, unless the picture is a whole refresh
@@ -230,7 +235,7 @@ class SdlBackend final : public Backend {
   void present_if_due(double time_left = NEVER) {
     if (!screen_changed()) return;
     const double time = real_time();
-    if (presents_ > 0 && time < next_present_) return;
+    if (presents_ > 0 && time < present_allowed()) return;
     const double since = time - last_present_;
     if (presents_ > 0 && time_left < present_room() && since < PRESENT_OVERDUE * present_interval()) {
       return;
@@ -255,9 +260,14 @@ class SdlBackend final : public Backend {
 
   double present_room() const { return PRESENT_ROOM_FACTOR * present_cost_ + PRESENT_ROOM_MARGIN; }
 
+  // The real time from which the next present may start.
+  double present_allowed() const {
+    return std::max(next_present_, last_present_ + PRESENT_MIN_GAP * present_interval());
+  }
+
   double until_present_due() const {
     if (!screen_changed()) return NEVER;
-    return std::max(0.0, next_present_ - real_time());
+    return std::max(0.0, present_allowed() - real_time());
   }
 
   // When a timed wait ending at `deadline` is to wake to present (NEVER when
