@@ -42,6 +42,11 @@ expect 640x480 "after the second Alt+Enter"
 echo "the window filled the display and came back"
 kill "$game" 2>/dev/null || true
 wait "$game" 2>/dev/null || true
+# The X server lets go of the first game's window before the second starts.
+for _ in $(seq 100); do
+  [ -z "$(xdotool search --name '^Vortan$' 2>/dev/null || true)" ] && break
+  sleep 0.02
+done
 
 start_game --fullscreen
 expect 1280x1024 "started on the whole screen"
