@@ -89,6 +89,7 @@ bool SdlGamepads::handle(const SDL_Event& event, double time, std::vector<Gamepa
       if (!known) {
         if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
           controllers_.push_back(controller);
+          next_update_ = 0;  // read from the next look on, not a quarter second later
         }
       }
       return true;
