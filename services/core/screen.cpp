@@ -1,14 +1,9 @@
 // The 320x200 graphics screen: modes, palette, lines, boxes, the ellipse,
 // pixels and captured images.
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "core/internal.hpp"
 #include "core/pixel_rows.hpp"
@@ -193,19 +188,6 @@ void ellipse(Machine& machine, int cx, int cy, long long rx, long long ry, std::
   put_unmarked(machine, left, top, image, mode);
 }
 
-// A coordinate for the common path of a drawing call: the nearest whole
-// number, ties to even, or INT_MIN for a value the processor cannot hold,
-// which no test of a position on the screen accepts. The full conversion,
-// with its errors, is left to the other path.
-inline int rounded_or_off(double value) {
-#if defined(__SSE2__)
-  return _mm_cvtsd_si32(_mm_set_sd(value));
-#else
-  constexpr double shifter = 6755399441055744.0;  // as in round_to_int
-  return value > -1e9 && value < 1e9 ? static_cast<int>((value + shifter) - shifter) : INT_MIN;
-#endif
-}
-
 // fill_box(x1, y1, x2, y2, 0) and then draw_image(x, y, image, mode), for
 // what erase_and_draw_image does not take as a step. The box is erased (if
 // any of it is on the screen) before an image off the screen is refused.
@@ -337,9 +319,11 @@ void Services::draw_image(double x, double y, const SpriteImage& image, DrawMode
 
 void Services::erase_and_draw_image(double x1, double y1, double x2, double y2, double x, double y,
                                     const SpriteImage& image, DrawMode mode) {
-  const int box_x1 = rounded_or_off(x1), box_y1 = rounded_or_off(y1);
-  const int box_x2 = rounded_or_off(x2), box_y2 = rounded_or_off(y2);
-  const int left = rounded_or_off(x), top = rounded_or_off(y);
+  // The coordinates without their errors, which the other path gives: a value
+  // the conversion cannot hold comes back as INT_MIN, never on the screen.
+  const int box_x1 = round_to_int_or_min(x1), box_y1 = round_to_int_or_min(y1);
+  const int box_x2 = round_to_int_or_min(x2), box_y2 = round_to_int_or_min(y2);
+  const int left = round_to_int_or_min(x), top = round_to_int_or_min(y);
   // The common case, a sprite's step: the erase box of the image's own size
   // one row or one column from it, both wholly on the screen. It is one pass
   // over the image's rows, with one mark of the rectangle around both.
@@ -356,9 +340,7 @@ void Services::erase_and_draw_image(double x1, double y1, double x2, double y2, 
     if (dx == 0 && (dy == 1 || dy == ~0u)) {
       // The rows of both, one more than the image's.
       const auto first = static_cast<unsigned>(std::min(box_y1, top)), last = first + height;
-      if (static_cast<unsigned>(left) < static_cast<unsigned>(SCREEN_WIDTH) &&
-          static_cast<unsigned>(box_x2) < static_cast<unsigned>(SCREEN_WIDTH) &&
-          first < static_cast<unsigned>(SCREEN_HEIGHT) && last < static_cast<unsigned>(SCREEN_HEIGHT)) [[likely]] {
+      if (on_screen(left, static_cast<int>(first)) && on_screen(box_x2, static_cast<int>(last))) [[likely]] {
         machine_.screen_changes.mark_inside(left, static_cast<int>(first), box_x2, static_cast<int>(last));
         machine_.screen_version += 2;
         detail::moved_a_row(&machine_.pixel(left, top), SCREEN_WIDTH, image.pixels.data(), image.width, image.height,
@@ -368,9 +350,7 @@ void Services::erase_and_draw_image(double x1, double y1, double x2, double y2, 
     } else if (dy == 0 && (dx == 1 || dx == ~0u)) {
       // The columns of both, one more than the image's.
       const auto first = static_cast<unsigned>(std::min(box_x1, left)), last = first + width;
-      if (first < static_cast<unsigned>(SCREEN_WIDTH) && last < static_cast<unsigned>(SCREEN_WIDTH) &&
-          static_cast<unsigned>(top) < static_cast<unsigned>(SCREEN_HEIGHT) &&
-          static_cast<unsigned>(box_y2) < static_cast<unsigned>(SCREEN_HEIGHT)) [[likely]] {
+      if (on_screen(static_cast<int>(first), top) && on_screen(static_cast<int>(last), box_y2)) [[likely]] {
         machine_.screen_changes.mark_inside(static_cast<int>(first), top, static_cast<int>(last), box_y2);
         machine_.screen_version += 2;
         detail::moved_a_column(&machine_.pixel(left, top), SCREEN_WIDTH, image.pixels.data(), image.width, image.height,

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 
+#include "core/pixel_rows.hpp"
 #include "vortan/render.hpp"
 
 namespace vortan {
@@ -20,10 +21,7 @@ bool differing_span(const std::uint8_t* a, const std::uint8_t* b, int length, in
   first = -1;
   int i = 0;
   for (; i + 8 <= length; i += 8) {
-    std::uint64_t x = 0, y = 0;
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    const std::uint64_t d = x ^ y;
+    const std::uint64_t d = detail::load<std::uint64_t>(a + i) ^ detail::load<std::uint64_t>(b + i);
     if (d == 0) continue;
     // The byte first in memory is the low one on a little-endian machine.
     const bool little = std::endian::native == std::endian::little;

@@ -227,11 +227,10 @@ class SdlBackend final : public Backend {
   // Presents when something changed and the refresh interval it is in has
   // had no present yet, so drawing calls cost no presents of their own and
   // the display is given at most one picture a refresh (PRESENT_MIN_GAP
-  // apart at the least). The intervals follow
-  // one another from a present, and start afresh at a present after a pause
-  // of more than one. A wait that ends within `time_left` does not start a
-  // present that would make it late, unless the picture is a whole refresh
-  // overdue.
+  // apart at the least). The intervals follow one another from a present,
+  // and start afresh at a present after a pause of more than one. A wait
+  // that ends within `time_left` does not start a present that would make
+  // it late, unless the picture is a whole refresh overdue.
   void present_if_due(double time_left = NEVER) {
     if (!screen_changed()) return;
     const double time = real_time();

@@ -19,25 +19,31 @@ inline int round_to_int(double value);
 // The out-of-line part of round_to_int: huge values and NaN.
 int round_to_int_slow(double value);
 
-inline int round_to_int(double value) {
+// round_to_int without its out-of-line part: INT_MIN for every value that it
+// cannot hold (huge, NaN), as for INT_MIN itself. For a caller that refuses
+// whatever is not on the screen anyway.
+inline int round_to_int_or_min(double value) {
 #if defined(__SSE2__)
   // One conversion in the processor's rounding, which is to nearest with ties
-  // to even; every value it cannot hold (huge, NaN) comes back as INT_MIN,
-  // and the out-of-line part then tells a real INT_MIN from those. This is on
-  // the hot path of every pixel read, line, box and image drawn.
-  const int result = _mm_cvtsd_si32(_mm_set_sd(value));
-  if (result != INT_MIN) [[likely]]
-    return result;
+  // to even; every value it cannot hold comes back as INT_MIN.
+  return _mm_cvtsd_si32(_mm_set_sd(value));
 #else
   // Adding and taking away 1.5 x 2^52 leaves the value rounded to a whole
   // number in the processor's rounding, which is to nearest with ties to
   // even. Exact for every |value| below 2^51.
   constexpr double shifter = 6755399441055744.0;
-  if (value > -1e9 && value < 1e9) {
-    // Without fast-math the compiler keeps both steps: (v + s) - s is not v.
-    return static_cast<int>((value + shifter) - shifter);
-  }
+  // Without fast-math the compiler keeps both steps: (v + s) - s is not v.
+  return value > -1e9 && value < 1e9 ? static_cast<int>((value + shifter) - shifter) : INT_MIN;
 #endif
+}
+
+inline int round_to_int(double value) {
+  // The out-of-line part tells a real INT_MIN from the values the fast
+  // conversion cannot hold. This is on the hot path of every pixel read,
+  // line, box and image drawn.
+  const int result = round_to_int_or_min(value);
+  if (result != INT_MIN) [[likely]]
+    return result;
   return round_to_int_slow(value);
 }
 
