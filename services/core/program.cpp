@@ -2,7 +2,6 @@
 // a failed service call.
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <new>
 #include <string>
 #include <string_view>
@@ -28,12 +27,12 @@ void show_failure(Services& services, const ServiceError& error) {
   } catch (const ServiceError&) {}
 }
 
-void report(std::string_view program_name, const ServiceError& error) {
+}  // namespace
+
+void report_failure(std::string_view program_name, const ServiceError& error) {
   std::fprintf(stderr, "%.*s: %s: %s\n", static_cast<int>(program_name.size()), program_name.data(),
                printable_text(error.text()).c_str(), printable_text(error.detail()).c_str());
 }
-
-}  // namespace
 
 int run_program(Services& services, const ProgramBody& body, std::string_view program_name) {
   try {
@@ -44,18 +43,18 @@ int run_program(Services& services, const ProgramBody& body, std::string_view pr
   } catch (const QuitRequested&) {
     return 0;
   } catch (const ServiceError& error) {
-    report(program_name, error);
+    report_failure(program_name, error);
     show_failure(services, error);
     return 1;
   } catch (const std::bad_alloc&) {
     // Not enough memory: nothing more is tried on the screen.
-    report(program_name, ServiceError("Out of memory", "the program could not get the memory it needs"));
+    report_failure(program_name, ServiceError("Out of memory", "the program could not get the memory it needs"));
     return 1;
   } catch (const std::exception& error) {
     // A failure outside the services still ends the program with its message
     // and a status, never an abort.
     const ServiceError failure("Internal error", error.what());
-    report(program_name, failure);
+    report_failure(program_name, failure);
     show_failure(services, failure);
     return 1;
   }
@@ -70,24 +69,6 @@ std::string join_arguments(int argc, char** argv) {
     joined += argv[i];
   }
   return joined;
-}
-
-int program_main(int argc, char** argv, const std::string& title, const ProgramBody& body) {
-  const std::string name = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : title;
-  std::unique_ptr<Backend> backend;
-  try {
-    WindowSettings settings;
-    settings.title = title;
-    backend = with_recording_from_environment(make_backend(settings));
-  } catch (const ServiceError& error) {
-    report(name, error);
-    return 1;
-  }
-  FilePlaces places;
-  places.working_directory = ".";
-  places.data_directory = default_data_directory();
-  Services services(*backend, join_arguments(argc, argv), places);
-  return run_program(services, body, name);
 }
 
 }  // namespace vortan

@@ -216,10 +216,4 @@ std::unique_ptr<Backend> make_headless_backend(const std::string& script_path) {
   return headless::make_headless_backend(headless::read_script_file(script_path), options);
 }
 
-std::unique_ptr<Backend> make_backend(const WindowSettings& settings) {
-  const char* script = std::getenv("VORTAN_HEADLESS");
-  if (script != nullptr && *script != '\0') return make_headless_backend(script);
-  return make_sdl_backend(settings);
-}
-
 }  // namespace vortan

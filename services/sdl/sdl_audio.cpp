@@ -64,7 +64,7 @@ SdlAudio::SdlAudio(std::function<double()> timeline, int volume_percent) : timel
   const double amplitude = FULL_VOLUME_AMPLITUDE * std::clamp(volume_percent, 0, 100) / 100.0;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "vortan: no sound: %s\n", SDL_GetError());
-    synth_ = std::make_unique<ToneSynth>(sample_rate_, amplitude);
+    synth_ = std::make_unique<host::ToneSynth>(sample_rate_, amplitude);
     return;
   }
   const SDL_AudioSpec wanted = stream_format(48000, BUFFER_SAMPLES, &SdlAudio::callback, this);
@@ -75,7 +75,7 @@ SdlAudio::SdlAudio(std::function<double()> timeline, int volume_percent) : timel
   if (device_ == 0) {
     std::fprintf(stderr, "vortan: no sound: %s\n", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    synth_ = std::make_unique<ToneSynth>(sample_rate_, amplitude);
+    synth_ = std::make_unique<host::ToneSynth>(sample_rate_, amplitude);
     return;
   }
   available_ = true;
@@ -85,7 +85,7 @@ SdlAudio::SdlAudio(std::function<double()> timeline, int volume_percent) : timel
   // More than one buffer behind: a tone that starts while a buffer is being
   // played is still rendered whole in the next.
   timing_.schedule_delay = SCHEDULE_BUFFERS * obtained.samples / sample_rate_;
-  synth_ = std::make_unique<ToneSynth>(sample_rate_, amplitude);
+  synth_ = std::make_unique<host::ToneSynth>(sample_rate_, amplitude);
   SDL_PauseAudioDevice(device_, 0);
 }
 
@@ -113,7 +113,7 @@ bool SdlAudio::reopen() {
   return true;
 }
 
-void SdlAudio::add(const ToneSegment& segment) {
+void SdlAudio::add(const host::ToneSegment& segment) {
   if (closed_for_silence_ && !reopen()) return;
   if (device_ == 0) return;
   {

@@ -17,7 +17,7 @@
 #include <limits>
 #include <memory>
 
-#include "sdl/tone_synth.hpp"
+#include "host/tone_synth.hpp"
 
 namespace vortan::sdl {
 
@@ -68,7 +68,7 @@ class SdlAudio {
 
   // A sound device was found (it may be closed for the moment, in silence).
   bool open() const { return available_; }
-  void add(const ToneSegment& segment);
+  void add(const host::ToneSegment& segment);
   void stop_at(double time);
   // Silences the device while the program is paused.
   void set_paused(bool paused);
@@ -107,7 +107,7 @@ class SdlAudio {
   double reopened_at_ = -1;       // timeline time of the latest opening again, until its first callback
   double steady_correction_ = 0;  // added at every callback: the device's own rate error
   double last_callback_ = 0;
-  std::unique_ptr<ToneSynth> synth_;
+  std::unique_ptr<host::ToneSynth> synth_;
   SoundTiming timing_;
   std::atomic<float> peak_{0.0f};
   bool muted_ = false;  // with the device locked

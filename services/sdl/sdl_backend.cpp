@@ -18,8 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/real_time_waits.hpp"
 #include "core/snapshot.hpp"
+#include "host/host_input.hpp"
+#include "host/real_time_waits.hpp"
 #include "sdl/sdl_audio.hpp"
 #include "sdl/sdl_gamepad.hpp"
 #include "sdl/sdl_keys.hpp"
@@ -42,11 +43,11 @@ using Clock = std::chrono::steady_clock;
 // that a closed window ends them soon.
 constexpr double TIMED_WAIT_SLICE = 0.05;
 // The throttle of polls (a throttled poll sleeps less when an event arrives
-// on a driver that can say so) and the waits for input: core/real_time_waits.hpp.
-using detail::INPUT_WAIT_SECONDS;
-using detail::local_time_of_day;
-using detail::POLL_THROTTLE_SECONDS;
-using detail::poll_throttled;
+// on a driver that can say so) and the waits for input: host/real_time_waits.hpp.
+using host::INPUT_WAIT_SECONDS;
+using host::local_time_of_day;
+using host::POLL_THROTTLE_SECONDS;
+using host::poll_throttled;
 // Where the video driver cannot wake a sleeping wait when an event arrives
 // (SDL then polls every millisecond), waits sleep in slices of this long.
 constexpr double EVENT_SLICE_SECONDS = 0.005;
@@ -80,7 +81,7 @@ double seconds_between(Clock::time_point from, Clock::time_point to) {
 class SdlBackend final : public Backend {
  public:
   explicit SdlBackend(const WindowSettings& settings)
-      : settings_(settings), start_(Clock::now()), start_time_of_day_(local_time_of_day()) {
+      : start_(Clock::now()), start_time_of_day_(local_time_of_day()), input_(settings) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     video_ = std::make_unique<SdlVideo>(settings);
     gamepads_ = std::make_unique<SdlGamepads>();
@@ -164,7 +165,7 @@ class SdlBackend final : public Backend {
     if (audio_) audio_->stop_at(time);
   }
   void beep(double time) override {
-    if (audio_) audio_->add(bell_tone(time));
+    if (audio_) audio_->add(host::bell_tone(time));
   }
 
   SdlStatistics statistics() const {
@@ -206,11 +207,6 @@ class SdlBackend final : public Backend {
   }
 
  private:
-  struct HeldKey {
-    SDL_Scancode scancode;
-    int make_code;
-  };
-
   Machine& machine() {
     if (machine_ == nullptr) throw ServiceError("Illegal function call", "window backend used before attach");
     return *machine_;
@@ -352,8 +348,8 @@ class SdlBackend final : public Backend {
         machine().quit_requested = true;
         break;
       case SDL_WINDOWEVENT: handle_window(event.window); break;
-      case SDL_KEYDOWN: key_pressed(event.key); break;
-      case SDL_KEYUP: key_released(event.key); break;
+      case SDL_KEYDOWN: key_event(event.key, true); break;
+      case SDL_KEYUP: key_event(event.key, false); break;
       case SDL_TEXTINPUT: text_typed(event.text.text); break;
       default:
         if (gamepads_->handle(event, real_time(), gamepad_keys_)) deliver_gamepad_keys();
@@ -364,12 +360,9 @@ class SdlBackend final : public Backend {
   void handle_window(const SDL_WindowEvent& window) {
     switch (window.event) {
       case SDL_WINDOWEVENT_CLOSE: machine().quit_requested = true; break;
-      case SDL_WINDOWEVENT_FOCUS_LOST:
-        release_held_keys();
-        if (settings_.pause_on_focus_loss) paused_ = true;
-        if (settings_.mute_on_focus_loss && audio_) audio_->set_muted(true);
-        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST: focus_lost(); break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
+        input_.focus_gained();
         paused_ = false;
         if (audio_) audio_->set_muted(false);
         break;
@@ -386,67 +379,31 @@ class SdlBackend final : public Backend {
     }
   }
 
-  bool is_window_key(SDL_Scancode scancode) const {
-    return std::find(window_keys_.begin(), window_keys_.end(), scancode) != window_keys_.end();
-  }
-
-  void key_pressed(const SDL_KeyboardEvent& event) {
-    const SDL_Scancode scancode = event.keysym.scancode;
+  void key_event(const SDL_KeyboardEvent& event, bool down) {
+    host::HostKey key;
+    key.key = pc_key_for_sdl_scancode(event.keysym.scancode);
+    key.down = down;
+    key.repeat = event.repeat != 0;
+    key.alt = (event.keysym.mod & KMOD_ALT) != 0;
     const Uint16 modifiers = event.keysym.mod;
-    // F12 and Alt+Enter belong to the window, not to the program.
-    if (scancode == SDL_SCANCODE_F12) {
-      if (!event.repeat) screenshot();
-      if (!is_window_key(scancode)) window_keys_.push_back(scancode);
-      return;
+    const host::KeyOutcome outcome = input_.key(machine_, key, [&] {
+      return queue_text_of_key(*key.key, (modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_NUM) != 0);
+    });
+    if (outcome.reached) ++key_events_;
+    if (outcome.command == host::HostCommand::SCREENSHOT) screenshot();
+    if (outcome.command == host::HostCommand::TOGGLE_WHOLE_SCREEN) {
+      video_->toggle_fullscreen();
+      redraw_ = true;
     }
-    if ((scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) && (modifiers & KMOD_ALT) != 0) {
-      if (!event.repeat) {
-        video_->toggle_fullscreen();
-        redraw_ = true;
-      }
-      if (!is_window_key(scancode)) window_keys_.push_back(scancode);
-      return;
-    }
-    const keys::PcKey* key = pc_key_for_sdl_scancode(scancode);
-    if (key == nullptr) return;
-    // A held key's repeats send the make code and the text again, as the
-    // PC keyboard's typematic repeat does; as there, only the key pressed
-    // last repeats (the window systems repeat so too, and this keeps it so
-    // wherever one does not).
-    if (event.repeat && scancode != repeating_) return;
-    if (!event.repeat) repeating_ = scancode;
-    machine().key_down(key->make_code,
-                       queue_text_of_key(*key, (modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_NUM) != 0));
-    ++key_events_;
-    auto held = std::find_if(held_.begin(), held_.end(), [&](const HeldKey& h) { return h.scancode == scancode; });
-    if (held == held_.end()) held_.push_back({scancode, key->make_code});
-  }
-
-  void key_released(const SDL_KeyboardEvent& event) {
-    const SDL_Scancode scancode = event.keysym.scancode;
-    if (is_window_key(scancode)) {
-      std::erase(window_keys_, scancode);
-      return;
-    }
-    const keys::PcKey* key = pc_key_for_sdl_scancode(scancode);
-    if (key == nullptr) return;
-    machine().key_up(key->make_code);
-    ++key_events_;
-    std::erase_if(held_, [&](const HeldKey& h) { return h.scancode == scancode; });
-    if (scancode == repeating_) repeating_ = SDL_SCANCODE_UNKNOWN;
   }
 
   // A key still down when the window loses focus would never see its key-up.
-  void release_held_keys() {
-    for (const HeldKey& held : held_) {
-      machine().key_up(held.make_code);
-      ++key_events_;
-    }
-    held_.clear();
-    window_keys_.clear();
-    repeating_ = SDL_SCANCODE_UNKNOWN;
+  void focus_lost() {
+    key_events_ += static_cast<std::uint64_t>(input_.focus_lost(machine_));
     gamepads_->release_all(gamepad_keys_);
     deliver_gamepad_keys();
+    paused_ = input_.paused();
+    if (audio_) audio_->set_muted(input_.muted());
   }
 
   // Typed characters in the layout's own text. The machine's character set is
@@ -461,16 +418,11 @@ class SdlBackend final : public Backend {
     }
   }
 
-  // F12: vortan-YYYYMMDD-HHMMSS.png in the current directory.
+  // F12: the picture as a PNG file in the current directory.
   void screenshot() {
     if (machine_ == nullptr) return;
-    const std::time_t time = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&time, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "vortan-%Y%m%d-%H%M%S", &local);
-    std::string name = std::string(stamp) + ".png";
-    for (int n = 2; std::filesystem::exists(name); ++n) name = std::string(stamp) + "-" + std::to_string(n) + ".png";
+    const std::string name =
+        host::screenshot_name(std::time(nullptr), [](const std::string& n) { return std::filesystem::exists(n); });
     try {
       write_indexed_png(render_screen(*machine_), name);
       ++screenshots_;
@@ -480,7 +432,6 @@ class SdlBackend final : public Backend {
     }
   }
 
-  WindowSettings settings_;
   Clock::time_point start_;
   double start_time_of_day_;
   std::atomic<std::int64_t> paused_nanoseconds_{0};  // read by the audio thread
@@ -490,9 +441,7 @@ class SdlBackend final : public Backend {
   std::unique_ptr<SdlGamepads> gamepads_;
   std::vector<GamepadKey> gamepad_keys_;  // what the gamepads did, to deliver
 
-  std::vector<HeldKey> held_;                      // keys down that the program saw go down
-  std::vector<SDL_Scancode> window_keys_;          // F12 and Enter of Alt+Enter, until they come up
-  SDL_Scancode repeating_ = SDL_SCANCODE_UNKNOWN;  // the key pressed last, while it is down
+  host::HostInput input_;  // keys, repeats, F12 and Alt+Enter, focus
   std::uint64_t key_events_ = 0;
   bool paused_ = false;
   bool blocking_event_waits_ = false;  // SDL_WaitEventTimeout sleeps until an event

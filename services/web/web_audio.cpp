@@ -35,7 +35,7 @@ WebAudio::WebAudio(std::function<double()> timeline, int volume_percent)
     : timeline_(std::move(timeline)), buffer_(BUFFER_SAMPLES * 4) {
   const double amplitude = FULL_VOLUME_AMPLITUDE * std::clamp(volume_percent, 0, 100) / 100.0;
   sample_rate_ = vortan_web_audio_open(this, BUFFER_SAMPLES);
-  synth_ = std::make_unique<sdl::ToneSynth>(sample_rate_ > 0 ? sample_rate_ : 48000.0, amplitude);
+  synth_ = std::make_unique<host::ToneSynth>(sample_rate_ > 0 ? sample_rate_ : 48000.0, amplitude);
   if (sample_rate_ > 0) schedule_delay_ = SCHEDULE_BUFFERS * BUFFER_SAMPLES / sample_rate_;
 }
 
@@ -43,7 +43,7 @@ WebAudio::~WebAudio() {
   if (open()) vortan_web_audio_close();
 }
 
-void WebAudio::add(const sdl::ToneSegment& segment) {
+void WebAudio::add(const host::ToneSegment& segment) {
   if (open()) synth_->add(segment);
 }
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "sdl/tone_synth.hpp"
+#include "host/tone_synth.hpp"
 
 namespace vortan::web {
 
@@ -29,7 +29,7 @@ class WebAudio {
   WebAudio& operator=(const WebAudio&) = delete;
 
   bool open() const { return sample_rate_ > 0; }
-  void add(const sdl::ToneSegment& segment);
+  void add(const host::ToneSegment& segment);
   void stop_at(double time);
   // Silences the sound while the program goes on (the page lost focus).
   void set_muted(bool muted) { muted_ = muted; }
@@ -45,7 +45,7 @@ class WebAudio {
   double schedule_delay_ = 0;
   bool rendering_ = false;
   double next_sample_time_ = 0;
-  std::unique_ptr<sdl::ToneSynth> synth_;
+  std::unique_ptr<host::ToneSynth> synth_;
   std::vector<float> buffer_;
   bool muted_ = false;
   float mute_gain_ = 1.0f;

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "core/real_time_waits.hpp"
+#include "host/host_input.hpp"
+#include "host/real_time_waits.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/machine.hpp"
 #include "vortan/pc_keys.hpp"
@@ -45,12 +46,12 @@ namespace {
 // The page is drawn at most this often; the browser shows it at its next
 // display refresh.
 constexpr double PRESENT_INTERVAL = 1.0 / 60.0;
-// Polls are throttled as in the window (core/real_time_waits.hpp); in a page
+// Polls are throttled as in the window (host/real_time_waits.hpp); in a page
 // this is also what lets the browser run at all while a program only polls.
-using detail::INPUT_WAIT_SECONDS;
-using detail::local_time_of_day;
-using detail::POLL_THROTTLE_SECONDS;
-using detail::poll_throttled;
+using host::INPUT_WAIT_SECONDS;
+using host::local_time_of_day;
+using host::POLL_THROTTLE_SECONDS;
+using host::poll_throttled;
 constexpr double NEVER = std::numeric_limits<double>::infinity();
 // The picture's shape on the page for each aspect setting: 4:3 as a monitor
 // of its time showed it, square pixels, or 5 by 6 pixels a pixel.
@@ -64,7 +65,7 @@ double aspect_of(WindowSettings::Aspect aspect) {
 class WebBackend final : public Backend {
  public:
   explicit WebBackend(const WindowSettings& settings)
-      : settings_(settings), start_(emscripten_get_now()), start_time_of_day_(local_time_of_day()) {
+      : start_(emscripten_get_now()), start_time_of_day_(local_time_of_day()), input_(settings) {
     vortan_web_set_title(settings.title.c_str());
     vortan_web_set_shape(aspect_of(settings.aspect),
                          settings.integer_scaling || settings.aspect == WindowSettings::Aspect::INTEGER_5X6,
@@ -141,7 +142,7 @@ class WebBackend final : public Backend {
     if (audio_) audio_->stop_at(time);
   }
   void beep(double time) override {
-    if (audio_) audio_->add(sdl::bell_tone(time));
+    if (audio_) audio_->add(host::bell_tone(time));
   }
 
   // With VORTAN_TONE_LOG set (the page's test hook), the tones in the
@@ -212,65 +213,33 @@ class WebBackend final : public Backend {
     return EM_FALSE;
   }
 
-  // True when the key is the game's (the browser then does nothing with it).
+  // True when the key is the game's or the page's (the browser then does
+  // nothing with it).
   bool key(bool down, const EmscriptenKeyboardEvent& event) {
-    if (machine_ == nullptr) return false;
-    const std::string code = event.code;
-    const bool enter = code == "Enter" || code == "NumpadEnter";
-    // F12 and Alt+Enter belong to the page, not to the program.
-    if (code == "F12" || (enter && event.altKey) || (enter && is_page_key(code))) {
-      if (down && !event.repeat) {
-        if (code == "F12") {
-          screenshot();
-        } else {
-          vortan_web_toggle_fullscreen();
-          redraw_ = true;
-        }
-      }
-      if (down && !is_page_key(code)) page_keys_.push_back(code);
-      if (!down) std::erase(page_keys_, code);
-      return true;
+    host::HostKey key;
+    key.key = pc_key_for_code(event.code);
+    key.down = down;
+    key.repeat = event.repeat != 0;
+    key.alt = event.altKey != 0;
+    const host::KeyOutcome outcome =
+        input_.key(machine_, key, [&] { return queue_text(*key.key, event.key, event.ctrlKey != 0); });
+    if (outcome.reached) ++key_events_;
+    if (outcome.command == host::HostCommand::SCREENSHOT) screenshot();
+    if (outcome.command == host::HostCommand::TOGGLE_WHOLE_SCREEN) {
+      vortan_web_toggle_fullscreen();
+      redraw_ = true;
     }
-    const keys::PcKey* pc_key = pc_key_for_code(code);
-    if (pc_key == nullptr) return false;
-    if (down) {
-      // A held key's repeats send the make code and the text again, as the
-      // PC keyboard's typematic repeat does: only the key pressed last
-      // repeats.
-      if (!event.repeat) last_pressed_ = pc_key->make_code;
-      if (event.repeat && pc_key->make_code != last_pressed_) return true;
-      machine_->key_down(pc_key->make_code, queue_text(*pc_key, event.key, event.ctrlKey));
-      if (std::find(held_.begin(), held_.end(), pc_key->make_code) == held_.end()) held_.push_back(pc_key->make_code);
-    } else {
-      machine_->key_up(pc_key->make_code);
-      std::erase(held_, pc_key->make_code);
-      if (pc_key->make_code == last_pressed_) last_pressed_ = -1;
-    }
-    ++key_events_;
-    return true;
-  }
-
-  bool is_page_key(const std::string& code) const {
-    return std::find(page_keys_.begin(), page_keys_.end(), code) != page_keys_.end();
+    return outcome.taken;
   }
 
   void focus(bool gained) {
-    if (!gained) {
-      // A key still down when the page loses focus would never see its key-up.
-      for (const int make_code : held_) {
-        if (machine_ != nullptr) machine_->key_up(make_code);
-        ++key_events_;
-      }
-      held_.clear();
-      page_keys_.clear();
-      // Nor does it repeat any more when the page has the keyboard again.
-      last_pressed_ = -1;
-      if (settings_.pause_on_focus_loss) paused_ = true;
-      if (settings_.mute_on_focus_loss && audio_) audio_->set_muted(true);
+    if (gained) {
+      input_.focus_gained();
     } else {
-      paused_ = false;
-      if (audio_) audio_->set_muted(false);
+      key_events_ += static_cast<std::uint64_t>(input_.focus_lost(machine_));
     }
+    paused_ = input_.paused();
+    if (audio_) audio_->set_muted(input_.muted());
   }
 
   // The program's time stands still while the page is out of focus and the
@@ -287,19 +256,14 @@ class WebBackend final : public Backend {
     paused_seconds_ += real_time() - began;
   }
 
-  // F12: the picture as vortan-YYYYMMDD-HHMMSS.png among the browser's
-  // downloads.
+  // F12: the picture among the browser's downloads (the browser keeps
+  // names apart).
   void screenshot() {
     present();
-    const std::time_t time = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&time, &local);
-    char name[40];
-    std::strftime(name, sizeof name, "vortan-%Y%m%d-%H%M%S.png", &local);
-    vortan_web_download_screen(name);
+    const std::string name = host::screenshot_name(std::time(nullptr), [](const std::string&) { return false; });
+    vortan_web_download_screen(name.c_str());
   }
 
-  WindowSettings settings_;
   double start_;  // milliseconds of the page's clock at timeline 0
   double start_time_of_day_;
   double paused_seconds_ = 0;
@@ -307,9 +271,7 @@ class WebBackend final : public Backend {
   std::unique_ptr<WebAudio> audio_;
   std::FILE* tone_log_ = nullptr;
 
-  std::vector<int> held_;               // make codes of keys down that the program saw go down
-  std::vector<std::string> page_keys_;  // F12 and Enter of Alt+Enter, until they come up
-  int last_pressed_ = -1;               // the make code of the key pressed last, while it is down
+  host::HostInput input_;  // keys, repeats, F12 and Alt+Enter, focus
   std::uint64_t key_events_ = 0;
   bool paused_ = false;
 

@@ -17,14 +17,15 @@
 #include <vector>
 
 #include "backend_rig.hpp"
+#include "host/tone_synth.hpp"
 #include "sdl/sdl_audio.hpp"
-#include "sdl/tone_synth.hpp"
 #include "synth_samples.hpp"
 
 namespace vortan::sdl {
 namespace {
 
-using namespace samples;
+using namespace host;
+using namespace host::samples;
 constexpr double PI = 3.14159265358979323846;
 
 std::vector<float> render_tones(const std::vector<ToneSegment>& tones, double seconds) {

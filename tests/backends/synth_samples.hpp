@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "sdl/tone_synth.hpp"
+#include "host/tone_synth.hpp"
 
-namespace vortan::sdl::samples {
+namespace vortan::host::samples {
 
 inline constexpr double RATE = 48000;
 inline constexpr double AMPLITUDE = 0.5;
@@ -22,4 +22,4 @@ inline std::vector<float> render(ToneSynth& synth, double start, double seconds)
 // The sample that sounds at `seconds`.
 inline std::size_t at(double seconds) { return static_cast<std::size_t>(std::lround(seconds * RATE)); }
 
-}  // namespace vortan::sdl::samples
+}  // namespace vortan::host::samples

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
-#include "sdl/tone_synth.hpp"
+#include "host/tone_synth.hpp"
 #include "synth_samples.hpp"
 
-namespace vortan::sdl {
+namespace vortan::host {
 namespace {
 
 using namespace samples;
@@ -119,4 +119,4 @@ TEST(ToneSynth, StoppingAndNewTonesCutWhatWasToSound) {
 }
 
 }  // namespace
-}  // namespace vortan::sdl
+}  // namespace vortan::host

@@ -24,6 +24,9 @@ int run_program(Services& services, const ProgramBody& body);
 // ("<program_name>: <text>: <detail>").
 int run_program(Services& services, const ProgramBody& body, std::string_view program_name);
 
+// Writes "<program_name>: <text>: <detail>" to standard error.
+void report_failure(std::string_view program_name, const ServiceError& error);
+
 // The words of argv after the program name joined by single blanks.
 std::string join_arguments(int argc, char** argv);
 

@@ -1,4 +1,4 @@
-#include "sdl/tone_synth.hpp"
+#include "host/tone_synth.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "vortan/text.hpp"
 
-namespace vortan::sdl {
+namespace vortan::host {
 namespace {
 
 constexpr int HALF_WIDTH = ToneSynth::EDGE_HALF_WIDTH;
@@ -234,4 +234,4 @@ float ToneSynth::hand_out_sample() {
   return static_cast<float>(out);
 }
 
-}  // namespace vortan::sdl
+}  // namespace vortan::host

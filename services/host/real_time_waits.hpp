@@ -4,7 +4,7 @@
 // their timelines start at.
 #pragma once
 
-namespace vortan::detail {
+namespace vortan::host {
 
 // A program that has polled for this long without waiting is throttled:
 // each further poll sleeps POLL_THROTTLE_SECONDS first. 5 ms keeps a pure
@@ -25,4 +25,4 @@ constexpr bool poll_throttled(double now, double last_wait_end) { return now - l
 // Seconds since local midnight now.
 double local_time_of_day();
 
-}  // namespace vortan::detail
+}  // namespace vortan::host

@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <deque>
 
-namespace vortan::sdl {
+namespace vortan::host {
 
 // The timer's input clock.
 constexpr double TIMER_CLOCK_HZ = 1193182.0;
@@ -124,4 +124,4 @@ class ToneSynth {
   double centring_out_ = 0;
 };
 
-}  // namespace vortan::sdl
+}  // namespace vortan::host

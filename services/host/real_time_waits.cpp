@@ -1,10 +1,10 @@
-#include "core/real_time_waits.hpp"
+#include "host/real_time_waits.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 
-namespace vortan::detail {
+namespace vortan::host {
 
 double local_time_of_day() {
   const auto now = std::chrono::system_clock::now();
@@ -15,4 +15,4 @@ double local_time_of_day() {
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + std::clamp(fraction, 0.0, 0.999999);
 }
 
-}  // namespace vortan::detail
+}  // namespace vortan::host

@@ -1,5 +1,4 @@
-// The backend of the programs built for the browser: the page. (The build
-// for the desktop links its own choice, headless or the window, instead.)
+// The backend of the programs built for the browser: the page.
 #include "vortan/backend.hpp"
 
 namespace vortan {
