@@ -14,6 +14,7 @@
 #include <memory>
 #include <thread>
 
+#include "game/core/main_pass.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/sdl_backend.hpp"
 #include "vortan/services.hpp"
@@ -55,7 +56,7 @@ void timed_waits(benchmark::State& state, bool draw) {
   int colour = 0;
   for (auto _ : state) {
     if (draw) window.services->fill_box(0, 0, 319, 199, ++colour & 0xFF);
-    const double deadline = backend.now() + 0.014;
+    const double deadline = backend.now() + vortan::game::pass_seconds(vortan::game::DEFAULT_SPEED);
     const double cpu_before = cpu_seconds();
     const double wall_before = backend.now();
     backend.wait_until(deadline);

@@ -27,6 +27,7 @@
 #include "bench/pass_counting_backend.hpp"
 #include "bench/pass_rig.hpp"
 #include "game/core/main_loop.hpp"
+#include "game/core/main_pass.hpp"
 #include "game/core/program_entry.hpp"
 #include "game/progress/save_records.hpp"
 #include "tests/support/temporary_folder.hpp"
@@ -40,7 +41,7 @@ using vortan::bench::PassCountingBackend;
 using vortan::bench::thread_cpu_seconds;
 
 constexpr int ROUTE_LEVELS = 34;
-constexpr double PASS_UNITS = 7000;  // speed 70
+constexpr double PASS_UNITS = vortan::game::DEFAULT_SPEED * vortan::game::DELAY_UNITS_PER_SPEED;
 
 fs::path routes_directory() { return fs::path(VORTAN_SOURCE_DATADIR).parent_path() / "tests" / "tools" / "routes"; }
 

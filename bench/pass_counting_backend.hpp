@@ -16,9 +16,6 @@
 
 namespace vortan::bench {
 
-// The delay units' slack, as the services keep it.
-inline constexpr double DELAY_SLACK_SECONDS = 0.02;
-
 class PassCountingBackend final : public DelegatingBackend {
  public:
   // `pass_units`: the delay units of one pass (7000 at speed 70).

@@ -30,8 +30,8 @@
 
 namespace vortan::bench {
 
-// The pass period at the default speed 70: 7000 delay units of 2 us.
-inline constexpr double DEFAULT_PASS_SECONDS = 0.014;
+// The pass period at the default speed, by the game's own delay rule.
+inline constexpr double DEFAULT_PASS_SECONDS = vortan::game::pass_seconds(vortan::game::DEFAULT_SPEED);
 
 // This thread's CPU time: time the shared machine gives to other processes
 // does not count.

@@ -2,27 +2,40 @@
 // stands still, which the player cannot cross.
 #include <cstddef>
 
+#include "game/assets/hazard_boxes.hpp"
 #include "game/assets/level_loader.hpp"
 #include "game/core/switch_sweeps.hpp"
 #include "vortan/text.hpp"
 
 namespace vortan::game {
 
+PixelBox cannon_guard_box(const Cannon& c, int x, int y) {
+  if (c.move_dir == DIR_UP || c.move_dir == DIR_DOWN) return {x, y, x + 7, y + 10};
+  if (c.move_dir == DIR_LEFT || c.move_dir == DIR_RIGHT) return {x, y, x + 11, y + 7};
+  return {};
+}
+
+PixelBox quad_guard_box(int x, int y) { return {x, y, x + 5, y + 5}; }
+
+PixelBox cannon_erase_box(const Cannon& c, int x, int y) {
+  if (c.move_dir == DIR_UP || c.move_dir == DIR_DOWN) return {x, y, x + 7, y + 10};
+  if (c.move_dir == DIR_LEFT || c.move_dir == DIR_RIGHT) return {x, y, x + 10, y + 7};
+  return {};
+}
+
+PixelBox quad_erase_box(int x, int y) { return {x, y, x + 5, y + 5}; }
+
 void draw_guard_box(Game& g, double index, double colour, GuardBoxKind kind) {
-  Services& s = g.services;
   const int i = round_to_int(index);
+  PixelBox box;
   if (kind == GuardBoxKind::CANNON && i >= 0 && i <= MAX_CANNONS) {
     const Cannon& c = g.state.cannons[static_cast<std::size_t>(i)];
-    // The box follows the travel direction, not the way the cannon points.
-    if (c.move_dir == DIR_UP || c.move_dir == DIR_DOWN) {
-      s.draw_box(c.x, c.y, c.x + 7, c.y + 10, colour);
-    } else if (c.move_dir == DIR_LEFT || c.move_dir == DIR_RIGHT) {
-      s.draw_box(c.x, c.y, c.x + 11, c.y + 7, colour);
-    }
+    box = cannon_guard_box(c, c.x, c.y);
   } else if (kind == GuardBoxKind::QUAD && i >= 0 && i <= MAX_QUADS) {
     const QuadCannon& q = g.state.quad_cannons[static_cast<std::size_t>(i)];
-    s.draw_box(q.x, q.y, q.x + 5, q.y + 5, colour);
+    box = quad_guard_box(q.x, q.y);
   }
+  if (!box.empty()) g.services.draw_box(box.x1, box.y1, box.x2, box.y2, colour);
 }
 
 void mark_stationary_hazards(Game& g) {

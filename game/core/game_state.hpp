@@ -13,6 +13,9 @@
 
 namespace vortan::game {
 
+// The speed a new game starts with (the delay factor of the main loop).
+inline constexpr float DEFAULT_SPEED = 70;
+
 inline constexpr int MAX_CARDS = 6;
 inline constexpr int MAX_FORCE_FIELDS = 20;
 inline constexpr int MAX_CANNONS = 20;
@@ -100,7 +103,7 @@ struct GameState {
 
   // ---- Settings ----
   float sound_on = 1;
-  float speed = 70;
+  float speed = DEFAULT_SPEED;
 
   // ---- Counts and scratch ----
   float force_field_count = 0;

@@ -21,8 +21,6 @@ namespace {
 // Function key F2: character 0 and the scan code 0x3C ("<").
 const std::string KEY_F2("\0<", 2);
 constexpr double MESSAGE_LIFETIME_SECONDS = 2;
-// The delay counts to speed x 100, a product of single-precision reals.
-constexpr float DELAY_UNITS_PER_SPEED = 100;
 
 void message_timeout(Game& g) {
   GameState& st = g.state;

@@ -61,7 +61,7 @@ bool start_game(Game& g) {
     tell_where_started(g.build);
     return false;
   }
-  st.speed = 70;
+  st.speed = DEFAULT_SPEED;
   s.enter_graphics_screen();
   load_sprites(g);
   read_start_files(g);

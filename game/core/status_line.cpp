@@ -40,10 +40,10 @@ void update_health_regen(Game& g) {
   Services& s = g.services;
   GameState& st = g.state;
   // A message hides the health display and holds regeneration back.
-  if (!(st.message_shown == 0 && st.health < 100 && seconds_since(s, st.health_regen_time) >= 1)) {
+  if (!(st.message_shown == 0 && st.health < 100 && seconds_since(s, st.health_regen_time) >= HEALTH_REGEN_SECONDS)) {
     return;
   }
-  st.health += 1;
+  st.health += HEALTH_REGEN_POINTS;
   s.set_text_colour(COLOUR_MESSAGE);
   s.set_cursor(1, 1);
   s.print_text("Health: ", Ending::NONE);

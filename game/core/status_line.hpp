@@ -12,6 +12,8 @@ namespace vortan::game {
 // do nothing.
 void show_message(Game& g, std::string_view text, double mode);
 // Once per pass, last: one point of health a second while no message shows.
+inline constexpr float HEALTH_REGEN_POINTS = 1;
+inline constexpr double HEALTH_REGEN_SECONDS = 1;
 void update_health_regen(Game& g);
 
 }  // namespace vortan::game

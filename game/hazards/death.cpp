@@ -1,6 +1,7 @@
 #include "game/hazards/death.hpp"
 
 #include "game/core/game_control.hpp"
+#include "game/hazards/damage.hpp"
 
 namespace vortan::game {
 
@@ -74,7 +75,7 @@ void lose_life(Game& g) {
   draw_respawned_player(g);
   // Clears the "Lives:" line and the health bar.
   services.fill_box(0, 0, 200, 8, 0);
-  st.health = 100;
+  st.health = FULL_HEALTH;
   services.drain_keys();
 }
 

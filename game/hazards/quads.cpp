@@ -1,5 +1,6 @@
 #include "game/hazards/quads.hpp"
 
+#include "game/assets/hazard_boxes.hpp"
 #include "game/hazards/cannons.hpp"
 #include "vortan/text.hpp"
 
@@ -50,33 +51,21 @@ void travel_step(Game& g, std::size_t q, QuadCannon& quad) {
     case DIR_RIGHT: ++quad.x; break;
     default: break;
   }
-  g.services.erase_and_draw_image(x, y, x + 5, y + 5, quad.x, quad.y, st.sprite(Sprite::QUAD), DrawMode::XOR);
-}
-
-// Up and down fire when the player is in a narrow band of the quad's column,
-// left and right in a band of its row; all comparisons strict.
-bool quad_sees_player(const GameState& st, const QuadCannon& quad, int d) {
-  if (d == DIR_UP || d == DIR_DOWN) return quad.x < st.player_x && st.player_x < quad.x + 5;
-  return quad.y < st.player_y && st.player_y < quad.y + 5;
+  const PixelBox erase = quad_erase_box(x, y);
+  g.services.erase_and_draw_image(erase.x1, erase.y1, erase.x2, erase.y2, quad.x, quad.y, st.sprite(Sprite::QUAD),
+                                  DrawMode::XOR);
 }
 
 void fire_checks(Game& g, std::size_t q, const QuadCannon& quad) {
   GameState& st = g.state;
-  struct Anchor {
-    int dx, dy;
-    Sprite image;
-  };
-  static constexpr Anchor anchors[5] = {
-      {0, 0, Sprite::LV}, {2, -5, Sprite::LV}, {2, 4, Sprite::LV}, {-4, 2, Sprite::LASER}, {4, 2, Sprite::LASER},
-  };
   for (int d = DIR_UP; d <= DIR_RIGHT; ++d) {
     const std::size_t di = static_cast<std::size_t>(d);
-    if (st.quad_shot_on[q][di] != 0 || !quad_sees_player(st, quad, d)) continue;
-    const Anchor& a = anchors[di];
+    if (st.quad_shot_on[q][di] != 0 || !quad_sees_player(quad, d, st.player_x, st.player_y)) continue;
+    const ShotStart shot = quad_shot_start(quad, d);
     st.quad_shot_on[q][di] = 1;
-    st.quad_shot_x[q][di] = static_cast<float>(quad.x + a.dx);
-    st.quad_shot_y[q][di] = static_cast<float>(quad.y + a.dy);
-    g.services.draw_image(st.quad_shot_x[q][di], st.quad_shot_y[q][di], st.sprite(a.image), DrawMode::XOR);
+    st.quad_shot_x[q][di] = static_cast<float>(shot.x);
+    st.quad_shot_y[q][di] = static_cast<float>(shot.y);
+    g.services.draw_image(st.quad_shot_x[q][di], st.quad_shot_y[q][di], st.sprite(shot.image), DrawMode::XOR);
   }
 }
 

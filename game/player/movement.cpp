@@ -36,7 +36,7 @@ ProbeResult probe_edge(Game& g, int direction) {
       g.state.player_dir = static_cast<float>(direction);
       use_terminal(g, met.x, met.y);
       return ProbeResult::TERMINAL;
-    case COLOUR_FORCE_FIELD: hit_player(g, 30); return ProbeResult::BLOCKED;
+    case COLOUR_FORCE_FIELD: hit_player(g, FIELD_DAMAGE); return ProbeResult::BLOCKED;
     default: return ProbeResult::FREE;
   }
 }

@@ -123,14 +123,14 @@ void switch_links(Game& g, double terminal) {
 
 void refresh_overlays(Game& g) {
   GameState& st = g.state;
-  // Cards 1 to 5 only: a sixth card is shown by the pick-up alone.
-  for (std::size_t k = 1; k <= 5; ++k) {
+  // A sixth card is shown by the pick-up alone.
+  for (std::size_t k = 1; k <= CARDS_REDRAWN; ++k) {
     if (!(st.card_x[k] == 0 && st.card_y[k] == 0)) {
       g.services.draw_image(st.card_x[k], st.card_y[k], st.sprite(Sprite::CB), DrawMode::COPY);
     }
   }
   if (st.message_shown == 0 && st.health > 99 && st.card_row_dirty == 1) {
-    print_held_card_digits(g, 5);
+    print_held_card_digits(g, CARDS_REDRAWN);
     st.card_row_dirty = 0;
   }
   refresh_force_fields(g);

@@ -11,6 +11,9 @@ void use_terminal(Game& g, float probe_x, float probe_y);
 // further on; 0 when there is none.
 int terminal_touched(const GameState& st, float probe_x, float probe_y, float facing);
 void switch_links(Game& g, double terminal);
+// Once a pass: draws the cards 1 to CARDS_REDRAWN still lying in the level
+// again, the held-card digits when the row is free, and the fields when due.
+inline constexpr int CARDS_REDRAWN = 5;
 void refresh_overlays(Game& g);
 
 }  // namespace vortan::game

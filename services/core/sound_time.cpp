@@ -17,9 +17,6 @@ constexpr double TICK_EPSILON = 1e-6;
 // wait for it) starts where that one ended, so a sweep of short tones has no
 // gaps.
 constexpr double TONE_JOIN_SECONDS = 0.01;
-// How far the delay units may fall behind before the pacing forgets the lost
-// time (the program did something slow, or the window was dragged).
-constexpr double DELAY_SLACK_SECONDS = 0.02;
 constexpr double LONGEST_TONE_TICKS = 65535;
 
 // Whole clock ticks since midnight of timeline day 0 (not wrapped).

@@ -1,8 +1,8 @@
 #include "levelcheck/check_level.hpp"
 
-#include <cstdlib>
 #include <fstream>
-#include <system_error>
+#include <iterator>
+#include <string>
 
 #include "game/assets/level_loader.hpp"
 #include "game/assets/sprites.hpp"
@@ -14,13 +14,14 @@ namespace vortan::levels {
 
 namespace {
 
-// A folder of its own for one check: the level is copied in as level 1, so
-// any file can be loaded the way the game loads "levels\level1".
+// A folder of its own for one check: the level is written in as level 1, so
+// any text can be loaded the way the game loads "levels\level1".
 class LevelFolder {
  public:
-  explicit LevelFolder(const std::filesystem::path& level) {
-    std::filesystem::create_directories(folder_ / "levels");
-    std::filesystem::copy_file(level, folder_ / "levels" / "level1");
+  explicit LevelFolder(std::string_view text) {
+    std::filesystem::create_directories(folder_.path() / "levels");
+    std::ofstream(folder_.path() / "levels" / "level1", std::ios::binary)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
   }
   const std::filesystem::path& root() const { return folder_.path(); }
 
@@ -31,12 +32,19 @@ class LevelFolder {
 }  // namespace
 
 LevelReport check_level_file(const std::filesystem::path& path, const std::filesystem::path& data_directory) {
-  LevelReport report;
-  if (!std::filesystem::is_regular_file(path)) {
+  std::ifstream file(path, std::ios::binary);
+  if (!std::filesystem::is_regular_file(path) || !file) {
+    LevelReport report;
     report.problems.push_back({0, "", "File not found"});
     return report;
   }
-  LevelFolder folder(path);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return check_level_text(text, data_directory);
+}
+
+LevelReport check_level_text(std::string_view text, const std::filesystem::path& data_directory) {
+  LevelReport report;
+  LevelFolder folder(text);
   QuietBackend backend, scratch_backend;
   Services services(backend, "", FilePlaces{folder.root(), data_directory});
   Services scratch(scratch_backend, "", FilePlaces{folder.root(), data_directory});

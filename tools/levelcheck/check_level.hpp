@@ -1,8 +1,10 @@
-// Checking one level file: it is loaded with the game's own reader and
-// loader, then held against the rules.
+// Checking one level: it is loaded with the game's own reader and loader,
+// then held against the rules. The checker is a library: a tool, a test or
+// an editor gives it a level's text and gets its findings back.
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "levelcheck/problems.hpp"
@@ -14,8 +16,13 @@ struct LevelReport {
   bool loaded = false;  // the game's loader took the file
 };
 
-// Checks the level file at `path`; the pictures come from `data_directory`
-// (the folder holding GFX).
+// Checks a level given as the text of its file (the game's level format);
+// the pictures come from `data_directory` (the folder holding GFX). No
+// finding means the level is sound: every card, terminal and the exit can be
+// reached alive, and from every state the player can come to, the exit still
+// can. Only a missing picture throws (a ServiceError).
+LevelReport check_level_text(std::string_view text, const std::filesystem::path& data_directory);
+// The same for the level file at `path`; a missing file is a finding.
 LevelReport check_level_file(const std::filesystem::path& path, const std::filesystem::path& data_directory);
 
 }  // namespace vortan::levels

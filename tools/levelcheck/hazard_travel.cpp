@@ -1,5 +1,6 @@
 #include "levelcheck/hazard_travel.hpp"
 
+#include <cstdint>
 #include <map>
 #include <tuple>
 
@@ -54,18 +55,25 @@ HazardRun follow_hazard(const game::Game& loaded, bool cannon, int index, Servic
 }
 
 std::vector<ShotStart> shot_starts(const game::GameState& st, bool cannon, int index, int x, int y) {
+  std::vector<ShotStart> starts;
   if (cannon) {
-    switch (st.cannons[static_cast<std::size_t>(index)].facing) {
-      case 1: return {{1, "its shot", x + 5, y}};
-      case 2: return {{2, "its shot", x + 5, y + 2}};
-      case 3: return {{3, "its shot", x + 1, y + 5}};
-      default: return {{4, "its shot", x + 2, y + 5}};
-    }
+    game::Cannon c = st.cannons[static_cast<std::size_t>(index)];
+    c.x = static_cast<std::int16_t>(x);
+    c.y = static_cast<std::int16_t>(y);
+    const game::ShotStart shot = game::cannon_shot_start(c);
+    if (shot.direction != 0) starts.push_back({shot.direction, "its shot", shot.x, shot.y, shot.image});
+    return starts;
   }
-  return {{1, "its upward shot", x + 2, y - 5},
-          {2, "its downward shot", x + 2, y + 4},
-          {3, "its leftward shot", x - 4, y + 2},
-          {4, "its rightward shot", x + 4, y + 2}};
+  game::QuadCannon quad = st.quad_cannons[static_cast<std::size_t>(index)];
+  quad.x = static_cast<std::int16_t>(x);
+  quad.y = static_cast<std::int16_t>(y);
+  static constexpr const char* NAMES[5] = {"", "its upward shot", "its downward shot", "its leftward shot",
+                                           "its rightward shot"};
+  for (int d = game::DIR_UP; d <= game::DIR_RIGHT; ++d) {
+    const game::ShotStart shot = game::quad_shot_start(quad, d);
+    starts.push_back({shot.direction, NAMES[d], shot.x, shot.y, shot.image});
+  }
+  return starts;
 }
 
 }  // namespace vortan::levels

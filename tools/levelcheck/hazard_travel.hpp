@@ -31,10 +31,16 @@ struct ShotStart {
   int direction = 0;  // 1 up, 2 down, 3 left, 4 right
   const char* what = "";
   int x = 0, y = 0;
+  game::Sprite image = game::Sprite::LV;
 };
 
-// The shots hazard `index` fires standing at (x, y): a cannon's one, in its
-// facing, or a quad's four.
+// The shots hazard `index` fires standing at (x, y), by the game's own fire
+// step: a cannon's one, in its facing (none for a facing of none of 1 to 4),
+// or a quad's four.
 std::vector<ShotStart> shot_starts(const game::GameState& st, bool cannon, int index, int x, int y);
+
+// The places of `path` at `indexes` (in increasing order), runs of
+// neighbouring indexes as "(x1, y1) to (x2, y2)".
+std::string places_text(const std::vector<std::pair<int, int>>& path, const std::vector<int>& indexes);
 
 }  // namespace vortan::levels

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/assets/hazard_boxes.hpp"
+
 namespace vortan::levels {
 
 using game::Sprite;
@@ -58,6 +60,10 @@ std::vector<Pixel> box_area(int x1, int y1, int x2, int y2) {
   return pixels;
 }
 
+void draw_box(Services& s, const game::PixelBox& box) {
+  if (!box.empty()) s.draw_box(box.x1, box.y1, box.x2, box.y2, game::COLOUR_GUARD_BOX);
+}
+
 Sprite cannon_sprite(int facing) {
   if (facing == 1) return Sprite::LUP;
   if (facing == 2) return Sprite::LDN;
@@ -96,11 +102,12 @@ std::vector<ObjectPicture> draw_object_pictures(const game::Game& g, const Level
   const game::GameState& st = g.state;
   std::vector<ObjectPicture> out;
   auto add = [&](int record, std::string name, Role role, int hazard, std::vector<Pixel> pixels) {
-    ObjectPicture picture{record, std::move(name), role, hazard, false, std::move(pixels)};
+    ObjectPicture picture{record, std::move(name), role, hazard, false, false, std::move(pixels)};
     if (hazard != 0) {
       const bool moving = hazard > 0 ? st.cannons[static_cast<std::size_t>(hazard)].moving != 0
                                      : st.quad_cannons[static_cast<std::size_t>(-hazard)].moving != 0;
-      picture.moving_hazard = moving || linked(st, hazard);
+      picture.switched = linked(st, hazard);
+      picture.moving_hazard = moving || picture.switched;
     }
     out.push_back(std::move(picture));
   };
@@ -121,10 +128,8 @@ std::vector<ObjectPicture> draw_object_pictures(const game::Game& g, const Level
       add(r.number, name, Role::IMAGE, r.object,
           image_pixels(st.sprite(cannon_sprite(c.facing)), c.track_x1, c.track_y1));
       if (c.moving == 0) {
-        add(r.number, "the guard box of " + name, Role::GUARD_BOX, r.object, drawn_alone(scratch, [&](Services& s) {
-              if (c.move_dir == 1 || c.move_dir == 2) s.draw_box(c.x, c.y, c.x + 7, c.y + 10, game::COLOUR_GUARD_BOX);
-              if (c.move_dir == 3 || c.move_dir == 4) s.draw_box(c.x, c.y, c.x + 11, c.y + 7, game::COLOUR_GUARD_BOX);
-            }));
+        add(r.number, "the guard box of " + name, Role::GUARD_BOX, r.object,
+            drawn_alone(scratch, [&](Services& s) { draw_box(s, game::cannon_guard_box(c, c.x, c.y)); }));
       }
     } else if (r.kind == KIND_CARD && v.size() == 3) {
       const int x = round_to_int(v[0]), y = round_to_int(v[1]);
@@ -138,7 +143,7 @@ std::vector<ObjectPicture> draw_object_pictures(const game::Game& g, const Level
       add(r.number, name, Role::IMAGE, -r.object, image_pixels(st.sprite(Sprite::QUAD), q.x, q.y));
       if (q.moving == 0) {
         add(r.number, "the guard box of " + name, Role::GUARD_BOX, -r.object,
-            drawn_alone(scratch, [&](Services& s) { s.draw_box(q.x, q.y, q.x + 5, q.y + 5, game::COLOUR_GUARD_BOX); }));
+            drawn_alone(scratch, [&](Services& s) { draw_box(s, game::quad_guard_box(q.x, q.y)); }));
       }
     } else if (r.kind == KIND_EXIT && v.size() == 2) {
       add(r.number, name, Role::IMAGE, 0,

@@ -36,6 +36,7 @@ struct ObjectPicture {
   // -q, 0 for everything else; a card area and its card share `record`.
   int hazard = 0;
   bool moving_hazard = false;  // a hazard that travels, or that a terminal can start
+  bool switched = false;       // a hazard a terminal can start and stop
   std::vector<Pixel> pixels;   // non-zero pixels
 };
 

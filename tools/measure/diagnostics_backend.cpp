@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/main_pass.hpp"
 #include "vortan/sdl_backend.hpp"
 #include "vortan/services.hpp"
 
 namespace vortan::measure {
-namespace {
-
-// How far the delay units may fall behind before their pacing forgets the
-// lost time; the services' own rule, repeated here only to recognise it.
-constexpr double DELAY_SLACK_SECONDS = 0.02;
-constexpr double DELAY_UNITS_PER_SPEED = 100;
-
-}  // namespace
 
 DiagnosticsBackend::DiagnosticsBackend(std::unique_ptr<Backend> window) : DelegatingBackend(std::move(window)) {}
 
@@ -85,7 +78,7 @@ void DiagnosticsBackend::wait_until(double deadline) {
     record.slack_reset = record.entry - DELAY_SLACK_SECONDS > last_delay_deadline_ && last_delay_deadline_ > 0;
     record.units = (deadline - base) / DELAY_UNIT_SECONDS;
     last_delay_deadline_ = deadline;
-    if (player_ != nullptr && std::abs(record.units - player_->speed * DELAY_UNITS_PER_SPEED) < 0.5) {
+    if (player_ != nullptr && std::abs(record.units - player_->speed * game::DELAY_UNITS_PER_SPEED) < 0.5) {
       if (passes_.fetch_add(1) == 0) first_pass_time_.store(record.entry);
     }
   }

@@ -66,6 +66,10 @@ inline constexpr std::string_view ERROR_FILE_EXISTS = "File already exists";
 inline constexpr double CLOCK_TICK = 1.0 / 18.2;
 // One delay unit of the programs' empty counting loops, in seconds.
 inline constexpr double DELAY_UNIT_SECONDS = 2e-6;
+// How far the delay units' pacing may fall behind before it forgets the lost
+// time (the program did something slow, or the window was dragged): each
+// delay ends its units after the last one's deadline, or after now less this.
+inline constexpr double DELAY_SLACK_SECONDS = 0.02;
 // Display refreshes per second of the 320x200 mode.
 inline constexpr double DISPLAY_REFRESH_HZ = 70.0;
 inline constexpr int SECONDS_PER_DAY = 86400;
