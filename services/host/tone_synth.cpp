@@ -119,6 +119,16 @@ void ToneSynth::stop_at(double time) {
 
 double ToneSynth::horizon() const { return started_ ? worked_out_ : -std::numeric_limits<double>::infinity(); }
 
+bool ToneSynth::silent_until(double start) const {
+  if (!started_) return true;
+  if (counting_) return false;
+  const double to = start + (worked_out_ - next_time_);
+  for (const ToneSegment& segment : segments_) {
+    if (segment.frequency > 0 && segment.end > worked_out_ && segment.start < to) return false;
+  }
+  return true;
+}
+
 void ToneSynth::render(float* samples, int count, double start) { render(samples, count, start, 1.0 / sample_rate_); }
 
 void ToneSynth::render(float* samples, int count, double start, double seconds_per_sample) {

@@ -77,6 +77,10 @@ class ToneSynth {
   // before it can change any more.
   double horizon() const;
   std::size_t pending_segments() const { return segments_.size(); }
+  // Nothing sounds from what has been worked out up to where a render from
+  // timeline time `start` would go on: moving the timeline there in a jump
+  // cuts no tone.
+  bool silent_until(double start) const;
   // No tone to come and the gate closed: the speaker sounds nothing until a
   // tone is added.
   bool at_rest() const { return segments_.empty() && !counting_; }

@@ -193,6 +193,9 @@ void SdlAudio::fill(float* samples, int count) {
   const double due = now - timing_.schedule_delay;
   if (!rendering_) {
     next_sample_time_ = std::min(due, start_from_);
+    // A device slow to start (or open) again begins the stream behind the
+    // schedule, at the tone that started it.
+    behind_after_start_ = next_sample_time_ < due;
     start_from_ = std::numeric_limits<double>::infinity();
     rendering_ = true;
     if (reopened_at_ >= 0) {
@@ -202,11 +205,21 @@ void SdlAudio::fill(float* samples, int count) {
   } else {
     timing_.longest_gap = std::max(timing_.longest_gap, now - last_callback_);
     const double error = due - next_sample_time_;  // above 0: the stream runs too far behind
-    if (std::fabs(error) > RESYNC_SECONDS) {
+    if (behind_after_start_ && error > 0) {
+      // The tone that started the stream again sounds whole, however late:
+      // the stream stays behind while anything sounds and goes back onto
+      // the schedule in the first silence, where the jump cuts nothing.
+      if (synth_->silent_until(due)) {
+        next_sample_time_ = due;
+        behind_after_start_ = false;
+      }
+    } else if (std::fabs(error) > RESYNC_SECONDS) {
+      behind_after_start_ = false;
       timing_.jumped += error;
       next_sample_time_ = due;
       ++timing_.resyncs;
     } else {
+      behind_after_start_ = false;
       const double largest = LARGEST_STEADY_BUFFERS * timing_.buffer_seconds();
       steady_correction_ = std::clamp(steady_correction_ + STEADY_SHARE * error, -largest, largest);
       const double jump = FOLLOW_SHARE * error + steady_correction_;

@@ -104,6 +104,9 @@ class SdlAudio {
   // The stream that starts again begins no later than this (the start of
   // the tone that started it).
   double start_from_ = std::numeric_limits<double>::infinity();
+  // The stream began again behind the schedule and keeps behind until the
+  // next silence (audio thread).
+  bool behind_after_start_ = false;
   double reopened_at_ = -1;       // timeline time of the latest opening again, until its first callback
   double steady_correction_ = 0;  // added at every callback: the device's own rate error
   double last_callback_ = 0;

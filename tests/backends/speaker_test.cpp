@@ -5,13 +5,18 @@
 // measured delay behind the program.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -556,6 +561,79 @@ TEST(SpeakerDevice, LongerSilenceClosesTheDeviceAndTheNextToneOpensItAndSoundsWh
   EXPECT_NEAR(static_cast<double>(last - first) / RATE, tone_seconds, 0.06 + std::fabs(timing.jumped));
   EXPECT_LT(largest_step(stream, first > 0 ? first - 1 : 0, first + at(ToneSynth::RAMP_SECONDS) / 8), 0.1 * 0.5);
 }
+
+// A device that is slow to open again after the silence: SDL's disk driver
+// writing into a pipe that is opened for reading only `opening` ms after the
+// tone asks for the device, so the open blocks that long as a slow sound
+// server's does. The tone may start late, never shorter, and the stream is
+// back on its schedule after it.
+class SlowOpening : public ::testing::TestWithParam<int> {};
+
+TEST_P(SlowOpening, TheToneThatOpensTheDeviceAgainSoundsWhole) {
+  const int opening_ms = GetParam();
+  const double tone_seconds = 0.23;
+  testing::ScratchDirectory directory;
+  const std::string file = (directory.path() / "speaker.raw").string();
+  const std::string pipe = (directory.path() / "speaker.pipe").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // The program's timeline may leap ahead (a long wait), so that the device
+  // closes without two seconds of real time.
+  std::atomic<double> leap{0.0};
+  const auto timeline = [&] { return steady_seconds() + leap.load(); };
+  std::vector<char> piped;
+  std::thread reader;
+  double asked_at = 0;
+  {
+    ScopedVariable driver("SDL_AUDIODRIVER", "disk");
+    ScopedVariable output("SDL_DISKAUDIOFILE", file);
+    SdlAudio audio(timeline, 100);
+    ASSERT_TRUE(audio.open());
+    for (int i = 0; i < 2000 && !audio.paused_for_silence(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      audio.pause_when_silent();
+    }
+    ASSERT_TRUE(audio.paused_for_silence());
+    leap = leap.load() + SdlAudio::CLOSE_AFTER_PAUSE;
+    audio.pause_when_silent();
+    ASSERT_TRUE(audio.closed_for_silence());
+
+    ScopedVariable slow_output("SDL_DISKAUDIOFILE", pipe);
+    // It reads until the device closes its end of the pipe.
+    reader = std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(opening_ms));
+      std::ifstream in(pipe, std::ios::binary);
+      piped.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+    asked_at = timeline();
+    audio.add({asked_at, asked_at + tone_seconds, 1000});
+    EXPECT_GE(timeline() - asked_at, opening_ms * 1e-3 - 0.001) << "the device did not open slowly";
+    wait_for_stream_past(audio, asked_at + tone_seconds);
+    // Back on the schedule in the silence after the tone.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (timeline() - audio.timing().rendered_until > 0.03) {
+      ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the stream stayed behind";
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(audio.timing().reopens, 1u);
+  }
+  reader.join();
+  std::vector<float> stream(piped.size() / sizeof(float));
+  std::memcpy(stream.data(), piped.data(), stream.size() * sizeof(float));
+  const std::vector<std::pair<std::size_t, std::size_t>> sounds = sound_stretches(stream);
+  ASSERT_EQ(sounds.size(), 1u) << stream.size() << " samples written";
+  const double heard = static_cast<double>(sounds[0].second - sounds[0].first) / RATE;
+  std::printf("[ sound    ] opening %d ms: a %.3f s tone heard for %.4f s\n", opening_ms, tone_seconds, heard);
+  // From the gate's first opening to its closing: the tone and one ramp. On
+  // the schedule the stream follows the disk driver's pace, which takes a
+  // buffer every whole 5 ms for 5.3 ms of sound: up to 7% longer.
+  EXPECT_GE(heard, tone_seconds - 0.001);
+  EXPECT_LE(heard, 1.07 * tone_seconds + ToneSynth::RAMP_SECONDS + 0.001);
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, SlowOpening, ::testing::Values(0, 30, 100, 300),
+                         [](const ::testing::TestParamInfo<int>& opening) {
+                           return std::to_string(opening.param) + "ms";
+                         });
 
 }  // namespace
 }  // namespace vortan::sdl
