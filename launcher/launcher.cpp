@@ -31,6 +31,7 @@ int run(const LauncherOptions& options) {
   const Settings settings = load_settings(environment, options);
   SessionOptions session;
   session.skip_intro = options.skip_intro;
+  session.demo = settings.demo;
 
   std::filesystem::path directory;
   std::unique_ptr<Backend> backend = make_backend(window_settings(settings));

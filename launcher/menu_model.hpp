@@ -20,6 +20,7 @@ enum class MenuAction {
   INSTRUCTIONS,
   QUIT,
   LOAD_SLOT,  // an entry of the saved-game list
+  DEMO,       // nobody touched the menu for a while
 };
 
 struct MenuEntry {
@@ -38,7 +39,8 @@ std::vector<MenuEntry> main_menu_entries(const Unlocks& unlocks, bool any_saved_
 std::vector<MenuEntry> slot_menu_entries(const std::vector<SavedSlot>& slots);
 
 // The keys of the menu, from key texts of the typed-key queue.
-enum class MenuKey { NONE, UP, DOWN, HOME, END, ENTER, BACK };
+// IDLE: no key at all for the time the menu waits before its demo.
+enum class MenuKey { NONE, UP, DOWN, HOME, END, ENTER, BACK, IDLE };
 MenuKey menu_key(std::string_view key_text);
 
 // The entry the cursor is on, moved by the keys: up and down go to the next

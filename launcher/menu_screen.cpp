@@ -114,11 +114,16 @@ void draw_slots(Services& s, const std::vector<MenuEntry>& entries, const MenuCu
   print_at(s, 25, 2, COLOUR_HINT, "Arrows choose  Enter plays  Esc back");
 }
 
-// Waits for the next key of the menu, one display refresh at a time.
-MenuKey next_key(Services& s) {
+// Waits for the next key of the menu, one display refresh at a time; IDLE
+// when no key at all came for `idle_after` seconds (above 0).
+MenuKey next_key(Services& s, double idle_after) {
+  double touched = s.clock_seconds();
   while (true) {
-    const MenuKey key = menu_key(s.read_key());
+    const std::string text = s.read_key();
+    if (!text.empty()) touched = s.clock_seconds();
+    const MenuKey key = menu_key(text);
     if (key != MenuKey::NONE) return key;
+    if (idle_after > 0 && clock_difference(s.clock_seconds(), touched) >= idle_after) return MenuKey::IDLE;
     s.wait_display_refresh();
   }
 }
@@ -139,12 +144,13 @@ SavedGames saved_games(Services& s) {
 }
 
 // The saved-game list; nothing when the player goes back.
-std::optional<MenuChoice> choose_slot(Services& s, MenuMemory& memory, const SavedGames& games) {
+std::optional<MenuChoice> choose_slot(Services& s, MenuMemory& memory, const SavedGames& games, double demo_after) {
   const std::vector<MenuEntry> entries = slot_menu_entries(games.slots);
   MenuCursor cursor(entries, memory.slot_entry);
   while (true) {
     draw_slots(s, entries, cursor, games.problem);
-    const MenuKey key = next_key(s);
+    const MenuKey key = next_key(s, demo_after);
+    if (key == MenuKey::IDLE) return MenuChoice{MenuAction::DEMO};
     if (key == MenuKey::BACK) return std::nullopt;
     if (key == MenuKey::ENTER && cursor.selected() >= 0) {
       memory.slot_entry = cursor.selected();
@@ -159,7 +165,7 @@ std::optional<MenuChoice> choose_slot(Services& s, MenuMemory& memory, const Sav
 int main_entry_row(int index) { return 9 + 2 * index; }
 int slot_entry_row(int index) { return 11 + index; }
 
-MenuChoice run_menu(Services& s, MenuMemory& memory) {
+MenuChoice run_menu(Services& s, MenuMemory& memory, double demo_after) {
   while (true) {
     const std::optional<std::string> flags = read_progress_flags(s);
     const SavedGames games = saved_games(s);
@@ -171,8 +177,9 @@ MenuChoice run_menu(Services& s, MenuMemory& memory) {
     bool back_to_top = false;
     while (!back_to_top) {
       draw_main(s, entries, cursor);
-      const MenuKey key = next_key(s);
+      const MenuKey key = next_key(s, demo_after);
       const int selected = cursor.selected();
+      if (key == MenuKey::IDLE) return {MenuAction::DEMO};
       if (key == MenuKey::BACK) {
         if (entries[selected].action == MenuAction::QUIT) return {MenuAction::QUIT};
         cursor.move(entries, MenuKey::END);
@@ -180,7 +187,7 @@ MenuChoice run_menu(Services& s, MenuMemory& memory) {
         memory.main_entry = selected;
         const MenuAction action = entries[selected].action;
         if (action != MenuAction::CONTINUE) return {action};
-        if (auto choice = choose_slot(s, memory, games)) return *choice;
+        if (auto choice = choose_slot(s, memory, games, demo_after)) return *choice;
         back_to_top = true;
       } else {
         cursor.move(entries, key);

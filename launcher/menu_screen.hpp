@@ -22,8 +22,10 @@ struct MenuMemory {
 // Shows the menu, reading the progress flags and the saved games from the
 // working directory, and returns what the player chose: arrows move, Enter
 // chooses, Esc goes back (from the main menu to its Quit entry, and Quit when
-// it is already there). Throws QuitRequested when the window is closed.
-MenuChoice run_menu(Services& services, MenuMemory& memory);
+// it is already there). With `demo_after` above 0, a menu nobody touches for
+// that many seconds returns DEMO. Throws QuitRequested when the window is
+// closed.
+MenuChoice run_menu(Services& services, MenuMemory& memory, double demo_after = 0);
 
 // Screen rows of the main menu's entries (1-based grid rows), for tests.
 int main_entry_row(int index);

@@ -95,6 +95,22 @@ std::filesystem::path file_path(const std::filesystem::path& directory, std::str
   return path;
 }
 
+void write_whole_file(const std::filesystem::path& place, std::string_view bytes) {
+  std::filesystem::create_directories(place.parent_path());
+  // Written under a temporary name first, so a file is either whole or not
+  // there at all.
+  const std::filesystem::path temporary = place.string() + ".new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      throw std::filesystem::filesystem_error("cannot write", temporary, std::make_error_code(std::errc::io_error));
+    }
+  }
+  std::filesystem::rename(temporary, place);
+}
+
 std::vector<std::string> prepare_player_directory(const std::filesystem::path& directory) {
   std::filesystem::create_directories(directory);
   std::vector<std::string> created;
@@ -114,19 +130,7 @@ std::vector<std::string> prepare_player_directory(const std::filesystem::path& d
       place = *found;
     }
     if (exists) continue;
-    std::filesystem::create_directories(place.parent_path());
-    // Written under a temporary name first, so a file is either whole or not
-    // there at all.
-    const std::filesystem::path temporary = place.string() + ".new";
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out << file.bytes;
-      out.close();
-      if (!out) {
-        throw std::filesystem::filesystem_error("cannot write", temporary, std::make_error_code(std::errc::io_error));
-      }
-    }
-    std::filesystem::rename(temporary, place);
+    write_whole_file(place, file.bytes);
     created.emplace_back(file.name);
   }
   return created;

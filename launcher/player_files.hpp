@@ -36,6 +36,11 @@ std::vector<FirstRunFile> first_run_files();
 // The path of a program's file name ("GFX\SM.gfx") under the directory.
 std::filesystem::path file_path(const std::filesystem::path& directory, std::string_view name);
 
+// Writes a whole file, making the folders on the way: under a temporary name
+// first, then renamed, so it is either whole or not there at all. Throws
+// std::filesystem::filesystem_error when it cannot write.
+void write_whole_file(const std::filesystem::path& place, std::string_view bytes);
+
 // Creates the directory and every first-run file that is missing; a file that
 // exists (in any case of its name) is never touched. Returns the names
 // created. Throws std::filesystem::filesystem_error when it cannot write.

@@ -2,6 +2,7 @@
 
 #include "game/core/program_entry.hpp"
 #include "howto/howto.hpp"
+#include "launcher/demo.hpp"
 #include "logo/logo.hpp"
 #include "title/title.hpp"
 #include "vortan/program.hpp"
@@ -42,6 +43,8 @@ int run_session(Backend& backend, const FilePlaces& places, const SessionOptions
     if (run_one(backend, places, std::string(title::TITLE_START_TOKEN), title::run_title, last_machine)) return 0;
   }
   MenuMemory memory;
+  DemoTurns demos(backend.start_time_of_day());
+  const std::vector<int> demo_list = options.demo ? demo_levels(places) : std::vector<int>{};
   while (true) {
     MenuChoice choice;
     int status = 0;
@@ -49,15 +52,18 @@ int run_session(Backend& backend, const FilePlaces& places, const SessionOptions
         backend, places, "",
         [&](Services& s) {
           return run_program(s, [&](Services& menu) {
-            choice = run_menu(menu, memory);
-            if (choice.action != MenuAction::QUIT && choice.action != MenuAction::INSTRUCTIONS) {
+            choice = run_menu(menu, memory, demo_list.empty() ? 0 : DEMO_AFTER_SECONDS);
+            if (choice.action != MenuAction::QUIT && choice.action != MenuAction::INSTRUCTIONS &&
+                choice.action != MenuAction::DEMO) {
               write_start_files(menu, choice);
             }
           });
         },
         last_machine, &status);
     if (closed || status != 0 || choice.action == MenuAction::QUIT) return status;
-    if (choice.action == MenuAction::INSTRUCTIONS) {
+    if (choice.action == MenuAction::DEMO) {
+      if (play_demo(backend, places, demos.next(demo_list))) return 0;
+    } else if (choice.action == MenuAction::INSTRUCTIONS) {
       const auto instructions = [](Services& s) { return howto::run_howto(s, howto::Leave::SPACE_OR_ESC); };
       if (run_one(backend, places, "", instructions, last_machine)) return 0;
     } else {

@@ -16,6 +16,8 @@ namespace vortan::launcher {
 
 struct SessionOptions {
   bool skip_intro = false;
+  // The menu plays a demo when nobody touches it for DEMO_AFTER_SECONDS.
+  bool demo = false;
 };
 
 // Files the launcher writes for the game in the working directory.

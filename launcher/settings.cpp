@@ -76,6 +76,7 @@ std::string apply(Settings& settings, const std::string& key, std::string_view v
   if (key == "sound") return set_flag(settings.sound);
   if (key == "pause_on_focus_loss") return set_flag(settings.pause_on_focus_loss);
   if (key == "mute_on_focus_loss") return set_flag(settings.mute_on_focus_loss);
+  if (key == "demo") return set_flag(settings.demo);
   return "unknown setting \"" + key + "\"";
 }
 
@@ -157,7 +158,10 @@ std::string settings_file_text(const Settings& s) {
        << "# When the window loses the keyboard: stop the game's time until it comes\n"
           "# back, or keep the game going without sound (yes or no each).\n"
        << "pause_on_focus_loss = " << yes_no(s.pause_on_focus_loss) << "\n"
-       << "mute_on_focus_loss = " << yes_no(s.mute_on_focus_loss) << "\n";
+       << "mute_on_focus_loss = " << yes_no(s.mute_on_focus_loss) << "\n"
+       << "# When nobody touches the menu for 30 seconds, the game plays one of its\n"
+          "# levels by itself until a key is pressed (yes or no).\n"
+       << "demo = " << yes_no(s.demo) << "\n";
   return text.str();
 }
 

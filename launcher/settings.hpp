@@ -9,6 +9,7 @@
 //   volume = 40                percent
 //   pause_on_focus_loss = no
 //   mute_on_focus_loss = no
+//   demo = yes                 the idle menu plays a demo after 30 seconds
 #pragma once
 
 #include <filesystem>
@@ -30,6 +31,7 @@ struct Settings {
   int volume_percent = 40;
   bool pause_on_focus_loss = false;
   bool mute_on_focus_loss = false;
+  bool demo = true;
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 

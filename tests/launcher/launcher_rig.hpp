@@ -25,6 +25,7 @@ struct Print {
   char screen = 'G';
   int row = 0, column = 0, colour = 0;
   std::string text;
+  double time = 0;  // on the backend's timeline
 };
 
 // Passes everything on to the inner backend and keeps the prints.
@@ -34,7 +35,7 @@ class PrintKeepingBackend final : public DelegatingBackend {
   std::vector<Print> prints;
 
   void log_print(char screen, int row, int column, int colour, std::string_view text) override {
-    prints.push_back({screen, row, column, colour, std::string(text)});
+    prints.push_back({screen, row, column, colour, std::string(text), inner().now()});
     DelegatingBackend::log_print(screen, row, column, colour, text);
   }
 };

@@ -100,13 +100,14 @@ TEST(Settings, EveryValueSurvivesTheWrittenForm) {
 
 // The generated file: every setting under a comment of its own, no comment
 // that promises less than the window does, and every value, changed in the
-// file, reaching the window's settings.
+// file, reaching the window's settings (the demo's, the session's).
 TEST(Settings, EveryLineOfTheGeneratedFileReachesTheWindow) {
   const std::string text = settings_file_text(Settings{});
   EXPECT_EQ(text.find("yet"), std::string::npos) << text;
   const std::vector<std::pair<std::string, std::string>> changes = {
       {"scale", "3"},  {"fullscreen", "yes"}, {"aspect", "square"},           {"integer_scaling", "yes"},
-      {"sound", "no"}, {"volume", "7"},       {"pause_on_focus_loss", "yes"}, {"mute_on_focus_loss", "yes"}};
+      {"sound", "no"}, {"volume", "7"},       {"pause_on_focus_loss", "yes"}, {"mute_on_focus_loss", "yes"},
+      {"demo", "no"}};
   const WindowSettings defaults = window_settings(Settings{});
   std::size_t settings_seen = 0;
   std::istringstream lines(text);
@@ -134,7 +135,8 @@ TEST(Settings, EveryLineOfTheGeneratedFileReachesTheWindow) {
                          window.aspect != defaults.aspect || window.integer_scaling != defaults.integer_scaling ||
                          window.sound != defaults.sound || window.volume_percent != defaults.volume_percent ||
                          window.pause_on_focus_loss != defaults.pause_on_focus_loss ||
-                         window.mute_on_focus_loss != defaults.mute_on_focus_loss;
+                         window.mute_on_focus_loss != defaults.mute_on_focus_loss ||
+                         parsed.settings.demo != Settings{}.demo;
     EXPECT_TRUE(differs) << key << " = " << change->second << " does not reach the window";
   }
   EXPECT_EQ(settings_seen, changes.size());

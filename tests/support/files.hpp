@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,9 @@ void write_crlf_file(const std::filesystem::path& path, const std::string& text)
 std::string read_file(const std::filesystem::path& path);
 // The lines of a text file without their "\n"; none when there is no file.
 std::vector<std::string> read_lines(const std::filesystem::path& path);
+
+// Every file under the folder, by its path relative to it, with its bytes,
+// for comparing a folder before and after a run.
+std::map<std::string, std::string> folder_contents(const std::filesystem::path& folder);
 
 }  // namespace vortan::test_support
