@@ -25,18 +25,14 @@ class PassCountingBackend final : public DelegatingBackend {
 
   void wait_until(double deadline) override {
     if (machine_ != nullptr && deadline == machine_->delay_deadline) {
-      // The services wait from the last deadline, or from now less their
-      // slack when they have fallen that far behind.
-      const double base = std::max(last_delay_deadline_, inner().now() - DELAY_SLACK_SECONDS);
-      if (std::abs((deadline - base) / DELAY_UNIT_SECONDS - pass_units_) < 0.5) ++passes_;
-      last_delay_deadline_ = deadline;
+      // The services say where the delay's units count from.
+      if (std::abs((deadline - machine_->delay_start) / DELAY_UNIT_SECONDS - pass_units_) < 0.5) ++passes_;
     }
     inner().wait_until(deadline);
   }
 
  private:
   double pass_units_;
-  double last_delay_deadline_ = 0;
   std::uint64_t passes_ = 0;
 };
 

@@ -15,6 +15,13 @@ namespace vortan::detail {
 // Throws QuitRequested when a quit has arrived and has not been thrown yet.
 void deliver_quit(Machine& machine);
 
+// Called at the end of every wait other than the counting delays (a tone, a
+// key, seconds, a display refresh): the delays' pacing starts afresh there,
+// so the next delay is as long as its units whatever the wait before it was.
+// Between delays the pacing takes the program's own work out of the next
+// delay; that work was not done in this wait.
+inline void restart_delay_pacing(Machine& machine, double now) { machine.delay_deadline = now; }
+
 // Columns of the text grid on the screen that is shown.
 int text_columns_shown(const Machine& machine);
 

@@ -63,6 +63,7 @@ void Services::wait_for_new_key() {
   while (!machine_.quit_delivered) {
     if (!read_key().empty()) return;
     backend_.wait_for_input();
+    detail::restart_delay_pacing(machine_, backend_.now());
   }
 }
 
@@ -83,7 +84,10 @@ std::string Services::read_typed_line() {
   while (!machine_.quit_delivered) {
     const std::string key = read_key();
     if (key.empty()) {
-      if (!machine_.quit_delivered) backend_.wait_for_input();
+      if (!machine_.quit_delivered) {
+        backend_.wait_for_input();
+        detail::restart_delay_pacing(machine_, backend_.now());
+      }
       continue;
     }
     if (key.size() != 1) continue;  // an extended key

@@ -47,8 +47,9 @@ void Services::play_tone(double frequency, double duration) {
   if (machine_.tone_end > now && !machine_.quit_delivered) {
     detail::deliver_quit(machine_);
     backend_.wait_until(machine_.tone_end);
-    detail::deliver_quit(machine_);
     now = backend_.now();
+    detail::restart_delay_pacing(machine_, now);
+    detail::deliver_quit(machine_);
   }
   const double start =
       (now >= machine_.tone_end && now - machine_.tone_end < TONE_JOIN_SECONDS) ? machine_.tone_end : now;
@@ -78,6 +79,7 @@ void Services::wait_seconds(double seconds) {
   const double entry = absolute_ticks(backend_);
   const double ticks = std::max(1.0, std::ceil(seconds * TICKS_PER_SECOND - TICK_EPSILON));
   backend_.wait_until((entry + ticks) * CLOCK_TICK - backend_.start_time_of_day());
+  detail::restart_delay_pacing(machine_, backend_.now());
   detail::deliver_quit(machine_);
 }
 
@@ -85,7 +87,8 @@ void Services::delay_units(double units) {
   detail::deliver_quit(machine_);
   if (!(units >= 1) || machine_.quit_delivered) return;
   const double now = backend_.now();
-  const double deadline = std::max(machine_.delay_deadline, now - DELAY_SLACK_SECONDS) + units * DELAY_UNIT_SECONDS;
+  machine_.delay_start = std::max(machine_.delay_deadline, now - DELAY_SLACK_SECONDS);
+  const double deadline = machine_.delay_start + units * DELAY_UNIT_SECONDS;
   machine_.delay_deadline = deadline;
   backend_.wait_until(deadline);
   detail::deliver_quit(machine_);
@@ -96,6 +99,7 @@ void Services::wait_display_refresh() {
   if (machine_.quit_delivered) return;
   const double refresh = std::floor(backend_.now() * DISPLAY_REFRESH_HZ + TICK_EPSILON) + 1;
   backend_.wait_until(refresh / DISPLAY_REFRESH_HZ);
+  detail::restart_delay_pacing(machine_, backend_.now());
   detail::deliver_quit(machine_);
 }
 

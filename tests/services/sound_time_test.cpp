@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "tests/services/services_fixture.hpp"
 
@@ -150,6 +152,58 @@ TEST_F(ServicesSoundTime, DelayUnitsKeepAbsoluteDeadlines) {
   EXPECT_LE(backend_.time, stalled + 0.1 + 1e-9);
   EXPECT_GE(backend_.time, stalled + 0.1 - 0.05);
 }
+
+// The pass delay at speed 70: 7000 units of 2 us.
+constexpr double PASS_UNITS = 7000;
+constexpr double PASS_SECONDS = PASS_UNITS * DELAY_UNIT_SECONDS;
+
+struct OtherWait {
+  const char* name;
+  void (*wait)(Services& services, FakeBackend& backend);
+};
+
+void PrintTo(const OtherWait& wait, std::ostream* out) { *out << wait.name; }
+
+class DelaysAfterOtherWaits : public ServicesTest, public ::testing::WithParamInterface<OtherWait> {};
+
+// A wait that is not a delay (a tone, a key, seconds, a refresh) leaves
+// the delays after it their whole length, as after a delay.
+TEST_P(DelaysAfterOtherWaits, EachDelayIsItsWholeLength) {
+  services_.delay_units(PASS_UNITS);
+  backend_.time += 0.001;  // the pass's own work
+  GetParam().wait(services_, backend_);
+  for (int pass = 0; pass < 3; ++pass) {
+    const double before = backend_.time;
+    services_.delay_units(PASS_UNITS);
+    EXPECT_NEAR(backend_.time - before, PASS_SECONDS, 1e-9) << "delay " << pass;
+  }
+  // Work between the delays stays inside them, as before.
+  backend_.time += 0.001;
+  const double before = backend_.time;
+  services_.delay_units(PASS_UNITS);
+  EXPECT_NEAR(backend_.time - before, PASS_SECONDS - 0.001, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, DelaysAfterOtherWaits,
+                         ::testing::Values(OtherWait{"Tone",
+                                                     [](Services& s, FakeBackend&) {
+                                                       s.play_tone(800, 2);
+                                                       s.play_tone(600, 1);  // waits for the first
+                                                     }},
+                                           OtherWait{"Key",
+                                                     [](Services& s, FakeBackend& b) {
+                                                       b.press_at(b.time + 0.5, 0x1E, "a");
+                                                       s.wait_for_new_key();
+                                                     }},
+                                           OtherWait{"TypedLine",
+                                                     [](Services& s, FakeBackend& b) {
+                                                       b.press_at(b.time + 0.5, 0x1C, "\r");
+                                                       (void)s.input_line("Name?");
+                                                     }},
+                                           OtherWait{"Seconds", [](Services& s, FakeBackend&) { s.wait_seconds(1.0); }},
+                                           OtherWait{"Refresh",
+                                                     [](Services& s, FakeBackend&) { s.wait_display_refresh(); }}),
+                         [](const ::testing::TestParamInfo<OtherWait>& wait) { return std::string(wait.param.name); });
 
 TEST_F(ServicesSoundTime, DisplayRefreshWaitsForTheNextSeventieth) {
   backend_.time = 0.0;

@@ -71,13 +71,17 @@ void DiagnosticsBackend::wait_until(double deadline) {
   record.deadline = deadline;
   record.entry = inner().now();
   if (machine_ != nullptr && deadline == machine_->delay_deadline) {
-    // The services set the delay deadline just before they wait for it:
-    // from the last deadline, or from now less the slack when far behind.
-    const double base = std::max(last_delay_deadline_, record.entry - DELAY_SLACK_SECONDS);
+    // The services set the delay deadline and where its units count from
+    // just before they wait for it. Counted from later than the last
+    // deadline with no other wait between, the pacing gave up lost time.
     record.delay = true;
-    record.slack_reset = record.entry - DELAY_SLACK_SECONDS > last_delay_deadline_ && last_delay_deadline_ > 0;
-    record.units = (deadline - base) / DELAY_UNIT_SECONDS;
+    record.slack_reset =
+        machine_->delay_start > last_delay_deadline_ && last_delay_deadline_ > 0 && !other_wait_since_delay_;
+    record.units = (deadline - machine_->delay_start) / DELAY_UNIT_SECONDS;
     last_delay_deadline_ = deadline;
+    other_wait_since_delay_ = false;
+  } else {
+    other_wait_since_delay_ = true;
     if (player_ != nullptr && std::abs(record.units - player_->speed * game::DELAY_UNITS_PER_SPEED) < 0.5) {
       if (passes_.fetch_add(1) == 0) first_pass_time_.store(record.entry);
     }
@@ -95,6 +99,7 @@ void DiagnosticsBackend::wait_for_input() {
   WaitRecord record;
   record.deadline = -1;
   record.entry = inner().now();
+  other_wait_since_delay_ = true;
   inner().wait_for_input();
   record.exit = inner().now();
   waits_.push_back(record);

@@ -112,6 +112,7 @@ class DiagnosticsBackend final : public DelegatingBackend {
   std::uint64_t presents_seen_ = 0;
   double present_seconds_seen_ = 0;
   double last_delay_deadline_ = 0;
+  bool other_wait_since_delay_ = false;  // a wait not a delay came after the last delay
 
   // Presses: written by the driver thread under the lock, followed here.
   mutable std::mutex presses_lock_;

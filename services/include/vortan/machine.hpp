@@ -90,11 +90,14 @@ struct Machine {
 
   // Kept by the services between calls: the 24-bit state of the random
   // generator, the timeline time when the last tone (or rest) ends, and the
-  // pacing deadline of the delay units. Before the first tone, tone_end lies
-  // far enough back that the first tone is never joined to an earlier one.
+  // pacing deadline of the delay units and the time the latest delay's units
+  // count from (the last deadline, the end of another wait, or now less the
+  // slack). Before the first tone, tone_end lies far enough back that the
+  // first tone is never joined to an earlier one.
   std::uint32_t random_state = RANDOM_START_STATE;
   double tone_end = -1.0;
   double delay_deadline = 0.0;
+  double delay_start = 0.0;
 
   std::uint8_t& pixel(int x, int y) { return pixels[static_cast<std::size_t>(y * SCREEN_WIDTH + x)]; }
   std::uint8_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * SCREEN_WIDTH + x)]; }

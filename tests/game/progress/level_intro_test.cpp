@@ -122,7 +122,8 @@ TEST_P(IntroFade, IsPacedBySpeedAndIgnoresKeysTypedBeforeThePrompt) {
   ASSERT_EQ(prompt.size(), 1u);
   EXPECT_NEAR(prompt[0].time, c.fade_seconds, 1e-6);
   EXPECT_GE(rig.now(), 2.0) << "the intro ended on the key typed before the prompt";
-  EXPECT_NEAR(rig.now(), 2.0 + c.fade_seconds, 0.03);
+  // The fade-out after the key takes its whole time (57 ms at speed 70).
+  EXPECT_NEAR(rig.now(), 2.0 + c.fade_seconds, 1e-4);
   EXPECT_TRUE(rig.services().machine().key_queue.empty());
 }
 
