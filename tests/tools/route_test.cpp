@@ -3,12 +3,10 @@
 // right code, and goes on to what follows that level.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "game/core/program_entry.hpp"
@@ -17,14 +15,15 @@
 #include "tests/support/files.hpp"
 #include "tests/support/program_run.hpp"
 #include "tests/support/temporary_folder.hpp"
+#include "tests/tools/route_header.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/delegating_backend.hpp"
 
 namespace {
 
 using namespace vortan;
-
-const std::filesystem::path ROUTES = std::filesystem::path(VORTAN_FIXTURES_DIR).parent_path() / "routes";
+using routes::header_figures;
+using routes::RouteFigures;
 
 // What the game shows once the level is done.
 std::string after_the_level(int level) {
@@ -47,7 +46,7 @@ class RouteTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(RouteTest, BeatsTheLevelWithTheRightCode) {
   const int level = GetParam();
-  const std::filesystem::path script = ROUTES / ("level" + std::to_string(level) + ".script");
+  const std::filesystem::path script = routes::route_script(level);
   ASSERT_TRUE(std::filesystem::exists(script)) << script;
   const test_support::TemporaryFolder dir("vortan-route");
   write_start_files(dir.path(), level);
@@ -70,7 +69,7 @@ TEST_P(RouteTest, BeatsTheLevelWithTheRightCode) {
 // play on into the next level (the intro's key, arrows held into its start).
 TEST_P(RouteTest, StopsOnceTheLevelIsLeft) {
   const int level = GetParam();
-  std::ifstream script(ROUTES / ("level" + std::to_string(level) + ".script"));
+  std::ifstream script(routes::route_script(level));
   std::string line;
   bool typed = false;
   int after = 0;
@@ -81,36 +80,6 @@ TEST_P(RouteTest, StopsOnceTheLevelIsLeft) {
   }
   EXPECT_TRUE(typed) << "the route never types the code";
   EXPECT_EQ(after, 0) << "key events after the code";
-}
-
-// The figures of a run of a route: main-loop passes until the exit asks for
-// the code, the times health was lost and how much, deaths, and the lives
-// and health when the code is asked.
-struct RouteFigures {
-  long passes = 0;
-  int hits = 0, health_lost = 0, deaths = 0, lives = 0, health = 0;
-  friend bool operator==(const RouteFigures&, const RouteFigures&) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const RouteFigures& f) {
-  return out << f.passes << " passes, " << f.hits << " hits, " << f.health_lost << " health lost, " << f.deaths
-             << " deaths; " << f.lives << " lives and " << f.health << " health at the exit";
-}
-
-// What the first line of a route script says its run does.
-std::optional<RouteFigures> header_figures(const std::filesystem::path& script) {
-  std::ifstream file(script);
-  std::string header;
-  std::getline(file, header);
-  RouteFigures f;
-  int level = 0;
-  if (std::sscanf(header.c_str(),
-                  "# The route of level %d, made by make_routes: %ld passes, %d hits, %d health lost, %d deaths; "
-                  "%d lives and %d health at the exit.",
-                  &level, &f.passes, &f.hits, &f.health_lost, &f.deaths, &f.lives, &f.health) != 7) {
-    return std::nullopt;
-  }
-  return f;
 }
 
 // Plays a script on the headless backend and counts as the route maker
@@ -181,7 +150,7 @@ class FigureCountingBackend final : public DelegatingBackend {
 // up here as a route whose run no longer matches what its header records.
 TEST_P(RouteTest, PlaysAsItsHeaderRecords) {
   const int level = GetParam();
-  const std::filesystem::path script = ROUTES / ("level" + std::to_string(level) + ".script");
+  const std::filesystem::path script = routes::route_script(level);
   const std::optional<RouteFigures> recorded = header_figures(script);
   ASSERT_TRUE(recorded) << script << ": the first line does not give the route's figures";
   test_support::TemporaryFolder dir("vortan-route-figures");

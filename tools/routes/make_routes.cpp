@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
     std::printf("level %d: %s passes %ld hits %d damage %d deaths %d done %d", level,
                 s.finished ? "finished" : "NOT FINISHED", s.passes, s.hits, s.damage, s.deaths, s.things_done);
     std::printf(" worst second %d at (%d, %d)", s.worst_second, s.worst_x, s.worst_y);
+    std::printf(" standing %ld start hits %d (pass %ld) worn %d", s.standing, s.start_hits, s.start_hits_pass,
+                s.worn_pixels);
     std::printf("%s%s\n", s.failure.empty() ? "" : " - ", s.failure.c_str());
     std::fflush(stdout);
     if (!s.finished) {

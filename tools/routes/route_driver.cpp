@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/core/main_pass.hpp"
+#include "game/player/movement.hpp"
 
 namespace vortan::routes {
 
@@ -15,6 +16,8 @@ constexpr std::array<int, 5> SCAN = {0, game::SCAN_UP, game::SCAN_DOWN, game::SC
 constexpr int NO_ARROW = game::SCAN_UP | 0x80;  // a released key's code: no move
 // A death weighs as much as the health of a whole life and more.
 constexpr int DEATH_WEIGHT = 150;
+// The colours of pictures nothing may wear away: terminals and the exit.
+constexpr int COLOUR_TERMINAL = 5, COLOUR_EXIT = 33;
 
 }  // namespace
 
@@ -150,6 +153,50 @@ void RouteDriver::note_loss(int lost, int x, int y) {
   }
 }
 
+int RouteDriver::hits_standing_at_start() {
+  Machine& m = trial_services_.machine();
+  game::GameState& st = start_copy();
+  // Put back at the start as a death puts the player.
+  trial_services_.fill_box(st.player_x, st.player_y, st.player_x + 7, st.player_y + 7, 0);
+  st.player_x = st.start_x;
+  st.player_y = st.start_y;
+  st.player_dir = st.start_dir;
+  game::draw_player(trial_game_, st.player_dir);
+  const double end = trial_backend_.now() + settings_.start_watch_seconds;
+  int hits = 0;
+  while (trial_backend_.now() < end) {
+    const float health = st.health, lives = st.lives;
+    m.scan_code = NO_ARROW;
+    try {
+      game::run_pass(trial_game_);
+    } catch (const QuitRequested&) {
+      return hits + DEATH_WEIGHT;  // a death waits for a key the copy never gets
+    } catch (const ProgramEnd&) {
+      return hits + DEATH_WEIGHT;
+    }
+    if (st.lives < lives) return hits + DEATH_WEIGHT;
+    if (st.health < health) ++hits;
+  }
+  return hits;
+}
+
+void RouteDriver::note_worn_pixels() {
+  const Machine& m = g_.services.machine();
+  if (worn_.empty()) {
+    for (std::size_t i = 0; i < m.pixels.size(); ++i) {
+      if (m.pixels[i] == COLOUR_TERMINAL || m.pixels[i] == COLOUR_EXIT) kept_pixels_.push_back(i);
+    }
+    worn_.assign(kept_pixels_.size(), false);
+    return;
+  }
+  for (std::size_t k = 0; k < kept_pixels_.size(); ++k) {
+    if (!worn_[k] && m.pixels[kept_pixels_[k]] == 0) {
+      worn_[k] = true;
+      ++stats_.worn_pixels;
+    }
+  }
+}
+
 int RouteDriver::trial(int first, int hold, int* distance_left) {
   Machine& m = trial_services_.machine();
   game::GameState& st = start_copy();
@@ -197,10 +244,12 @@ void RouteDriver::play_pass(RouteBackend& b) {
     lost = 100;  // a death takes a whole health
   }
   // A death is noted where the player died, not where it starts again.
-  if (st.lives < last_lives_) note_loss(lost, last_x_, last_y_);
+  const bool died = st.lives < last_lives_;
+  if (died) note_loss(lost, last_x_, last_y_);
   else note_loss(lost, static_cast<int>(st.player_x), static_cast<int>(st.player_y));
   last_health_ = st.health;
   last_lives_ = st.lives;
+  note_worn_pixels();
   if (stats_.passes > settings_.pass_limit) {
     stats_.failure = "no exit after " + std::to_string(settings_.pass_limit) + " passes";
     b.quit_now();
@@ -208,12 +257,22 @@ void RouteDriver::play_pass(RouteBackend& b) {
   }
   const int x = static_cast<int>(st.player_x), y = static_cast<int>(st.player_y);
   const bool moved_back = std::abs(x - last_x_) + std::abs(y - last_y_) > 1;  // respawned
+  if (!died && x == last_x_ && y == last_y_) ++stats_.standing;
   last_x_ = x, last_y_ = y;
   if (!plan_ || moved_back || switch_state(st) != key_of_state_) {
     if (!replan()) {
       stats_.failure = "no way to the exit from (" + std::to_string(x) + ", " + std::to_string(y) + ")";
       b.quit_now();
       return;
+    }
+  }
+  const std::string now_switched = switch_state(st);
+  if (settings_.start_watch_seconds > 0 && now_switched != watched_state_) {
+    watched_state_ = now_switched;
+    const int hits = hits_standing_at_start();
+    if (hits > stats_.start_hits) {
+      stats_.start_hits = hits;
+      stats_.start_hits_pass = stats_.passes;
     }
   }
   const int act = at_action(st);

@@ -28,6 +28,16 @@ struct RouteStats {
   // whole health), and where the player was at its last loss.
   int worst_second = 0;
   int worst_x = 0, worst_y = 0;
+  // Passes the player stood where the pass before had left it (waiting).
+  long standing = 0;
+  // The most hits taken by a player who stands still at the start for
+  // `start_watch_seconds`: at the level's first pass, and with the player
+  // put back at the start (as a death does) whenever what is held or
+  // switched has changed; and the pass of that worst watch.
+  int start_hits = 0;
+  long start_hits_pass = 0;
+  // Terminal and exit pixels that were erased during the run.
+  int worn_pixels = 0;
   std::string failure;  // why the driver gave up
 };
 
@@ -36,6 +46,7 @@ struct DriverSettings {
   long pass_limit = 60000;    // gives up after this many passes
   bool step_aside = true;     // false: the only way to keep out of fire is to wait
   bool verbose = false;       // a line on standard error every 200 passes
+  double start_watch_seconds = 10;  // how long the player stands at the start
 };
 
 class RouteDriver {
@@ -60,6 +71,10 @@ class RouteDriver {
   void note_loss(int lost, int x, int y);
   // Puts the copy where the game is.
   game::GameState& start_copy();
+  // Hits taken on the copy by a player put at the start and standing still.
+  int hits_standing_at_start();
+  // Counts the terminal and exit pixels of the first pass that are gone.
+  void note_worn_pixels();
 
   game::Game& g_;
   DriverSettings settings_;
@@ -68,6 +83,9 @@ class RouteDriver {
   bool release_next_poll_ = false;
   bool answering_code_ = false;  // the exit asked for the code: nothing more is sent
   std::string key_of_state_;
+  std::string watched_state_ = "-";  // the state the start was last watched in
+  std::vector<std::size_t> kept_pixels_;  // the terminal and exit pixels of the first pass
+  std::vector<bool> worn_;
   std::optional<PlanStep> plan_;
   std::optional<WalkMap> map_;  // where the player can walk, made with the plan
   std::vector<int> distance_;   // steps to the plan step's places
