@@ -1,6 +1,7 @@
 // The figures a route script's first line records of its run: main-loop
-// passes until the exit asks for the code, the times health was lost and how
-// much, deaths, and the lives and health when the code is asked.
+// passes until the exit asks for the code and those the player stood where
+// the pass before left it, the times health was lost and how much, deaths,
+// and the lives and health when the code is asked.
 #pragma once
 
 #include <cstdio>
@@ -13,14 +14,15 @@
 namespace vortan::routes {
 
 struct RouteFigures {
-  long passes = 0;
+  long passes = 0, standing = 0;
   int hits = 0, health_lost = 0, deaths = 0, lives = 0, health = 0;
   friend bool operator==(const RouteFigures&, const RouteFigures&) = default;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const RouteFigures& f) {
-  return out << f.passes << " passes, " << f.hits << " hits, " << f.health_lost << " health lost, " << f.deaths
-             << " deaths; " << f.lives << " lives and " << f.health << " health at the exit";
+  return out << f.passes << " passes (" << f.standing << " standing), " << f.hits << " hits, " << f.health_lost
+             << " health lost, " << f.deaths << " deaths; " << f.lives << " lives and " << f.health
+             << " health at the exit";
 }
 
 // The shipped route of a level.
@@ -37,9 +39,10 @@ inline std::optional<RouteFigures> header_figures(const std::filesystem::path& s
   RouteFigures f;
   int level = 0;
   if (std::sscanf(header.c_str(),
-                  "# The route of level %d, made by make_routes: %ld passes, %d hits, %d health lost, %d deaths; "
+                  "# The route of level %d, made by make_routes: %ld passes (%ld standing), %d hits, %d health lost, "
+                  "%d deaths; "
                   "%d lives and %d health at the exit.",
-                  &level, &f.passes, &f.hits, &f.health_lost, &f.deaths, &f.lives, &f.health) != 7) {
+                  &level, &f.passes, &f.standing, &f.hits, &f.health_lost, &f.deaths, &f.lives, &f.health) != 8) {
     return std::nullopt;
   }
   return f;

@@ -136,14 +136,17 @@ class FigureCountingBackend final : public DelegatingBackend {
       figures.health_lost += static_cast<int>(last_health_ - st.health);
       ++figures.hits;
     }
+    if (st.lives == last_lives_ && st.player_x == last_x_ && st.player_y == last_y_) ++figures.standing;
     last_health_ = st.health;
     last_lives_ = st.lives;
+    last_x_ = st.player_x;
+    last_y_ = st.player_y;
   }
 
   const game::GameState* state_ = nullptr;
   int polls_since_wait_ = 0;
   bool playing_ = false, at_exit_ = false, terminal_used_ = false;
-  float last_health_ = 100, last_lives_ = 0;
+  float last_health_ = 100, last_lives_ = 0, last_x_ = -1, last_y_ = -1;
 };
 
 // A change in the hazards' timing, the player's movement or the damage shows

@@ -187,9 +187,10 @@ def object_counts(number):
 
 def route_stats(number):
     text = (ROUTES / f"level{number}.script").read_text()
-    m = re.search(r"(\d+) passes, (\d+) hits, (\d+) health lost, (\d+) deaths", text)
+    m = re.search(r"(\d+) passes \((\d+) standing\), (\d+) hits, (\d+) health lost, (\d+) deaths", text)
     last = [line.split()[1] for line in text.splitlines() if line.startswith("at ") and "quit" not in line][-1]
-    return {"passes": int(m.group(1)), "hits": int(m.group(2)), "deaths": int(m.group(4)), "seconds": float(last)}
+    return {"passes": int(m.group(1)), "standing": int(m.group(2)), "hits": int(m.group(3)), "deaths": int(m.group(5)),
+            "seconds": float(last)}
 
 
 def run_stats(path):

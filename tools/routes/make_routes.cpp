@@ -49,9 +49,9 @@ int main(int argc, char** argv) {
       continue;
     }
     std::ofstream file(out / ("level" + std::to_string(level) + ".script"), std::ios::binary);
-    file << "# The route of level " << level << ", made by make_routes: " << s.passes << " passes, " << s.hits
-         << " hits, " << s.damage << " health lost, " << s.deaths << " deaths; " << s.exit_lives << " lives and "
-         << s.exit_health << " health at the exit.\n"
+    file << "# The route of level " << level << ", made by make_routes: " << s.passes << " passes (" << s.standing
+         << " standing), " << s.hits << " hits, " << s.damage << " health lost, " << s.deaths << " deaths; "
+         << s.exit_lives << " lives and " << s.exit_health << " health at the exit.\n"
          << "# Start vortan1 at level " << level << " through LW.CHK, with speed.dat at 70.\n"
          << run.script;
   }

@@ -42,10 +42,10 @@ struct RouteStats {
 };
 
 struct DriverSettings {
-  int lookahead_passes = 48;  // how far ahead a step is tried on a copy
-  long pass_limit = 60000;    // gives up after this many passes
-  bool step_aside = true;     // false: the only way to keep out of fire is to wait
-  bool verbose = false;       // a line on standard error every 200 passes
+  int lookahead_passes = 48;        // how far ahead a step is tried on a copy
+  long pass_limit = 60000;          // gives up after this many passes
+  bool step_aside = true;           // false: the only way to keep out of fire is to wait
+  bool verbose = false;             // a line on standard error every 200 passes
   double start_watch_seconds = 10;  // how long the player stands at the start
 };
 
@@ -83,7 +83,7 @@ class RouteDriver {
   bool release_next_poll_ = false;
   bool answering_code_ = false;  // the exit asked for the code: nothing more is sent
   std::string key_of_state_;
-  std::string watched_state_ = "-";  // the state the start was last watched in
+  std::string watched_state_ = "-";       // the state the start was last watched in
   std::vector<std::size_t> kept_pixels_;  // the terminal and exit pixels of the first pass
   std::vector<bool> worn_;
   std::optional<PlanStep> plan_;
