@@ -4,7 +4,7 @@
 
 #include "game/core/program_entry.hpp"
 #include "game/game.hpp"
-#include "launcher/player_files.hpp"
+#include "player_files/player_files.hpp"
 #include "vortan/demo.hpp"
 #include "vortan/read_file.hpp"
 #include "vortan/temporary_folder.hpp"
@@ -56,8 +56,8 @@ bool play_demo(Backend& backend, const FilePlaces& places, int level) {
   // The game plays in a folder of its own, set up as the route was made:
   // a new player's files, started at the level.
   const TemporaryFolder folder("vortan-demo");
-  prepare_player_directory(folder.path());
-  write_whole_file(folder / "LW.CHK", std::to_string(level) + "\r\n");
+  player_files::make_first_run_files(folder.path());
+  player_files::write_player_file(folder.path(), player_files::START_LEVEL_FILE, std::to_string(level) + "\r\n");
   {
     Services services(*demo, std::string(game::START_TOKEN), FilePlaces{folder.path(), places.data_directory});
     game::run_game(services, game::Build::MAIN);

@@ -11,6 +11,7 @@
 #include "launcher/recorded_session.hpp"
 #include "launcher/session.hpp"
 #include "launcher/settings.hpp"
+#include "player_files/player_files.hpp"
 #include "vortan/replay.hpp"
 
 namespace vortan::launcher {
@@ -47,8 +48,8 @@ int run(const LauncherOptions& options) {
     backend = std::move(replay_backend);
   } else {
     directory = player_directory(environment);
-    for (const std::string& name : prepare_player_directory(directory)) {
-      say("made " + file_path(directory, name).string());
+    for (const std::string& name : player_files::make_first_run_files(directory)) {
+      say("made " + player_files::player_file_path(directory, name).string());
     }
     for (const std::string& report : check_player_files(directory)) say(report);
   }

@@ -108,7 +108,7 @@ void draw_slots(Services& s, const std::vector<MenuEntry>& entries, const MenuCu
       return entry.label.find("(cannot be read)") != std::string::npos;
     });
     if (damaged != entries.end()) {
-      print_at(s, 22, 4, COLOUR_LOCKED, "GFX\\SM.gfx is damaged at slot " + std::to_string(damaged->slot));
+      print_at(s, 22, 4, COLOUR_LOCKED, "Slot " + std::to_string(damaged->slot) + " of GFX\\SM.gfx cannot be played");
     }
   }
   print_at(s, 25, 2, COLOUR_HINT, "Arrows choose  Enter plays  Esc back");

@@ -2,8 +2,8 @@
 
 #include "game/progress/progress_file.hpp"
 #include "game/progress/save_records.hpp"
-#include "launcher/player_file_check.hpp"
-#include "vortan/read_file.hpp"
+#include "game/progress/saves.hpp"
+#include "game/progress/start_files.hpp"
 #include "vortan/text.hpp"
 
 namespace vortan::launcher {
@@ -29,8 +29,7 @@ Unlocks unlocks_of_flags(std::string_view flags) {
 std::optional<std::string> read_progress_flags(Services& services) {
   try {
     services.open_for_reading(game::PROGRESS_FILE, MENU_FILE);
-    std::string flags;
-    services.read_items(MENU_FILE, flags);
+    std::string flags = player_files::read_progress_flags(services.file_items(MENU_FILE));
     services.close_all_files();
     return flags;
   } catch (const ServiceError&) {
@@ -44,32 +43,22 @@ bool SavedSlot::empty() const { return name == game::EMPTY_SLOT_NAME; }
 std::string SavedSlot::shown_name() const { return trim_trailing_blanks(name); }
 
 std::vector<SavedSlot> read_saved_slots(Services& services) {
-  std::vector<SavedSlot> slots;
+  // A file that is missing or cannot be read at all stops here.
   services.open_for_reading(game::SAVED_GAMES_FILE, MENU_FILE);
-  // The records are read one after another: past a damaged one they would
-  // show shifted values, so only the whole ones before it are read.
-  int loadable = game::SAVE_SLOT_COUNT;
-  if (const auto path = find_player_file(services.file_places().working_directory, game::SAVED_GAMES_FILE)) {
-    try {
-      loadable = check_saved_games(read_whole_file(*path, game::SAVED_GAMES_FILE)).loadable;
-    } catch (...) {
-      services.close_all_files();
-      throw;
-    }
-  }
-  try {
-    for (int i = 0; i < loadable; ++i) {
-      float slot = 0, level = 0, health = 0;
-      std::string name;
-      services.read_items(MENU_FILE, slot, name, level, health);
-      slots.push_back({round_to_int(slot), name, round_to_int(level), round_to_int(health)});
-    }
-  } catch (...) {
-    services.close_all_files();
-    throw;
-  }
   services.close_all_files();
-  for (int i = loadable; i < game::SAVE_SLOT_COUNT; ++i) slots.push_back({i, "", 0, 0, false});
+  std::vector<SavedSlot> slots;
+  for (int i = 0; i < game::SAVE_SLOT_COUNT; ++i) {
+    try {
+      // The game's own start-up read of the slot: what is offered here plays.
+      // An empty slot is never offered, so its level need not have a file.
+      const player_files::SaveRecord record = game::load_saved_record(services, i);
+      if (record.name != game::EMPTY_SLOT_NAME) game::resume_saved_game(services, i);
+      slots.push_back({i, record.name, round_to_int(record.level), round_to_int(record.health)});
+    } catch (const ServiceError&) {
+      services.close_all_files();
+      slots.push_back({i, "", 0, 0, false});
+    }
+  }
   return slots;
 }
 

@@ -39,8 +39,9 @@ struct SavedSlot {
   std::string name;  // as stored: 8 characters, blank-padded
   int level = 0;
   int health = 0;
-  // False for a slot the game cannot load as it was saved: its record, or one
-  // before it, is damaged.
+  // False for a slot the game would stop at when it is chosen: its record,
+  // or one before it, cannot be read, its health cannot be shown, or its
+  // level has no file.
   bool loadable = true;
   // An empty slot carries the reserved name "*Nothing".
   bool empty() const;
@@ -48,9 +49,9 @@ struct SavedSlot {
   std::string shown_name() const;
 };
 
-// The ten slots of "GFX\SM.gfx", those from a damaged record on marked as
-// not loadable. Throws ServiceError when the file is missing or cannot be
-// read.
+// The ten slots of "GFX\SM.gfx" as the game resumes them, those it would
+// stop at marked as not loadable. Throws ServiceError when the file is
+// missing or cannot be read.
 std::vector<SavedSlot> read_saved_slots(Services& services);
 
 }  // namespace vortan::launcher

@@ -1,47 +1,42 @@
 #include "launcher/recorded_session.hpp"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
-#include "launcher/player_files.hpp"
-#include "launcher/session.hpp"
+#include "player_files/player_files.hpp"
+#include "vortan/services.hpp"
 #include "vortan/temporary_folder.hpp"
 
 namespace vortan::launcher {
 
 std::vector<std::string_view> session_file_names() {
-  return {"game.dat",     "game2.dat",      "speed.dat",           "GFX\\SM.gfx",
-          "GFX\\SM2.gfx", START_LEVEL_FILE, SAVED_GAME_CHOICE_FILE};
+  return {std::begin(player_files::SESSION_FILES), std::end(player_files::SESSION_FILES)};
 }
 
 void record_player_files(RecordingBackend& recorder, const std::filesystem::path& directory) {
   for (const std::string_view name : session_file_names()) {
-    std::ifstream file(file_path(directory, name), std::ios::binary);
-    if (!file) {
+    if (!player_files::find_player_file(directory, name)) {
       recorder.record_file(name, std::nullopt);
       continue;
     }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    recorder.record_file(name, bytes.str());
+    // With the bound every reader keeps: a huge file is refused here, not
+    // copied into a recording the replay would refuse.
+    recorder.record_file(name, player_files::read_player_file(directory, name));
   }
 }
 
 void restore_player_files(const Recording& recording, const std::filesystem::path& directory) {
+  std::filesystem::create_directories(directory);
   for (const RecordedFile& file : recording.files) {
     if (!file.bytes) continue;
-    const std::filesystem::path path = file_path(directory, file.name);
-    // A name that reaches outside the directory is not one of ours.
-    if (path.lexically_normal().string().rfind(directory.lexically_normal().string(), 0) != 0 ||
-        file.name.find("..") != std::string::npos) {
-      throw std::runtime_error("the recording names a file outside its folder: " + file.name);
+    try {
+      // A name that reaches outside the directory ("..", an absolute name) is
+      // refused as a bad file name.
+      player_files::write_player_file(directory, file.name, *file.bytes);
+    } catch (const ServiceError& error) {
+      throw std::runtime_error("the recording's file " + file.name + " cannot be written: " + error.text() + " " +
+                               error.detail());
     }
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << *file.bytes;
-    if (!out) throw std::runtime_error("cannot write " + path.string());
   }
 }
 

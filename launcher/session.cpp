@@ -4,13 +4,12 @@
 #include "howto/howto.hpp"
 #include "launcher/demo.hpp"
 #include "logo/logo.hpp"
+#include "player_files/formats.hpp"
 #include "title/title.hpp"
 #include "vortan/program.hpp"
 
 namespace vortan::launcher {
 namespace {
-
-constexpr double START_FILE = 1;
 
 // Runs one program on fresh services; true when the window was closed while
 // it ran, which ends the session.
@@ -26,14 +25,12 @@ bool run_one(Backend& backend, const FilePlaces& places, std::string command_lin
 }  // namespace
 
 void write_start_files(Services& s, const MenuChoice& choice) {
+  // Each written in one step: a start file left empty by a kill or a full
+  // disk would stop the next start.
   const int level = start_level(choice.action);
-  s.open_for_writing(START_LEVEL_FILE, START_FILE);
-  s.write_number_line(START_FILE, level);
-  s.close_all_files();
+  s.write_whole_file(START_LEVEL_FILE, player_files::lines_of({printed_number(level)}));
   if (choice.action == MenuAction::LOAD_SLOT) {
-    s.open_for_writing(SAVED_GAME_CHOICE_FILE, START_FILE);
-    s.write_number_line(START_FILE, choice.slot);
-    s.close_all_files();
+    s.write_whole_file(SAVED_GAME_CHOICE_FILE, player_files::lines_of({printed_number(choice.slot)}));
   }
 }
 

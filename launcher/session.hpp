@@ -8,6 +8,7 @@
 #include <string>
 
 #include "launcher/menu_screen.hpp"
+#include "player_files/player_files.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/machine.hpp"
 #include "vortan/services.hpp"
@@ -21,8 +22,8 @@ struct SessionOptions {
 };
 
 // Files the launcher writes for the game in the working directory.
-inline constexpr const char* START_LEVEL_FILE = "LW.CHK";
-inline constexpr const char* SAVED_GAME_CHOICE_FILE = "LG.FLG";
+using player_files::SAVED_GAME_CHOICE_FILE;
+using player_files::START_LEVEL_FILE;
 
 // Writes "LW.CHK" with the level to start (and, to resume a saved game,
 // "LG.FLG" with its slot) in the printed-number form the game reads.

@@ -3,6 +3,8 @@
 
 - SDL is included only in services/sdl/.
 - services/ includes nothing of the game, the launcher or the other programs.
+- player_files/ (the player's files, below the programs) includes only the
+  services' public headers and itself.
 - Inside game/, an include never runs back up the layers: state, then assets,
   then the subsystems (hazards, player, progress), then the main loop, then
   the programs' main().
@@ -17,7 +19,7 @@ import pathlib
 import re
 import sys
 
-SOURCE_DIRS = ["services", "game", "logo", "title", "howto", "launcher", "tools", "tests", "bench", "fuzz"]
+SOURCE_DIRS = ["services", "player_files", "game", "logo", "title", "howto", "launcher", "tools", "tests", "bench", "fuzz"]
 SUFFIXES = {".cpp", ".hpp", ".h", ".cc"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 PROGRAMS = ("game/", "launcher/", "logo/", "title/", "howto/")
@@ -230,8 +232,10 @@ def check_file(root, path, findings):
         included = m.group(2)
         if re.match(r"SDL2?[/_.]|SDL\.h$", included) and not relative.startswith("services/sdl/"):
             findings.append(f"{relative}:{number}: SDL is included outside services/sdl: {included}")
-        if relative.startswith("services/") and included.startswith(PROGRAMS):
-            findings.append(f"{relative}:{number}: the services include a program's header: {included}")
+        if relative.startswith(("services/", "player_files/")) and included.startswith(PROGRAMS):
+            findings.append(f"{relative}:{number}: {relative.split('/')[0]} includes a program's header: {included}")
+        if relative.startswith("services/") and included.startswith("player_files/"):
+            findings.append(f"{relative}:{number}: the services include the player files: {included}")
         if layer is not None and included.startswith("game/"):
             included_layer = game_layer(included)
             if included_layer is not None and included_layer > layer:

@@ -6,14 +6,23 @@
 #include <cmath>
 
 #include "game/game.hpp"
+#include "player_files/player_files.hpp"
 #include "vortan/services.hpp"
 
 namespace vortan::game {
 
 // The speed setting, read at start-up and written back at every end.
-inline constexpr const char* SPEED_FILE = "speed.dat";
-// Written completely before it takes the speed file's name.
-inline constexpr const char* SPEED_FILE_TEMPORARY = "speed2.dat";
+using player_files::SPEED_FILE;
+
+// The change of the speed by one press of "," or ".".
+inline constexpr float SPEED_STEP = 10;
+// How far the keys take the speed from the default: from 2^28 on a step of
+// 10 no longer changes a single-precision speed (the nearest neighbours are
+// 32 apart), in either direction. A speed beyond it, or one that is not a
+// number, was never written by the game and would make every pass wait for
+// days.
+inline constexpr float SPEED_KEYS_REACH = 268435456.0f;
+inline bool speed_within_keys_reach(float speed) { return speed >= -SPEED_KEYS_REACH && speed <= SPEED_KEYS_REACH; }
 
 // Writes "speed.dat" and ends the program (throws ProgramEnd{0}).
 [[noreturn]] void quit_game(Game& g);

@@ -5,13 +5,13 @@
 #include "game/core/game_control.hpp"
 #include "game/core/main_pass.hpp"
 #include "game/core/status_line.hpp"
-#include "game/core/whole_file.hpp"
 #include "game/hazards/cannons.hpp"
 #include "game/hazards/quads.hpp"
 #include "game/player/movement.hpp"
 #include "game/player/terminals.hpp"
 #include "game/progress/cheats.hpp"
 #include "game/progress/saves.hpp"
+#include "player_files/formats.hpp"
 #include "vortan/text.hpp"
 
 namespace vortan::game {
@@ -52,11 +52,11 @@ void handle_command_keys(Game& g, const std::string& key) {
   if (key > "0" && key < "Z") feed_cheat_key(g, key);
   if (key == KEY_F2) save_game(g);
   if (key == ",") {
-    st.speed -= 10;
+    st.speed -= SPEED_STEP;
     show_message(g, speed_message(st.speed), 1);
   }
   if (key == ".") {
-    st.speed += 10;
+    st.speed += SPEED_STEP;
     show_message(g, speed_message(st.speed), 1);
   }
   if (upper_case(key) == "S") toggle_sound(g);
@@ -81,9 +81,9 @@ void main_loop(Game& g) {
 
 void quit_game(Game& g) {
   Services& s = g.services;
-  // Rewritten whole through a temporary file: a speed file left empty by a
-  // kill or a full disk would stop every later start.
-  write_whole_file(s, SPEED_FILE, SPEED_FILE_TEMPORARY, {printed_number(g.state.speed)});
+  // Rewritten whole in one step: a speed file left empty by a kill or a full
+  // disk would stop every later start.
+  s.write_whole_file(SPEED_FILE, player_files::lines_of({printed_number(g.state.speed)}));
   throw ProgramEnd{0};
 }
 

@@ -2,6 +2,8 @@
 // display of the once-a-second regeneration.
 #include "game/core/status_line.hpp"
 
+#include <cmath>
+
 #include <string>
 
 #include "game/core/game_clock.hpp"
@@ -55,6 +57,17 @@ void update_health_regen(Game& g) {
   // Full health is never shown: the band is cleared in the same step.
   if (st.health == 100) s.fill_box(0, 0, 320, 9, 0);
   st.card_row_dirty = 1;
+}
+
+bool health_bar_fits(float health) {
+  if (!std::isfinite(health)) return false;
+  const auto fits = [](float right) {
+    const double rounded = std::nearbyint(static_cast<double>(right));
+    return rounded >= COORDINATE_LOW && rounded <= COORDINATE_HIGH;
+  };
+  const float after_hit = health - 10;
+  if (after_hit >= 0 && !fits(100 + after_hit)) return false;
+  return !(health < 100) || fits(100 + (health + 1));
 }
 
 }  // namespace vortan::game

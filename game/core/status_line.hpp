@@ -15,5 +15,11 @@ void show_message(Game& g, std::string_view text, double mode);
 inline constexpr float HEALTH_REGEN_POINTS = 1;
 inline constexpr double HEALTH_REGEN_SECONDS = 1;
 void update_health_regen(Game& g);
+// True when every health bar the game draws from this health on stays within
+// the drawing calls' coordinates: the longest is the one of the first hit
+// (from 100 to 100 + health - 10), the shortest the one of the first point of
+// regeneration (to 100 + health + 1); after those the health only comes
+// nearer to 0..100. False for a health that is not a finite number.
+bool health_bar_fits(float health);
 
 }  // namespace vortan::game

@@ -6,14 +6,13 @@
 #include <string>
 
 #include "game/game.hpp"
+#include "player_files/player_files.hpp"
 
 namespace vortan::game {
 
-inline constexpr const char* PROGRESS_FILE = "game.dat";
-// Written completely before it takes the progress file's name.
-inline constexpr const char* PROGRESS_FILE_TEMPORARY = "game2.dat";
+using player_files::PROGRESS_FILE;
 // What a missing progress file counts as: four unset flags.
-inline constexpr const char* UNSET_PROGRESS_FLAGS = "0000";
+using player_files::UNSET_PROGRESS_FLAGS;
 
 // The flag text of "game.dat" (one text item), or four unset flags when the
 // file does not exist yet.

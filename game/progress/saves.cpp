@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "game/core/status_line.hpp"
-#include "game/core/whole_file.hpp"
 #include "game/progress/level_exit.hpp"
 #include "game/progress/save_records.hpp"
+#include "vortan/file_store.hpp"
 
 namespace vortan::game {
 
@@ -29,46 +29,33 @@ std::string ask_slot_name(Game& g) {
   }
 }
 
-struct SaveRecord {
-  float slot = 0, level = 0, health = 0;
-  std::string name;
-};
-
-// The ten records of the saved-game file, or nothing when it does not hold
-// exactly ten records with the slots 0 to 9 in order. A record with a field
-// too many or too few shifts every item after it, so writing such a file back
-// would turn the other slots into garbage.
-std::optional<std::vector<SaveRecord>> read_save_records(Services& s) {
-  std::vector<SaveRecord> records(SAVE_SLOT_COUNT);
+// The ten records of the saved-game file, or nothing when it is damaged
+// (player_files::read_ten_records).
+std::optional<std::vector<player_files::SaveRecord>> read_save_records(Services& s) {
   s.open_for_reading(SAVED_GAMES_FILE, 1);
-  bool whole = true;
   try {
-    for (int i = 0; i < SAVE_SLOT_COUNT && whole; ++i) {
-      SaveRecord& r = records[static_cast<std::size_t>(i)];
-      s.read_items(1, r.slot, r.name, r.level, r.health);
-      whole = r.slot == static_cast<float>(i);
-    }
-    whole = whole && s.at_end_of_file(1);
-  } catch (const ServiceError& error) {
+    auto records = player_files::read_ten_records(s.file_items(1));
     s.close_all_files();
-    if (error.text() != ERROR_PAST_END) throw;
-    return std::nullopt;
+    return records;
+  } catch (const ServiceError&) {
+    s.close_all_files();
+    throw;
   }
-  s.close_all_files();
-  if (!whole) return std::nullopt;
-  return records;
 }
 
 // Rewrites all ten records, the one of `slot` with the new name and the
 // current level and health. A slot that matches no record (10, negative, a
 // fraction) saves nothing. False, with nothing written, when the saved-game
-// file is damaged.
+// file is damaged. Read and written back under the folder's lock, so a save
+// of another program at the same moment comes before or after this one and
+// both are kept.
 bool write_saved_games(Game& g, float slot, const std::string& name) {
   Services& s = g.services;
+  const FolderLock lock(s.file_places().working_directory);
   const auto records = read_save_records(s);
   if (!records) return false;
   std::vector<std::string> lines;
-  for (SaveRecord r : *records) {
+  for (player_files::SaveRecord r : *records) {
     if (r.slot == slot) {
       lines.push_back(save_record_line(r.slot, name, g.state.level_number, g.state.health));
     } else {
@@ -80,30 +67,11 @@ bool write_saved_games(Game& g, float slot, const std::string& name) {
   }
   // The complete new file takes the old one's name in one step, so a
   // saved-game file exists whole at every moment, whatever interrupts the save.
-  write_whole_file(s, SAVED_GAMES_FILE, SAVED_GAMES_TEMPORARY, lines);
+  s.write_whole_file(SAVED_GAMES_FILE, player_files::lines_of(lines), SAVED_GAMES_TEMPORARY);
   return true;
 }
 
 }  // namespace
-
-std::string save_record_line(float slot, std::string_view name, float level, float health) {
-  std::string line = digits(slot);
-  line += ",\"";
-  line += name;
-  line += "\",";
-  line += digits(level);
-  line += ',';
-  line += digits(health);
-  return line;
-}
-
-std::string stored_slot_name(std::string_view typed) {
-  std::string name = first_characters(typed, SAVE_NAME_LENGTH);
-  if (name.size() < static_cast<std::size_t>(SAVE_NAME_LENGTH))
-    name += blanks(SAVE_NAME_LENGTH - static_cast<int>(name.size()));
-  std::replace(name.begin(), name.end(), '"', '\'');
-  return name;
-}
 
 void save_game(Game& g) {
   Services& s = g.services;
@@ -121,26 +89,30 @@ void save_game(Game& g) {
   if (!saved) show_message(g, SAVED_GAMES_DAMAGED_MESSAGE, 1);
 }
 
-void load_saved_game(Game& g, double slot) {
-  Services& s = g.services;
+player_files::SaveRecord load_saved_record(Services& s, double slot) {
   s.open_for_reading(SAVED_GAMES_FILE, 1);
-  // Each record read overwrites the level and health, so the record at
-  // position `slot` is the one that remains.
-  std::string slot_line;
-  for (float i = 0; i <= slot; ++i) {
-    slot_line = s.file_position(1);
-    float record_slot = 0;
-    std::string record_name;
-    s.read_items(1, record_slot, record_name, g.state.level_number, g.state.health);
+  player_files::SaveRecord record;
+  try {
+    record = player_files::read_resumed_record(s.file_items(1), slot);
+  } catch (const ServiceError&) {
+    s.close_all_files();
+    throw;
   }
   s.close_all_files();
-  // A health no player can have would reach the health bar's drawing and stop
-  // the game there, naming neither the file nor the slot.
-  const float health = g.state.health;
-  if (!(health >= 0 && health <= FULL_HEALTH)) {
-    throw ServiceError("The saved health " + digits(health) + " is outside 0 to " + digits(FULL_HEALTH),
-                       std::string(SAVED_GAMES_FILE) + " slot " + digits(static_cast<float>(slot)) + ", " + slot_line);
+  // A health whose bar cannot be drawn would stop the game at the first hit
+  // or the first point of regeneration, naming neither the file nor the slot.
+  if (!health_bar_fits(record.health)) {
+    throw ServiceError(
+        "The saved health " + digits(record.health) + " cannot be shown on the health bar",
+        std::string(SAVED_GAMES_FILE) + " slot " + digits(static_cast<float>(slot)) + ", " + record.line);
   }
+  return record;
+}
+
+void load_saved_game(Game& g, double slot) {
+  const player_files::SaveRecord record = load_saved_record(g.services, slot);
+  g.state.level_number = record.level;
+  g.state.health = record.health;
 }
 
 }  // namespace vortan::game

@@ -1,15 +1,18 @@
 // The start files the launcher leaves for the game, and the speed setting.
 #include "game/progress/start_files.hpp"
 
-#include <cmath>
-
 #include "game/assets/level_reader.hpp"
+#include "game/core/game_control.hpp"
 #include "game/progress/save_records.hpp"
 #include "game/progress/saves.hpp"
+#include "player_files/formats.hpp"
 
 namespace vortan::game {
 
 namespace {
+
+using player_files::SAVED_GAME_CHOICE_FILE;
+using player_files::START_LEVEL_FILE;
 
 constexpr float RESUME_SAVED_GAME = -1;  // "LW.CHK" asks for the slot of "LG.FLG"
 
@@ -17,7 +20,12 @@ constexpr float RESUME_SAVED_GAME = -1;  // "LW.CHK" asks for the slot of "LG.FL
 std::string read_number_file(Services& s, const char* name, float& value) {
   s.open_for_reading(name, 1);
   const std::string line = s.file_position(1);
-  s.read_items(1, value);
+  try {
+    value = static_cast<float>(player_files::read_number_file(s.file_items(1)));
+  } catch (const ServiceError&) {
+    s.close_all_files();
+    throw;
+  }
   s.close_all_files();
   return line;
 }
@@ -37,32 +45,48 @@ void check_start_level(Services& s, float level_number, const char* source) {
   }
 }
 
-// "LG.FLG" names one of the ten slots; any other number would resume from
-// no record at all (or read past the last) and blame the saved games.
+// The records of slots 0 to the number of "LG.FLG" are read, so a number
+// from 0 to below 10 resumes a slot (2.5 the third record, slot 2); any other
+// would resume from no record at all (or read past the last) and blame the
+// saved games.
 void check_saved_game_slot(float slot, const std::string& line) {
-  if (!(slot >= 0 && slot < SAVE_SLOT_COUNT && slot == std::floor(slot))) {
+  if (!(slot >= 0 && slot < SAVE_SLOT_COUNT)) {
     throw ServiceError("The saved-game slot " + trim_leading_blanks(number_text(slot)) + " is not one of 0 to 9",
-                       "LG.FLG " + line);
+                       std::string(SAVED_GAME_CHOICE_FILE) + " " + line);
   }
 }
 
 }  // namespace
+
+player_files::SaveRecord resume_saved_game(Services& s, double slot) {
+  player_files::SaveRecord record = load_saved_record(s, slot);
+  check_start_level(s, record.level, SAVED_GAMES_FILE);
+  return record;
+}
 
 void read_start_files(Game& g) {
   Services& s = g.services;
   GameState& st = g.state;
   // The second build starts with its own level and the default speed.
   const bool reads_settings = g.build != Build::SECOND;
-  if (reads_settings) read_number_file(s, "LW.CHK", st.level_number);
+  if (reads_settings) read_number_file(s, START_LEVEL_FILE, st.level_number);
   if (st.level_number == RESUME_SAVED_GAME) {
     float slot = 0;
-    check_saved_game_slot(slot, read_number_file(s, "LG.FLG", slot));
-    load_saved_game(g, slot);
-    check_start_level(s, st.level_number, "GFX\\SM.gfx");
+    check_saved_game_slot(slot, read_number_file(s, SAVED_GAME_CHOICE_FILE, slot));
+    const player_files::SaveRecord record = resume_saved_game(s, slot);
+    st.level_number = record.level;
+    st.health = record.health;
   } else if (reads_settings) {
-    check_start_level(s, st.level_number, "LW.CHK");
+    check_start_level(s, st.level_number, START_LEVEL_FILE);
   }
-  if (reads_settings) read_number_file(s, "speed.dat", st.speed);
+  if (reads_settings) {
+    const std::string line = read_number_file(s, SPEED_FILE, st.speed);
+    if (!speed_within_keys_reach(st.speed)) {
+      throw ServiceError(
+          "The speed " + trim_leading_blanks(number_text(st.speed)) + " is beyond what the , and . keys reach",
+          std::string(SPEED_FILE) + " " + line);
+    }
+  }
 }
 
 }  // namespace vortan::game

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "vortan/items.hpp"
 #include "vortan/services.hpp"
 
 namespace vortan {
@@ -14,10 +16,9 @@ struct OpenFile {
   std::string name;            // as the program spelt it, for messages
   std::filesystem::path path;  // where it was found or created
   bool writing = false;
-  // Reading: the whole file, the next character to read and its line (1-based).
-  std::string data;
-  std::size_t position = 0;
-  int line = 1;
+  // Reading: the items of the whole file.
+  std::optional<ItemReader> reader;
+  ItemReader& items() { return *reader; }
   // Writing.
   std::FILE* stream = nullptr;
 };

@@ -2,8 +2,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <unistd.h>
-
 #include "core/file_names.hpp"
 #include "core/file_table.hpp"
 #include "core/internal.hpp"
@@ -59,7 +57,7 @@ void Services::open_for_reading(std::string_view name, double file_number) {
   const auto path = find_for_reading(places_, name);
   if (!path) not_found(name);
   OpenFile file;
-  file.data = read_whole_file(*path, std::string(name));
+  file.reader.emplace(read_whole_file(*path, std::string(name)), std::string(name));
   file.name = std::string(name);
   file.path = *path;
   files_->open.emplace(number, std::move(file));
@@ -82,7 +80,8 @@ void Services::open_for_writing(std::string_view name, double file_number) {
 std::string Services::file_position(double file_number) const {
   const auto it = files_->open.find(file_number_of(file_number));
   if (it == files_->open.end()) return {};
-  return "line " + std::to_string(it->second.line);
+  if (!it->second.reader) return {};
+  return it->second.reader->position();
 }
 
 std::string Services::file_name(double file_number) const {
@@ -98,11 +97,6 @@ void Services::write_line(double file_number, std::string_view text) {
 }
 
 void Services::write_number_line(double file_number, double value) { write_line(file_number, printed_number(value)); }
-
-void Services::sync_file(double file_number) {
-  OpenFile& file = files_->entry(file_number, true);
-  if (std::fflush(file.stream) != 0 || ::fsync(::fileno(file.stream)) != 0) system_error(errno, file.name);
-}
 
 void Services::close_file(double file_number) {
   const auto it = files_->open.find(file_number_of(file_number));

@@ -23,7 +23,9 @@ struct Descriptor {
 }  // namespace
 
 std::string read_whole_file(const std::filesystem::path& path, const std::string& name, std::uintmax_t limit) {
-  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // Opened without waiting: a pipe in a file's place would otherwise hold the
+  // program at the open until something writes into it.
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (file.number < 0) {
     if (errno == ENOENT) throw ServiceError(std::string(ERROR_FILE_NOT_FOUND), name);
     throw ServiceError(std::strerror(errno), name);
@@ -31,13 +33,16 @@ std::string read_whole_file(const std::filesystem::path& path, const std::string
   struct stat status {};
   if (::fstat(file.number, &status) != 0) throw ServiceError(std::strerror(errno), name);
   if (S_ISDIR(status.st_mode)) throw ServiceError(std::string(ERROR_FILE_ACCESS), name + " is a folder");
+  // A pipe, a device or a socket never ends, or ends anywhere: only a plain
+  // file holds a program's data.
+  if (!S_ISREG(status.st_mode)) throw ServiceError(std::string(ERROR_FILE_ACCESS), name + " is not a plain file");
   const auto too_large = [&] {
     return ServiceError(std::string(ERROR_FILE_TOO_LARGE),
                         name + " is larger than " + std::to_string(limit) + " bytes");
   };
-  if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > limit) throw too_large();
-  // Read in pieces, counting, so a file that grows (or is not a plain file)
-  // is stopped at the bound too.
+  if (static_cast<std::uintmax_t>(status.st_size) > limit) throw too_large();
+  // Read in pieces, counting, so a file that grows is stopped at the bound
+  // too.
   std::string data;
   char piece[65536];
   for (;;) {

@@ -13,9 +13,9 @@
 namespace vortan {
 namespace {
 
-// Coordinates are 16-bit on the original machine; beyond that a drawing call
-// would only spend time stepping through pixels that cannot be shown.
-constexpr int COORDINATE_LOW = -32768, COORDINATE_HIGH = 32767;
+// Coordinates are 16-bit on the original machine (COORDINATE_LOW and
+// COORDINATE_HIGH); beyond that a drawing call would only spend time stepping
+// through pixels that cannot be shown.
 
 [[noreturn, gnu::noinline, gnu::cold]] void overflow(double value, const char* operation) {
   throw ServiceError("Overflow", detail::describe(operation, value));

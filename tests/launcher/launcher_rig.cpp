@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "launcher/player_files.hpp"
+#include "player_files/player_files.hpp"
 
 namespace vortan::launcher::testing {
 
@@ -16,7 +16,19 @@ std::unique_ptr<Backend> headless_backend(const std::filesystem::path& scratch, 
   return make_headless_backend(path.string());
 }
 
-PlayerHome::PlayerHome() { prepare_player_directory(directory); }
+namespace {
+
+// The path of a program's name ("GFX\\SM.gfx") under the folder, spelt as
+// given.
+std::filesystem::path file_path(const std::filesystem::path& directory, std::string_view name) {
+  std::string relative(name);
+  for (char& c : relative) c = c == '\\' ? '/' : c;
+  return directory / relative;
+}
+
+}  // namespace
+
+PlayerHome::PlayerHome() { player_files::make_first_run_files(directory); }
 
 FilePlaces PlayerHome::places() const {
   FilePlaces places;

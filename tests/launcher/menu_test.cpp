@@ -205,7 +205,7 @@ TEST(MenuChoice, DamagedSavedGamesSayWhichSlotsCannotBeRead) {
   for (int slot = 4; slot < 10; ++slot) {
     EXPECT_EQ(label_colour(prints, std::to_string(slot) + "  (cannot be read)"), COLOUR_LOCKED) << slot;
   }
-  EXPECT_NE(last_print(prints, "GFX\\SM.gfx is damaged at slot 4"), nullptr);
+  EXPECT_NE(last_print(prints, "Slot 4 of GFX\\SM.gfx cannot be played"), nullptr);
   EXPECT_EQ(home.get("GFX\\SM.gfx"), slots) << "the launcher never rewrites the saved games";
 }
 

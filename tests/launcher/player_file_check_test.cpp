@@ -1,13 +1,18 @@
 // The player's files checked when the launcher starts: a speed or progress
-// file the game cannot read is put back to its first-run content, saying
-// what was there; a damaged saved-games file is only reported.
+// file in which the game reads nothing is put back to its first-run content,
+// saying what was there; a file that cannot be read and a damaged
+// saved-games file are only reported.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 #include <string>
 
 #include "launcher/player_file_check.hpp"
-#include "launcher/player_files.hpp"
 #include "launcher_rig.hpp"
+#include "player_files/player_files.hpp"
 
 namespace vortan::launcher::testing {
 namespace {
@@ -22,34 +27,6 @@ std::string with_slot_4(const std::string& record) {
   std::string slots = empty_slots();
   const std::string empty = "4,\"*Nothing\",0,0";
   return slots.replace(slots.find(empty), empty.size(), record);
-}
-
-struct SavedGamesCase {
-  const char* label;
-  std::string bytes;
-  int loadable;
-  bool whole;
-};
-
-TEST(SavedGamesCheck, CountsTheSlotsTheGameLoadsAsSaved) {
-  const SavedGamesCase cases[] = {
-      {"ten empty slots", empty_slots(), 10, true},
-      {"spaces, an empty line, no last line end",
-       " 0 , \"*Nothing\" ,0,0\r\n\r\n" + empty_slots().substr(18, 9 * 18 - 2), 10, true},
-      {"a field too many", with_slot_4("4,Pa,t,1,50"), 4, false},
-      {"a line end in a name", with_slot_4("4,\"Pa\rt     \",1,50"), 4, false},
-      {"a field too few", with_slot_4("4,\"Pat     \",1"), 4, false},
-      {"a quote in a name", with_slot_4("4,\"Pa\"t    \",1,50"), 4, false},
-      {"slots out of order", with_slot_4("5,\"Pat     \",1,50"), 4, false},
-      {"nine records", empty_slots().substr(0, 9 * 18), 9, false},
-      {"an eleventh record", empty_slots() + "10,\"Extra   \",1,1\r\n", 10, false},
-      {"empty", "", 0, false},
-  };
-  for (const SavedGamesCase& c : cases) {
-    const SavedGamesCheck check = check_saved_games(c.bytes);
-    EXPECT_EQ(check.loadable, c.loadable) << c.label;
-    EXPECT_EQ(check.whole, c.whole) << c.label;
-  }
 }
 
 struct RepairCase {
@@ -69,19 +46,29 @@ TEST(PlayerFileCheck, PutsBackUnreadableSettingsAndReportsDamagedSaves) {
       {"speed blank", "speed.dat", "  \r\n", " 70 \r\n", "speed.dat held \"  \\x0D\\x0A\", nothing the game can read"},
       {"speed read", "speed.dat", "-10 \r\n", "-10 \r\n", ""},
       {"speed not a number", "speed.dat", "fast\r\n", "fast\r\n", ""},
+      // Every pass of the game would wait for ages.
+      {"speed beyond the keys", "speed.dat", "1e30\r\n", " 70 \r\n",
+       "held \"1e30\\x0D\\x0A\", a speed the , and . keys never reach"},
+      {"speed at the keys' reach", "speed.dat", "-268435456\r\n", "-268435456\r\n", ""},
       {"flags empty", "game.dat", "", "0000\r\n",
        "game.dat was empty; it holds its first-run content \"0000\\x0D\\x0A\" again"},
-      {"flags an empty line", "game.dat", "\r\n", "0000\r\n",
-       "game.dat held \"\\x0D\\x0A\", nothing the game can read"},
+      // The game reads an empty flag text in an empty line, and plays on.
+      {"flags an empty line", "game.dat", "\r\n", "\r\n", ""},
       {"flags read", "game.dat", "1101\r\n", "1101\r\n", ""},
+      // The game reads an empty flag text there and goes on: nothing to mend.
+      {"flags after an empty line", "game.dat", "\r\n1111\r\n", "\r\n1111\r\n", ""},
       {"saves damaged", "GFX/SM.gfx", with_slot_4("4,Pa,t,1,50"), with_slot_4("4,Pa,t,1,50"),
-       "SM.gfx is damaged at slot 4: slots 4 to 9 cannot be read; it is left as it is"},
+       "SM.gfx does not hold the ten saved games in order, slots 0 to 9; it is left as it is, and a save into it "
+       "is refused"},
+      // The game reads an unquoted name as well as a quoted one.
+      {"saves with a name unquoted", "GFX/SM.gfx", "0,Ann,5,60\r\n" + empty_slots().substr(16),
+       "0,Ann,5,60\r\n" + empty_slots().substr(16), ""},
       {"saves whole", "GFX/SM.gfx", empty_slots(), empty_slots(), ""},
   };
   for (const RepairCase& c : cases) {
     TemporaryFolder scratch;
     const auto directory = scratch.path() / "vortan";
-    prepare_player_directory(directory);
+    player_files::make_first_run_files(directory);
     write_file(directory / c.file, c.bytes);
     const std::vector<std::string> reports = check_player_files(directory);
     EXPECT_EQ(read_file(directory / c.file), c.after) << c.label;
@@ -92,22 +79,52 @@ TEST(PlayerFileCheck, PutsBackUnreadableSettingsAndReportsDamagedSaves) {
       EXPECT_NE(reports[0].find((directory / c.file).string().substr(0, directory.string().size())), std::string::npos);
       EXPECT_NE(reports[0].find(c.report), std::string::npos) << c.label << ": " << reports[0];
     }
-    EXPECT_FALSE(std::filesystem::exists(directory / (std::string(c.file) + ".new"))) << c.label;
+    int entries = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
+      entries += entry.is_regular_file();
+    EXPECT_EQ(entries, 3) << c.label << ": no temporary file is left";
   }
 }
 
-TEST(PlayerFileCheck, AFolderInPlaceOfTheSpeedIsReportedAsNotMended) {
-  TemporaryFolder scratch;
-  const auto directory = scratch.path() / "vortan";
-  prepare_player_directory(directory);
-  std::filesystem::remove(directory / "speed.dat");
-  std::filesystem::create_directories(directory / "speed.dat" / "inside");
-  const std::vector<std::string> reports = check_player_files(directory);
-  ASSERT_EQ(reports.size(), 1u);
-  EXPECT_NE(reports[0].find("speed.dat could not be read (Path/File access error), and it could not be put back"),
-            std::string::npos)
-      << reports[0];
-  EXPECT_TRUE(std::filesystem::is_directory(directory / "speed.dat" / "inside"));
+// A file the launcher cannot read is not damage: it is reported with the
+// reason and left, whatever the game would read in it.
+TEST(PlayerFileCheck, AFileThatCannotBeReadIsReportedAndLeft) {
+  struct Case {
+    const char* label;
+    std::function<void(const std::filesystem::path&)> make;  // makes game.dat
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a folder", [](const auto& p) { std::filesystem::create_directories(p / "inside"); }, "Path/File access error"},
+      {"too large", [](const auto& p) { write_file(p, "1111\r\n" + std::string(1 << 20, ' ')); }, "File too large"},
+      {"a pipe", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "Path/File access error"},
+      {"no permission",
+       [](const auto& p) {
+         write_file(p, "1111\r\n");
+         std::filesystem::permissions(p, std::filesystem::perms::none);
+       },
+       "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    if (std::string(c.label) == "no permission" && ::geteuid() == 0) continue;  // root reads it anyway
+    TemporaryFolder scratch;
+    const auto directory = scratch.path() / "vortan";
+    player_files::make_first_run_files(directory);
+    std::filesystem::remove(directory / "game.dat");
+    c.make(directory / "game.dat");
+    const auto before = std::filesystem::status(directory / "game.dat").type();
+    const std::vector<std::string> reports = check_player_files(directory);
+    ASSERT_EQ(reports.size(), 1u) << c.label;
+    EXPECT_NE(reports[0].find("game.dat cannot be read (" + std::string(c.reason) + "); it is left as it is"),
+              std::string::npos)
+        << c.label << ": " << reports[0];
+    EXPECT_EQ(std::filesystem::status(directory / "game.dat").type(), before) << c.label;
+    std::filesystem::permissions(directory / "game.dat", std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+    if (std::filesystem::is_regular_file(directory / "game.dat")) {
+      EXPECT_EQ(read_file(directory / "game.dat").substr(0, 6), "1111\r\n") << c.label;
+    }
+  }
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 // ends.
 #include <gtest/gtest.h>
 
-#include "launcher/player_files.hpp"
 #include "launcher/recorded_session.hpp"
 #include "launcher_rig.hpp"
+#include "player_files/player_files.hpp"
 #include "vortan/replay.hpp"
 #include "vortan/services.hpp"
 
@@ -152,7 +152,7 @@ TEST(Replay, ARecordedGameEndsInTheSameScreenAndFiles) {
   EXPECT_TRUE(replayed.last.palette == recorded.last.palette);
   EXPECT_TRUE(replayed.last.cells == recorded.last.cells);
   for (const std::string_view name : session_file_names()) {
-    const auto path = file_path(replayed.directory, name);
+    const auto path = player_files::player_file_path(replayed.directory, name);
     EXPECT_EQ(std::filesystem::exists(path), recorded.home.has(name)) << name;
     if (recorded.home.has(name)) {
       EXPECT_EQ(read_file(path), recorded.home.get(name)) << name;

@@ -170,8 +170,21 @@ const BadFile ROWS[] = {
     // it: the save once rewrote slots 5 to 9 as garbage.
     {"SavedGamesFieldTooManyAtASave", Play::SAVE, Folder::PLAYER, "GFX/SM.gfx", with_slot(4, "4,Pa,t,1,50"), 0, {}},
     {"SavedGamesLineEndInANameAtASave", Play::SAVE, Folder::PLAYER, "GFX/SM.gfx", with_slot(4, "4,\"Pa\rt     \",1,50"), 0, {}},
+    // Only a health whose bar cannot be drawn stops the game, and it is
+    // refused at the start, naming file and slot; any other health plays.
     {"SavedHealthOutOfRange", Play::RESUME, Folder::PLAYER, "GFX/SM.gfx", with_slot(4, "4,\"Pat     \",1,-1e30"), 1,
-     {"The saved health -1000000015047466219876688855040 is outside 0 to 100: GFX\\SM.gfx slot 4, line 5"}},
+     {"The saved health -1000000015047466219876688855040 cannot be shown on the health bar: GFX\\SM.gfx slot 4, "
+      "line 5"}},
+    {"SavedHealthJustTooHigh", Play::RESUME, Folder::PLAYER, "GFX/SM.gfx", with_slot(4, "4,\"Pat     \",1,32678"), 1,
+     {"The saved health 32678 cannot be shown", "GFX\\SM.gfx slot 4"}},
+    {"SavedHealthJustTooLow", Play::RESUME, Folder::PLAYER, "GFX/SM.gfx", with_slot(4, "4,\"Pat     \",1,-32870"), 1,
+     {"The saved health -32870 cannot be shown", "GFX\\SM.gfx slot 4"}},
+    {"SavedHealthAboveFullPlays", Play::RESUME, Folder::PLAYER, "GFX/SM.gfx", with_slot(4, "4,\"Pat     \",1,150"), 0, {}},
+    {"SavedHealthNegativePlays", Play::RESUME, Folder::PLAYER, "GFX/SM.gfx", with_slot(4, "4,\"Pat     \",1,-5"), 0, {}},
+    {"SavedHealthHighestThatPlays", Play::RESUME, Folder::PLAYER, "GFX/SM.gfx", with_slot(4, "4,\"Pat     \",1,32677"), 0,
+     {}},
+    {"SavedHealthLowestThatPlays", Play::RESUME, Folder::PLAYER, "GFX/SM.gfx", with_slot(4, "4,\"Pat     \",1,-32869"), 0,
+     {}},
     {"SavedGamesCutShortAtAResume", Play::RESUME, Folder::PLAYER, "GFX/SM.gfx", empty_slots().substr(0, 60), 1,
      {"Input past end of file", "SM.gfx line 4"}},
     {"SavedLevelWithoutALevelFile", Play::RESUME, Folder::PLAYER, "GFX/SM.gfx", with_slot(4, "4,\"Pat     \",99,50"), 1,

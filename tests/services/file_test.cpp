@@ -250,11 +250,9 @@ TEST_F(ServicesFiles, RenameAndDelete) {
   EXPECT_TRUE(std::filesystem::exists(work() / "gfx" / "SM.GFX"));
 }
 
-TEST_F(ServicesFiles, SyncAndCloseFlushWhatWasWritten) {
+TEST_F(ServicesFiles, CloseFlushesWhatWasWritten) {
   services_.open_for_writing("speed.dat", 1);
   services_.write_number_line(1, 60);
-  services_.sync_file(1);
-  EXPECT_EQ(read_file(work() / "speed.dat"), " 60 \r\n");
   services_.write_line(1, "more");
   services_.close_all_files();
   EXPECT_EQ(read_file(work() / "speed.dat"), " 60 \r\nmore\r\n");
@@ -285,15 +283,14 @@ TEST(ServicesDataDirectory, EnvironmentFirst) {
 namespace vortan::testing {
 namespace {
 
-TEST_F(ServicesFiles, ReplaceFileTakesOverTheNameInOneStep) {
+TEST_F(ServicesFiles, WholeFileTakesOverTheNameInOneStepLeavingNoTemporary) {
   write_file(work() / "gfx" / "SM.gfx", "old\r\n");
-  write_file(work() / "gfx" / "sm2.gfx", "new\r\n");
-  services_.replace_file("GFX\\SM2.gfx", "gfx\\sm.gfx");
+  services_.write_whole_file("gfx\\sm.gfx", "new\r\n", "GFX\\SM2.gfx");
   EXPECT_EQ(read_file(work() / "gfx" / "SM.gfx"), "new\r\n") << "the existing spelling is kept";
-  EXPECT_FALSE(std::filesystem::exists(work() / "gfx" / "sm2.gfx"));
-  EXPECT_EQ(error_text([&] { services_.replace_file("gfx\\sm2.gfx", "gfx\\sm.gfx"); }), "File not found");
-  EXPECT_EQ(error_text([&] { services_.replace_file("gfx\\sm.gfx", "..\\sm.gfx"); }), "Bad file name");
-  EXPECT_EQ(read_file(work() / "gfx" / "SM.gfx"), "new\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work() / "gfx"), {}), 1) << "no temporary is left";
+  services_.write_whole_file("game.dat", "0001\r\n");
+  EXPECT_EQ(read_file(work() / "game.dat"), "0001\r\n") << "a new file gets the name as spelt";
+  EXPECT_EQ(error_text([&] { services_.write_whole_file("..\\sm.gfx", "x"); }), "Bad file name");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "game/core/main_loop.hpp"
 #include "game/core/main_pass.hpp"
 #include "game/core/program_entry.hpp"
-#include "launcher/player_files.hpp"
+#include "player_files/player_files.hpp"
 #include "soak_checks.hpp"
 #include "soak_random.hpp"
 #include "soak_script.hpp"
@@ -164,7 +164,7 @@ class WatchingBackend final : public DelegatingBackend {
 
 // Makes `folder` the player's folder of the game, starting at its level.
 void prepare_folder(const fs::path& folder, const SoakGame& game) {
-  launcher::prepare_player_directory(folder);
+  player_files::make_first_run_files(folder);
   std::ofstream(folder / "LW.CHK", std::ios::binary) << game.level << "\r\n";
   std::ofstream(folder / "speed.dat", std::ios::binary) << (game.route_first ? " 70 \r\n" : " 0 \r\n");
 }

@@ -42,10 +42,11 @@
 #include "game/core/main_loop.hpp"
 #include "game/core/program_entry.hpp"
 #include "howto/howto.hpp"
-#include "launcher/player_files.hpp"
 #include "measure/diagnostics_backend.hpp"
 #include "measure/input_driver.hpp"
 #include "measure/report.hpp"
+#include "player_files/formats.hpp"
+#include "player_files/player_files.hpp"
 #include "vortan/program.hpp"
 #include "vortan/sdl_backend.hpp"
 #include "vortan/temporary_folder.hpp"
@@ -119,9 +120,10 @@ double realtime_seconds() {
 // Makes `folder` the player's folder as the launcher's first run leaves it,
 // starting at `level` with `speed`.
 void prepare_player_folder(const fs::path& folder, const Options& o) {
-  launcher::prepare_player_directory(folder);
-  std::ofstream(folder / "LW.CHK", std::ios::binary) << number_text(o.level) << " \r\n";
-  std::ofstream(folder / "speed.dat", std::ios::binary) << printed_number(o.speed) << "\r\n";
+  player_files::make_first_run_files(folder);
+  player_files::write_player_file(folder, player_files::START_LEVEL_FILE,
+                                  player_files::lines_of({printed_number(o.level)}));
+  player_files::write_player_file(folder, player_files::SPEED_FILE, player_files::lines_of({printed_number(o.speed)}));
 }
 
 // What the scenario reports once the program has ended.

@@ -22,7 +22,9 @@ inline constexpr std::string_view ERROR_FILE_ACCESS = "Path/File access error";
 
 // The bytes of the file at `path`. ServiceError naming `name` (as the program
 // spells it): "File not found" when there is nothing at the path, "Path/File
-// access error" for a folder, "File too large" above `limit` bytes, and the
+// access error" for a folder or anything else that is not a plain file (a
+// pipe, a device: it is never waited for), "File too large" above `limit`
+// bytes, and the
 // system's text for any other failure (no permission, an I/O error).
 std::string read_whole_file(const std::filesystem::path& path, const std::string& name,
                             std::uintmax_t limit = FILE_SIZE_LIMIT);

@@ -24,6 +24,7 @@
 namespace vortan {
 
 class Backend;
+class ItemReader;
 
 // A failed service call. text() is the platform's message ("File not found",
 // "Input past end of file", "Illegal function call", "File already exists");
@@ -73,6 +74,11 @@ inline constexpr double DELAY_SLACK_SECONDS = 0.02;
 // Display refreshes per second of the 320x200 mode.
 inline constexpr double DISPLAY_REFRESH_HZ = 70.0;
 inline constexpr int SECONDS_PER_DAY = 86400;
+
+// The coordinates a drawing call takes (16-bit, as on the original machine);
+// beyond them it fails with "Overflow".
+inline constexpr int COORDINATE_LOW = -32768;
+inline constexpr int COORDINATE_HIGH = 32767;
 
 // Where files are looked up.
 struct FilePlaces {
@@ -201,18 +207,18 @@ class Services {
   void write_number_line(double file_number, double value);
   // True when only blanks, tabs and line ends (or a Ctrl-Z end mark) are left.
   bool at_end_of_file(double file_number);
-  // Flushes what was written to file n and forces it to the disk.
-  void sync_file(double file_number);
+  // The item reader of file n, open for reading: the readers of the player's
+  // files read the game's files through it.
+  ItemReader& file_items(double file_number);
   void close_file(double file_number);
   void close_all_files();
   void delete_file(std::string_view name);
   void rename_file(std::string_view old_name, std::string_view new_name);
-  // Gives the file `old_name` the name `new_name` in the working directory,
-  // replacing a file of that name in one step: at every moment the new name
-  // holds either the old file or the complete new one. The change of names is
-  // forced to the disk before it returns. "File not found" when `old_name`
-  // does not exist.
-  void replace_file(std::string_view old_name, std::string_view new_name);
+  // Writes `bytes` as the file `name` of the working directory in one step
+  // (write_file_safely, file_store.hpp): a crash, a kill or a full disk at
+  // any moment leaves the old file or the complete new one. The new file is
+  // written under `temporary_stem` and a unique tail until it takes its name.
+  void write_whole_file(std::string_view name, std::string_view bytes, std::string_view temporary_stem = {});
   // True when the name exists in the working directory or the data folder.
   bool file_exists(std::string_view name) const;
 
