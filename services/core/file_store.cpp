@@ -77,6 +77,9 @@ void write_file_safely(const std::filesystem::path& base, std::string_view name,
     ::umask(mask);
     mode = 0666 & ~mask;
   }
+  // Whatever the mask, the player reads and writes back his own files (the
+  // browser's file system reports a mask of 0777).
+  mode |= S_IRUSR | S_IWUSR;
   int error_number = 0;
   if (::fchmod(descriptor, mode) != 0 || !write_all(descriptor, bytes) || ::fsync(descriptor) != 0) {
     error_number = errno;

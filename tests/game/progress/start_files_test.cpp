@@ -52,20 +52,34 @@ constexpr Build SECOND = Build::SECOND;
 
 INSTANTIATE_TEST_SUITE_P(
     Files, StartFiles,
-    ::testing::Values(StartCase{"Level5", MAIN, "5\r\n", std::nullopt, " 70 \r\n", 5, 100, 70, ""},
-                      StartCase{"Practice1", MAIN, " 32 \r\n", std::nullopt, " 70 \r\n", 32, 100, 70, ""},
-                      StartCase{"SlotNotOpenedForALevel", MAIN, "7\r\n", "oops\r\n", " 50 \r\n", 7, 100, 50, ""},
-                      StartCase{"ResumeSlot4", MAIN, "-1\r\n", "4\r\n", " 70 \r\n", 17, 63, 70, ""},
-                      StartCase{"NegativeSpeed", MAIN, "5\r\n", std::nullopt, "-10 \r\n", 5, 100, -10, ""},
-                      StartCase{"MissingLevelFile", MAIN, std::nullopt, "4\r\n", " 70 \r\n", 0, 0, 0, NOT_FOUND},
-                      StartCase{"MissingSlotFile", MAIN, "-1\r\n", std::nullopt, " 70 \r\n", 0, 0, 0, NOT_FOUND},
-                      StartCase{"MissingSpeedFile", MAIN, "5\r\n", std::nullopt, std::nullopt, 0, 0, 0, NOT_FOUND},
-                      StartCase{"LevelWithoutAFile", MAIN, "1e30\r\n", std::nullopt, " 70 \r\n", 0, 0, 0, NOT_FOUND},
-                      StartCase{"SavedLevelWithoutAFile", MAIN, "-1\r\n", "2\r\n", " 70 \r\n", 0, 0, 0, NOT_FOUND},
-                      StartCase{"EmptyLevelFile", MAIN, "", std::nullopt, " 70 \r\n", 0, 0, 0, PAST_END},
-                      StartCase{"SecondBuildReadsNeither", SECOND, std::nullopt, std::nullopt, std::nullopt, 0, 100, 70,
-                                ""},
-                      StartCase{"SecondBuildNeverResumes", SECOND, "-1\r\n", "4\r\n", " 20 \r\n", 0, 100, 70, ""}),
+    ::testing::Values(
+        StartCase{"Level5", MAIN, "5\r\n", std::nullopt, " 70 \r\n", 5, 100, 70, ""},
+        StartCase{"Practice1", MAIN, " 32 \r\n", std::nullopt, " 70 \r\n", 32, 100, 70, ""},
+        StartCase{"SlotNotOpenedForALevel", MAIN, "7\r\n", "oops\r\n", " 50 \r\n", 7, 100, 50, ""},
+        StartCase{"ResumeSlot4", MAIN, "-1\r\n", "4\r\n", " 70 \r\n", 17, 63, 70, ""},
+        // The loop over the slots reads slots 0 to 4 for 4.7; a
+        // rounding would resume slot 5.
+        StartCase{"SlotFractionReadsTheSlotBelow", MAIN, "-1\r\n", "4.7\r\n", " 70 \r\n", 17, 63, 70, ""},
+        StartCase{"SlotBelowZero", MAIN, "-1\r\n", "-0.5\r\n", " 70 \r\n", 0, 0, 0,
+                  "The saved-game slot -.5 is not one of 0 to 9"},
+        StartCase{"SlotTen", MAIN, "-1\r\n", "10\r\n", " 70 \r\n", 0, 0, 0,
+                  "The saved-game slot 10 is not one of 0 to 9"},
+        // The keys reach 2^28 and no further; beyond it a speed
+        // would make each pass wait for days.
+        StartCase{"SpeedAtTheKeysReach", MAIN, "5\r\n", std::nullopt, "-268435456\r\n", 5, 100, -268435456.0f, ""},
+        StartCase{"SpeedBeyondTheKeysReach", MAIN, "5\r\n", std::nullopt, "268435488\r\n", 0, 0, 0,
+                  "The speed 268435488 is beyond what the , and . keys reach"},
+        StartCase{"SpeedHuge", MAIN, "5\r\n", std::nullopt, "1e30\r\n", 0, 0, 0,
+                  "The speed 1000000015047466219876688855040 is beyond what the , and . keys reach"},
+        StartCase{"NegativeSpeed", MAIN, "5\r\n", std::nullopt, "-10 \r\n", 5, 100, -10, ""},
+        StartCase{"MissingLevelFile", MAIN, std::nullopt, "4\r\n", " 70 \r\n", 0, 0, 0, NOT_FOUND},
+        StartCase{"MissingSlotFile", MAIN, "-1\r\n", std::nullopt, " 70 \r\n", 0, 0, 0, NOT_FOUND},
+        StartCase{"MissingSpeedFile", MAIN, "5\r\n", std::nullopt, std::nullopt, 0, 0, 0, NOT_FOUND},
+        StartCase{"LevelWithoutAFile", MAIN, "1e30\r\n", std::nullopt, " 70 \r\n", 0, 0, 0, NOT_FOUND},
+        StartCase{"SavedLevelWithoutAFile", MAIN, "-1\r\n", "2\r\n", " 70 \r\n", 0, 0, 0, NOT_FOUND},
+        StartCase{"EmptyLevelFile", MAIN, "", std::nullopt, " 70 \r\n", 0, 0, 0, PAST_END},
+        StartCase{"SecondBuildReadsNeither", SECOND, std::nullopt, std::nullopt, std::nullopt, 0, 100, 70, ""},
+        StartCase{"SecondBuildNeverResumes", SECOND, "-1\r\n", "4\r\n", " 20 \r\n", 0, 100, 70, ""}),
     [](const auto& test_info) { return test_info.param.label; });
 
 }  // namespace

@@ -1,0 +1,151 @@
+// Two programs in one player's folder at once: each save and each check of
+// the files waits for the one before it, and no write is lost.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "game/core/program_entry.hpp"
+#include "player_files/formats.hpp"
+#include "player_files/player_files.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/program_run.hpp"
+#include "vortan/file_store.hpp"
+#include "vortan/temporary_folder.hpp"
+
+namespace vortan::player_files::testing {
+namespace {
+
+using test_support::ProgramRun;
+using test_support::read_file;
+using test_support::run_errors;
+using test_support::run_executable;
+
+const std::string WAITING = "is writing the files in";
+
+// A built program running in a thread of its own, its logs in `logs`.
+class Running {
+ public:
+  Running(const std::filesystem::path& program, const std::filesystem::path& logs, ProgramRun run)
+      : logs_(logs), thread_([this, program, run] {
+          status_ = run_executable(program, logs_, run);
+          ended_ = true;
+        }) {}
+  ~Running() {
+    if (thread_.joinable()) thread_.join();
+  }
+  // Waits until the program says it waits for the folder's lock, or ends;
+  // true for the first.
+  bool reaches_the_lock() const {
+    while (!ended_) {
+      if (std::filesystem::exists(logs_ / "stderr.txt") && run_errors(logs_).find(WAITING) != std::string::npos) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  int status() {
+    thread_.join();
+    return status_;
+  }
+  std::string errors() const { return run_errors(logs_); }
+
+ private:
+  std::filesystem::path logs_;
+  std::atomic<bool> ended_{false};
+  int status_ = -1;
+  std::thread thread_;
+};
+
+// A player's folder that starts level 1, and a save of `slot` under `name`.
+struct SavingGame {
+  explicit SavingGame(const std::filesystem::path& folder) {
+    make_first_run_files(folder);
+    write_player_file(folder, START_LEVEL_FILE, lines_of({" 1 "}));
+  }
+  static ProgramRun run(const std::filesystem::path& folder, int slot, const std::string& name) {
+    return {.arguments = {std::string(game::START_TOKEN)},
+            .script = "at 1 type x\nat 2 type {F2}\nat 2.5 type " + std::to_string(slot) + "{ENTER}\nat 3 type " +
+                      name + "{ENTER}\nat 4 type q\n",
+            .clock = 45000.5,
+            .working_directory = folder};
+  }
+};
+
+std::string record_of(const std::string& saves, int slot) {
+  const std::size_t at = saves.find("\r\n" + std::to_string(slot) + ",");
+  return slot == 0 ? saves.substr(0, saves.find("\r\n")) : saves.substr(at + 2, saves.find("\r\n", at + 2) - at - 2);
+}
+
+TEST(TwoPrograms, TwoGamesSavingAtOnceBothKeepTheirSaves) {
+  TemporaryFolder scratch;
+  const auto folder = scratch.path() / "player";
+  SavingGame setup(folder);
+  std::filesystem::create_directories(scratch.path() / "a");
+  std::filesystem::create_directories(scratch.path() / "b");
+  {
+    // Another program writes the folder while both games come to save.
+    std::optional<FolderLock> other(std::in_place, folder);
+    Running a(VORTAN1_PROGRAM, scratch.path() / "a", SavingGame::run(folder, 3, "Ann"));
+    Running b(VORTAN1_PROGRAM, scratch.path() / "b", SavingGame::run(folder, 5, "Bob"));
+    ASSERT_TRUE(a.reaches_the_lock()) << "the first game saved while the folder was locked: " << a.errors();
+    ASSERT_TRUE(b.reaches_the_lock()) << "the second game saved while the folder was locked: " << b.errors();
+    other.reset();
+    EXPECT_EQ(a.status(), 0) << a.errors();
+    EXPECT_EQ(b.status(), 0) << b.errors();
+  }
+  const std::string saves = read_file(folder / "GFX" / "SM.gfx");
+  EXPECT_EQ(record_of(saves, 3), "3,\"Ann     \",1,100") << saves;
+  EXPECT_EQ(record_of(saves, 5), "5,\"Bob     \",1,100") << saves;
+  ItemReader items(saves, SAVED_GAMES_FILE);
+  EXPECT_TRUE(read_ten_records(items)) << "the file is whole: " << saves;
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder / "GFX")) entries += entry.is_regular_file();
+  EXPECT_EQ(entries, 1) << "no temporary file is left";
+}
+
+// What another program wrote while a game waited is what the game's save
+// builds on.
+TEST(TwoPrograms, ASaveReadsTheFileAfterTheOtherProgramsWrite) {
+  TemporaryFolder scratch;
+  const auto folder = scratch.path() / "player";
+  SavingGame setup(folder);
+  std::filesystem::create_directories(scratch.path() / "a");
+  std::optional<FolderLock> other(std::in_place, folder);
+  Running a(VORTAN1_PROGRAM, scratch.path() / "a", SavingGame::run(folder, 3, "Ann"));
+  ASSERT_TRUE(a.reaches_the_lock()) << a.errors();
+  std::string saves = empty_saved_games();
+  saves.replace(saves.find("7,\"*Nothing\",0,0"), 16, "7,\"Cy      \",9,40");
+  write_player_file(folder, SAVED_GAMES_FILE, saves);
+  other.reset();
+  EXPECT_EQ(a.status(), 0) << a.errors();
+  const std::string after = read_file(folder / "GFX" / "SM.gfx");
+  EXPECT_EQ(record_of(after, 7), "7,\"Cy      \",9,40") << after;
+  EXPECT_EQ(record_of(after, 3), "3,\"Ann     \",1,100") << after;
+}
+
+TEST(TwoPrograms, TheLauncherWaitsForTheOtherProgramBeforeItsCheck) {
+  TemporaryFolder scratch;
+  const auto home = scratch.path() / "home";
+  const auto folder = home / ".local" / "share" / "vortan";
+  make_first_run_files(folder);
+  write_player_file(folder, SPEED_FILE, "");  // the check mends it, after the lock
+  std::filesystem::create_directories(scratch.path() / "logs");
+  {
+    std::optional<FolderLock> other(std::in_place, folder);
+    Running launcher(VORTAN_PROGRAM, scratch.path() / "logs",
+                     {.arguments = {"--skip-intro"}, .script = "at 1 quit\n", .home = home});
+    ASSERT_TRUE(launcher.reaches_the_lock()) << launcher.errors();
+    EXPECT_EQ(read_file(folder / "speed.dat"), "") << "nothing was written while the other program held the folder";
+    other.reset();
+    EXPECT_EQ(launcher.status(), 0) << launcher.errors();
+  }
+  EXPECT_EQ(read_file(folder / "speed.dat"), " 70 \r\n");
+}
+
+}  // namespace
+}  // namespace vortan::player_files::testing
