@@ -173,6 +173,8 @@ for scenario in "${scenarios[@]}"; do
     { pid = $1; line = $0; sub(/^[0-9]+ +/, "", line)
       if (line !~ /^[a-z_0-9]+\(/) next
       name = line; sub(/\(.*/, "", name)
+      # The random letters of the name of a new file touch no file.
+      if (name == "getrandom") next
       count[pid, name]++
       key = line; sub(/, .*/, "", key); sub(/\) *=.*/, "", key)
       # A new file gets a unique six-letter tail; addresses differ too.
