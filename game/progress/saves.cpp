@@ -17,12 +17,13 @@ namespace {
 
 std::string digits(float value) { return trim_leading_blanks(number_text(value)); }
 
-// Asks for the name until it is not the reserved name of an empty slot.
-std::string ask_slot_name(Game& g) {
+// Asks for the name until it is not the reserved name of an empty slot; no
+// value when a gamepad player backs out.
+std::optional<std::string> ask_slot_name(Game& g) {
   Services& s = g.services;
   for (;;) {
     s.set_cursor(1, 1);
-    std::string name = s.input_line("Name?");
+    std::optional<std::string> name = s.input_line_or_back("Name?");
     if (name != EMPTY_SLOT_NAME) return name;
     s.beep();
     clear_status_band(g);
@@ -79,12 +80,20 @@ void save_game(Game& g) {
   if (g.state.sound_on == 1) s.play_tone(800, 1);
   s.set_text_colour(3);
   s.set_cursor(1, 1);
-  const std::string number = s.input_text("Save number?");
-  s.set_cursor(1, 1);
-  s.print_text(blanks(16), Ending::NEWLINE);
-  const std::string typed_name = ask_slot_name(g);
-  const float slot = static_cast<float>(text_value(number));
-  const bool saved = write_saved_games(g, slot, stored_slot_name(typed_name));
+  // A gamepad's B leaves either prompt, and nothing is written.
+  const std::optional<std::string> number = s.input_text_or_back("Save number?");
+  std::optional<std::string> typed_name;
+  if (number) {
+    s.set_cursor(1, 1);
+    s.print_text(blanks(16), Ending::NEWLINE);
+    typed_name = ask_slot_name(g);
+  }
+  if (!typed_name) {
+    clear_status_band(g);
+    return;
+  }
+  const float slot = static_cast<float>(text_value(*number));
+  const bool saved = write_saved_games(g, slot, stored_slot_name(*typed_name));
   clear_status_band(g);
   if (!saved) show_message(g, SAVED_GAMES_DAMAGED_MESSAGE, 1);
 }

@@ -39,13 +39,18 @@ void Machine::key_down(int make_code, const std::string& text) {
 
 void Machine::key_up(int make_code) { scan_code = (make_code & 0x7F) | 0x80; }
 
-std::string Services::read_key() {
+std::string Services::read_queue_entry() {
   backend_.poll();
   detail::deliver_quit(machine_);
   if (machine_.quit_delivered || machine_.key_queue.empty()) return {};
   std::string key = std::move(machine_.key_queue.front());
   machine_.key_queue.pop_front();
   return key;
+}
+
+std::string Services::read_key() {
+  std::string key = read_queue_entry();
+  return key == GAMEPAD_BACK_ENTRY ? std::string(1, KEY_ESCAPE) : key;
 }
 
 int Services::last_scan_code() {
@@ -69,11 +74,13 @@ void Services::wait_for_new_key() {
 
 // Reads one typed line at the cursor: printable characters are echoed,
 // backspace takes back the last one, Esc the whole line, Enter ends it.
-// Extended keys are ignored. The cursor then goes to the next row.
-std::string Services::read_typed_line() {
+// Extended keys are ignored. A gamepad's B is Esc, or with `back_leaves` ends
+// the line with no value. The cursor then goes to the next row.
+std::optional<std::string> Services::read_typed_line(bool back_leaves) {
   const int row = machine_.cursor_row;
   const int column = machine_.cursor_column;
   std::string line;
+  bool left = false;
   auto erase_last = [&] {
     line.pop_back();
     --machine_.cursor_column;
@@ -82,7 +89,14 @@ std::string Services::read_typed_line() {
     machine_.cursor_column = keep;
   };
   while (!machine_.quit_delivered) {
-    const std::string key = read_key();
+    std::string key = read_queue_entry();
+    if (key == GAMEPAD_BACK_ENTRY) {
+      if (back_leaves) {
+        left = true;
+        break;
+      }
+      key = std::string(1, KEY_ESCAPE);
+    }
     if (key.empty()) {
       if (!machine_.quit_delivered) {
         backend_.wait_for_input();
@@ -105,13 +119,30 @@ std::string Services::read_typed_line() {
   }
   backend_.log_print(machine_.mode == ScreenMode::GRAPHICS ? 'G' : 'T', row, column, machine_.text_foreground, line);
   detail::next_row(machine_);
+  if (left) return std::nullopt;
   return line;
+}
+
+std::optional<std::string> Services::input_text_or_back(std::string_view prompt) {
+  for (;;) {
+    print_text(prompt, Ending::NONE);
+    const std::optional<std::string> line = read_typed_line(true);
+    if (!line) return std::nullopt;
+    std::string item;
+    if (single_item(*line, item) || machine_.quit_delivered) return item;
+    print_text("Redo from start", Ending::NEWLINE);
+  }
+}
+
+std::optional<std::string> Services::input_line_or_back(std::string_view prompt) {
+  print_text(prompt, Ending::NONE);
+  return read_typed_line(true);
 }
 
 std::string Services::input_text(std::string_view prompt) {
   for (;;) {
     print_text(prompt, Ending::NONE);
-    const std::string line = read_typed_line();
+    const std::string line = *read_typed_line(false);
     std::string item;
     if (single_item(line, item) || machine_.quit_delivered) return item;
     print_text("Redo from start", Ending::NEWLINE);
@@ -120,7 +151,7 @@ std::string Services::input_text(std::string_view prompt) {
 
 std::string Services::input_line(std::string_view prompt) {
   print_text(prompt, Ending::NONE);
-  return read_typed_line();
+  return *read_typed_line(false);
 }
 
 }  // namespace vortan

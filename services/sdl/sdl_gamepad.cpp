@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "vortan/headless_timing.hpp"
+#include "vortan/machine.hpp"
 
 namespace vortan::sdl {
 namespace {
@@ -54,6 +56,14 @@ const keys::PcKey* key_of_button(int button) {
     if (entry.button == button) return keys::key_by_name(entry.key_name);
   }
   return nullptr;
+}
+
+// What a gamepad's key puts into the typed-key queue: its key's own text,
+// but for B (Esc) the gamepad's own entry, which a prompt may take as the way
+// out and every program otherwise reads as Esc.
+std::string queue_text_of(const keys::PcKey& key) {
+  if (&key == keys::key_by_name("ESC")) return std::string(GAMEPAD_BACK_ENTRY);
+  return keys::key_text(key, false);
 }
 
 }  // namespace
@@ -140,7 +150,7 @@ void SdlGamepads::source_down(Source source, const keys::PcKey* key, double time
   auto held = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; });
   if (held == held_.end()) {
     held_.push_back({key, {source}, time + REPEAT_DELAY_SECONDS});
-    keys.push_back({key, true, keys::key_text(*key, false)});
+    keys.push_back({key, true, queue_text_of(*key)});
     repeating_ = key;  // as on the PC, only the key pressed last repeats
     return;
   }
@@ -192,7 +202,7 @@ SdlGamepads::Held* SdlGamepads::repeating() {
 void SdlGamepads::repeat(double time, std::vector<GamepadKey>& keys) {
   Held* held = repeating();
   if (held == nullptr || held->next_repeat > time) return;
-  keys.push_back({held->key, true, keys::key_text(*held->key, false)});
+  keys.push_back({held->key, true, queue_text_of(*held->key)});
   // After a stall the repeats go on from now rather than in a burst.
   held->next_repeat = std::max(held->next_repeat + REPEAT_INTERVAL_SECONDS, time);
 }

@@ -141,6 +141,15 @@ TEST_F(SdlGamepadTest, ButtonsAreTheKeysOfTheGameAndTheMenu) {
   EXPECT_TRUE(queued_keys().empty());
 }
 
+TEST_F(SdlGamepadTest, BIsEscToTheProgramsAndTheWayOutOfAPromptThatAllowsIt) {
+  for (const bool down : {true, false}) {
+    scan_code_after([&] { gamepad->set_button("b", down); }, down ? 0x01 : 0x01 + BREAK);
+  }
+  ASSERT_EQ(services->machine().key_queue.size(), 1u);
+  EXPECT_EQ(services->machine().key_queue.front(), GAMEPAD_BACK_ENTRY);
+  EXPECT_EQ(services->input_text_or_back("Save number?"), std::nullopt);
+}
+
 TEST_F(SdlGamepadTest, TheLeftStickWalksPastHalfWayAndStopsNearTheMiddle) {
   EXPECT_EQ(scan_code_after([&] { gamepad->set_axis("leftx", -30000); }, MAKE_LEFT), MAKE_LEFT);
   // Back to just short of half way: still walking.

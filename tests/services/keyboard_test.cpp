@@ -141,6 +141,29 @@ TEST_F(ServicesKeyboard, InputTextIgnoresExtendedKeys) {
   EXPECT_EQ(services_.input_text("Save number?"), "5");
 }
 
+TEST_F(ServicesKeyboard, AGamepadsBIsEscExceptWhereAPromptMayBeLeft) {
+  const std::string back(GAMEPAD_BACK_ENTRY);
+  backend_.press_at(0, 0x01, back);
+  EXPECT_EQ(services_.read_key(), "\x1b");
+  // Where the prompt cannot be left it clears the line, as Esc does.
+  backend_.type("7");
+  backend_.press_at(0, 0x01, back);
+  backend_.type("5\r");
+  EXPECT_EQ(services_.input_text("Code?"), "5");
+  backend_.type("7");
+  backend_.press_at(0, 0x01, back);
+  backend_.type("5");
+  EXPECT_EQ(services_.input_text_or_back("Save number?"), std::nullopt);
+  EXPECT_EQ(services_.read_key(), "5") << "the keys after B are left for the program";
+  backend_.type("Ann\x1b");
+  backend_.press_at(0, 0x01, back);
+  EXPECT_EQ(services_.input_line_or_back("Name?"), std::nullopt);
+  backend_.type(
+      "Ann\x1b"
+      "Bo\r");
+  EXPECT_EQ(services_.input_line_or_back("Name?"), "Bo") << "the keyboard's Esc only clears the line";
+}
+
 TEST_F(ServicesKeyboard, InputLineReturnsTheWholeLine) {
   backend_.type(" \"a\", b  \r");
   EXPECT_EQ(services_.input_line("Name?"), " \"a\", b  ");

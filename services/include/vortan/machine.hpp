@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vortan/random.hpp"
@@ -14,6 +15,11 @@
 
 namespace vortan {
 
+// The typed-key queue's entry of a gamepad's B button: every program reads
+// it as Esc (read_key), and a prompt that a gamepad player may leave takes it
+// as the way out (Services::input_text_or_back). No key of a keyboard puts it
+// in the queue.
+inline constexpr std::string_view GAMEPAD_BACK_ENTRY{"\x1b\x01", 2};
 inline constexpr int SCREEN_WIDTH = 320;
 inline constexpr int SCREEN_HEIGHT = 200;
 inline constexpr int TEXT_ROWS = 25;

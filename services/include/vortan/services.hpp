@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -160,6 +161,11 @@ class Services {
   void wait_for_new_key();
   std::string input_text(std::string_view prompt);
   std::string input_line(std::string_view prompt);
+  // The same for a prompt a gamepad player may back out of: a gamepad's B
+  // (GAMEPAD_BACK_ENTRY) leaves it, with no value. The keyboard's keys work
+  // as above, Esc included.
+  std::optional<std::string> input_text_or_back(std::string_view prompt);
+  std::optional<std::string> input_line_or_back(std::string_view prompt);
 
   // ---- Sound and time -----------------------------------------------------
   // frequency 37..32767 Hz or 0 (a rest); duration in clock ticks, 0 stops.
@@ -223,7 +229,10 @@ class Services {
   bool file_exists(std::string_view name) const;
 
  private:
-  std::string read_typed_line();
+  // No value when `back_leaves` and a gamepad's B was read.
+  std::optional<std::string> read_typed_line(bool back_leaves);
+  // The next entry of the typed-key queue as it is ("" when none).
+  std::string read_queue_entry();
 
   struct Files;
   Backend& backend_;

@@ -1,6 +1,7 @@
 // Saved games: the F2 dialogue, the records written, resuming a slot.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,45 @@ TEST(SaveGame, SilentWithSoundOff) {
   save_game(rig.game());
   EXPECT_TRUE(rig.tones().empty());
 }
+
+struct BackCase {
+  std::string label;
+  std::vector<std::string> keys;  // the typed-key queue's entries, in turn
+  int saved_slot;                 // -1: nothing written
+  std::string stored;
+};
+
+class SaveBack : public ::testing::TestWithParam<BackCase> {};
+
+// A gamepad's B leaves the dialogue at either prompt and writes nothing;
+// the keyboard's Esc only clears what was typed, and the save goes on.
+TEST_P(SaveBack, GamepadBLeavesTheDialogueKeyboardEscClearsTheLine) {
+  const BackCase& c = GetParam();
+  GameRig rig;
+  ready_to_save(rig, file_of(empty_records()));
+  for (const std::string& key : c.keys) rig.services().machine().key_queue.push_back(key);
+  save_game(rig.game());
+  std::vector<Record> expected = empty_records();
+  if (c.saved_slot >= 0) expected[static_cast<std::size_t>(c.saved_slot)] = {c.saved_slot, c.stored, 12, 80};
+  EXPECT_EQ(read_file(rig.file("GFX/SM.gfx")), file_of(expected));
+  EXPECT_FALSE(std::filesystem::exists(rig.file("GFX/SM2.gfx")));
+  EXPECT_TRUE(rig.services().machine().key_queue.empty());
+  // The status band is clear again either way.
+  for (int y = 0; y <= 9; ++y)
+    for (int x = 0; x < SCREEN_WIDTH; ++x) ASSERT_EQ(rig.services().machine().pixel(x, y), 0) << "band cleared";
+}
+
+const std::string B(GAMEPAD_BACK_ENTRY);
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SaveBack,
+    ::testing::Values(
+        BackCase{"BAtTheNumber", {B}, -1, ""}, BackCase{"BAfterADigit", {"3", B}, -1, ""},
+        BackCase{"BAtTheName", {"3", "\r", "A", B}, -1, ""},
+        BackCase{"BAfterTheReservedName", {"3", "\r", "*", "N", "o", "t", "h", "i", "n", "g", "\r", B}, -1, ""},
+        BackCase{"EscAtTheName", {"3", "\r", "X", "\x1b", "A", "n", "n", "\r"}, 3, "Ann     "},
+        BackCase{"EscAtTheNumber", {"7", "\x1b", "3", "\r", "A", "n", "n", "\r"}, 3, "Ann     "}),
+    [](const ::testing::TestParamInfo<BackCase>& back) { return back.param.label; });
 
 TEST(SaveGame, RewritesTheOtherRecordsInTheWrittenForm) {
   GameRig rig({.script = dialogue(1, "4", {"Ann"})});
