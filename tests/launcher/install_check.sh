@@ -2,9 +2,12 @@
 # Installs the build into a scratch root (DESTDIR) and plays a short game with
 # the installed vortan from a folder under /tmp, headless: the installed
 # programs must find the installed pictures and levels wherever they are put.
-# With --installed, checks and plays an installation already made (the
-# Debian package's: --installed /usr games).
-# Usage: install_check.sh BUILD_DIR
+# The programs' and the manual pages' folders are the build's own install
+# layout (CMAKE_INSTALL_BINDIR and CMAKE_INSTALL_MANDIR, relative to the
+# prefix: bin and share/man by default, games for the Debian package). With
+# --installed, checks and plays an installation already made (the Debian
+# package's: --installed /usr games).
+# Usage: install_check.sh BUILD_DIR BIN_FOLDER MAN_FOLDER
 #        install_check.sh --installed PREFIX BIN_FOLDER
 set -euo pipefail
 scratch=$(mktemp -d /tmp/vortan-install-XXXXXX)
@@ -20,8 +23,11 @@ else
     exit 1
   fi
   root=$scratch/root/opt/vortan
-  bin=bin
-  man=share/man/man6/vortan.6
+  bin=$2
+  man=$3/man6/vortan.6
+  case "$bin$man" in
+    /*) echo "the install folders must be relative to the prefix: $bin, $3"; exit 1 ;;
+  esac
 fi
 missing=0
 for file in $bin/vortan $bin/vortan1 $bin/vortan1-preview $bin/logoshow $bin/v1intro $bin/howto \
