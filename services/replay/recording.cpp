@@ -76,7 +76,7 @@ class LineReader {
 
   std::string bytes(std::string_view hex) const {
     auto bytes = bytes_from_hex(hex);
-    if (!bytes) fail("\"" + std::string(hex) + "\" is not hexadecimal bytes");
+    if (!bytes) fail(std::string("\"").append(hex).append("\" is not hexadecimal bytes"));
     return *bytes;
   }
 
@@ -161,11 +161,11 @@ std::string recorded_call_line(const RecordedCall& call) {
     case Kind::ATTACH: return line;
     case Kind::TIME_OF_DAY:
     case Kind::NOW: return line + " " + exact_number(call.value);
-    case Kind::WAIT_UNTIL: line += " " + exact_number(call.value); break;
+    case Kind::WAIT_UNTIL: line.append(" ").append(exact_number(call.value)); break;
     case Kind::WAIT_FOR_INPUT:
     case Kind::POLL: break;
   }
-  line += " @" + exact_number(call.time);
+  line.append(" @").append(exact_number(call.time));
   if (call.queue_replaced || !call.keys.empty()) {
     line += call.queue_replaced ? " =" : " +";
     for (std::size_t i = 0; i < call.keys.size(); ++i) {

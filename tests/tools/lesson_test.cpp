@@ -116,7 +116,7 @@ struct DataWith {
     std::filesystem::create_directory_symlink(std::filesystem::absolute(DATA / "GFX"), folder / "GFX");
     std::string text;
     for (const Record& r : records) {
-      for (std::size_t i = 0; i < r.size(); ++i) text += (i ? "," : "") + std::to_string(r[i]);
+      for (std::size_t i = 0; i < r.size(); ++i) text.append(i ? "," : "").append(std::to_string(r[i]));
       text += "\r\n";
     }
     level = folder / "levels" / ("level" + std::to_string(number));

@@ -17,7 +17,6 @@ namespace {
 using game::PixelBox;
 
 bool on_screen(const PixelBox& r) { return r.x1 >= 0 && r.y1 >= 0 && r.x2 < SCREEN_WIDTH && r.y2 < SCREEN_HEIGHT; }
-std::string at(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 
 PixelBox erase_box(const HazardRun& h, const game::GameState& st, int x, int y) {
   return h.cannon ? game::cannon_erase_box(st.cannons[static_cast<std::size_t>(h.index)], x, y)
@@ -66,8 +65,8 @@ std::string places_text(const std::vector<std::pair<int, int>>& path, const std:
     std::size_t j = i;
     while (j + 1 < places.size() && next_to(places[j], places[j + 1])) ++j;
     if (!text.empty()) text += ", ";
-    text += at(places[i].first, places[i].second);
-    if (j > i) text += " to " + at(places[j].first, places[j].second);
+    text += place_text(places[i].first, places[i].second);
+    if (j > i) text += " to " + place_text(places[j].first, places[j].second);
     i = j + 1;
   }
   return text;
@@ -126,7 +125,7 @@ void check_hazard_paths(const LoadedLevel& level, Services& scratch, Problems& p
       for (const ShotStart& s : shot_starts(st, h.cannon, h.index, x, y)) {
         const SpriteImage& image = st.sprite(s.image);
         if (!shot && !on_screen({s.x, s.y, s.x + image.width - 1, s.y + image.height - 1})) {
-          report(h, "at " + at(x, y) + " " + s.what + " would start off the screen: the game stops");
+          report(h, "at " + place_text(x, y) + " " + s.what + " would start off the screen: the game stops");
           shot = true;
         }
       }
@@ -137,18 +136,19 @@ void check_hazard_paths(const LoadedLevel& level, Services& scratch, Problems& p
           if (owner < 0) owner = self;
           else if (owner != self && crossings.insert({owner, self}).second) {
             report(h, "its path crosses the path of " + hazard_name(hazards[static_cast<std::size_t>(owner)]) + " at " +
-                          at(px, py) + ": the two erase and mix each other");
+                          place_text(px, py) + ": the two erase and mix each other");
           }
         }
       }
     }
     for (const auto& [object, t] : erased) {
       report(h, "travelling, it erases " + pictures[static_cast<std::size_t>(object)].name + " at " +
-                    at(t.pixel.first, t.pixel.second) + ", leaving " + places_text(h.places, t.places));
+                    place_text(t.pixel.first, t.pixel.second) + ", leaving " + places_text(h.places, t.places));
     }
     for (const auto& [object, t] : boxed) {
       report(h, "stopped by a terminal, its guard box covers " + pictures[static_cast<std::size_t>(object)].name +
-                    " at " + at(t.pixel.first, t.pixel.second) + ", stopped at " + places_text(h.places, t.places));
+                    " at " + place_text(t.pixel.first, t.pixel.second) + ", stopped at " +
+                    places_text(h.places, t.places));
     }
   }
   // Standing hazards fire too: their shots start where they stand.

@@ -20,8 +20,6 @@ bool allowed_together(const ObjectPicture& a, const ObjectPicture& b) {
 
 bool is_meaningful(int colour) { return !colour_meaning(colour).empty(); }
 
-std::string at(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
-
 }  // namespace
 
 void check_overlaps(const LoadedLevel& level, Problems& problems) {
@@ -63,7 +61,7 @@ void check_overlaps(const LoadedLevel& level, Problems& problems) {
   for (const auto& [pair, m] : meetings) {
     const ObjectPicture& a = pictures[static_cast<std::size_t>(pair.first)];
     const ObjectPicture& b = pictures[static_cast<std::size_t>(pair.second)];
-    std::string message = a.name + " and " + b.name + " share the pixel " + at(m.x, m.y);
+    std::string message = a.name + " and " + b.name + " share the pixel " + place_text(m.x, m.y);
     if (m.colour != 0) {
       message += ", where the XOR makes colour " + std::to_string(m.colour) + ", which " + colour_meaning(m.colour);
     } else if (a.role == Role::FIELD || b.role == Role::FIELD) {
@@ -80,7 +78,7 @@ void check_overlaps(const LoadedLevel& level, Problems& problems) {
       const bool meant = (terminal && px.colour == game::COLOUR_TERMINAL) || (exit && px.colour == game::COLOUR_EXIT);
       if (!meant && is_meaningful(px.colour)) {
         problems.add(p.record, "the image of " + p.name + " has colour " + std::to_string(px.colour) + " at " +
-                                   at(px.x, px.y) + ", which " + colour_meaning(px.colour));
+                                   place_text(px.x, px.y) + ", which " + colour_meaning(px.colour));
         break;
       }
     }

@@ -54,8 +54,6 @@ struct State {
   std::vector<TerminalTouch> touches;
 };
 
-std::string at(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
-
 std::string describe(const Move& m) {
   if (m.kind == Move::Kind::DEATH) return "a death";
   if (m.kind == Move::Kind::CARD) return "card " + std::to_string(m.number);
@@ -63,7 +61,7 @@ std::string describe(const Move& m) {
   for (std::size_t i = 0; i < m.stops.size(); ++i) {
     const Stop& s = m.stops[i];
     text += (i == 0 ? " (stopping " : ", ");
-    text += (s.cannon ? "cannon " : "quad cannon ") + std::to_string(s.index) + " at " + at(s.x, s.y);
+    text += (s.cannon ? "cannon " : "quad cannon ") + std::to_string(s.index) + " at " + place_text(s.x, s.y);
   }
   if (!m.stops.empty()) text += ")";
   return text;
@@ -288,7 +286,12 @@ void StateSearch::expand(int index) {
     std::sort(places.begin(), places.end());
     places.erase(std::unique(places.begin(), places.end()), places.end());
     for (Use& use : uses_of(g.state, here.hazards, t)) {
-      next.push_back({{Move::Kind::TERMINAL, t, std::move(use.stops)}, std::move(use.hazards), places});
+      // Filled in place: a braced temporary sets off a false
+      // -Wmaybe-uninitialized of GCC 12 at -O3.
+      Next& use_next = next.emplace_back();
+      use_next.move = {Move::Kind::TERMINAL, t, std::move(use.stops)};
+      use_next.hazards = std::move(use.hazards);
+      use_next.places = places;
     }
   }
   for (Next& n : next) {
@@ -405,10 +408,11 @@ void check_player_states(const LoadedLevel& level, Services& scratch, Problems& 
         }
       }
     }
-    problems.add(record, "after " + describe(s.moves) + ", the exit can no longer be reached" +
-                             (s.at_home ? std::string(" (the player is back at the start)")
-                                        : " from where the player stands, " + at(place_x(s.entry), place_y(s.entry)) +
-                                              ", not even after a death"));
+    problems.add(record,
+                 "after " + describe(s.moves) + ", the exit can no longer be reached" +
+                     (s.at_home ? std::string(" (the player is back at the start)")
+                                : " from where the player stands, " + place_text(place_x(s.entry), place_y(s.entry)) +
+                                      ", not even after a death"));
     break;
   }
 }

@@ -2,6 +2,14 @@
 
 namespace vortan::levels {
 
+std::string place_text(int x, int y) {
+  // Appended piece by piece: "(" + std::to_string(x) + ... sets off a false
+  // -Wrestrict of GCC 12 at -O3.
+  std::string text = "(";
+  text.append(std::to_string(x)).append(", ").append(std::to_string(y)).append(")");
+  return text;
+}
+
 void Problems::add(int record, std::string message) {
   Problem p;
   p.record = record;

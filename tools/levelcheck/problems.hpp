@@ -9,6 +9,9 @@
 
 namespace vortan::levels {
 
+// A place on the screen as findings name it: "(x, y)".
+std::string place_text(int x, int y);
+
 struct Problem {
   int record = 0;     // 0: the level as a whole
   std::string where;  // "record 7, line 7, cannon 3"; empty for the whole level

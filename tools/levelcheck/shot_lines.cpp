@@ -17,8 +17,6 @@ namespace vortan::levels {
 
 namespace {
 
-std::string at(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
-
 std::string object_name(const ObjectPicture& p) {
   return p.role == Role::WALL ? "the wall of record " + std::to_string(p.record) : p.name;
 }
@@ -116,14 +114,15 @@ void check_shot_lines(const LoadedLevel& level, Services& scratch, Problems& pro
       const ObjectPicture& p = pictures[static_cast<std::size_t>(key.second)];
       const bool field = p.role == Role::FIELD;
       report(cannon, index,
-             std::string(key.first) + " starts on " + object_name(p) + " at " + at(t.pixel.first, t.pixel.second) +
+             std::string(key.first) + " starts on " + object_name(p) + " at " +
+                 place_text(t.pixel.first, t.pixel.second) +
                  (field ? ": each shot leaves a gap in the field" : ": each shot erases its pixels for good") +
                  "; it does so fired from " + places_text(places, t.places));
     }
     for (const auto& [key, t] : crossings) {
       report(cannon, index,
              std::string(key.first) + " flies through " + object_name(pictures[static_cast<std::size_t>(key.second)]) +
-                 " at " + at(t.pixel.first, t.pixel.second) +
+                 " at " + place_text(t.pixel.first, t.pixel.second) +
                  ": each shot leaves a gap in the field; it does so fired from " + places_text(places, t.places));
     }
   };
