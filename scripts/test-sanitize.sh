@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (no
-# recovery: the first report ends the program) into build-sanitize/ and runs
-# the whole test suite there. Extra arguments go to ctest.
+# Builds everything with clang's AddressSanitizer and UndefinedBehaviorSanitizer
+# (no recovery: the first report ends the program) into build-sanitize/ and
+# runs the whole test suite there. Clang's, because its UndefinedBehaviorSanitizer
+# also checks conversions of floating-point numbers to integers (a NaN or an
+# out-of-range number read from a file), which GCC's leaves out. Extra
+# arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh --sanitize
 jobs="${VORTAN_JOBS:-$(nproc)}"
 # CI (CI=true) makes every warning an error.
 werror=OFF
 if [ "${CI:-}" = true ]; then werror=ON; fi
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTAN_SANITIZE=ON \
+CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTAN_SANITIZE=ON \
       -DVORTAN_BUILD_BENCHMARKS=OFF -DVORTAN_WERROR="$werror" >/dev/null
 cmake --build build-sanitize -j"$jobs"
 # Leaks are errors too; every report names where it came from.

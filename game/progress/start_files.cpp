@@ -72,7 +72,9 @@ void read_start_files(Game& g) {
   if (reads_settings) read_number_file(s, START_LEVEL_FILE, st.level_number);
   if (st.level_number == RESUME_SAVED_GAME) {
     float slot = 0;
-    check_saved_game_slot(slot, read_number_file(s, SAVED_GAME_CHOICE_FILE, slot));
+    // Read first, then checked: in one call the order is the compiler's.
+    const std::string slot_line = read_number_file(s, SAVED_GAME_CHOICE_FILE, slot);
+    check_saved_game_slot(slot, slot_line);
     const player_files::SaveRecord record = resume_saved_game(s, slot);
     st.level_number = record.level;
     st.health = record.health;
