@@ -7,4 +7,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build-web.sh
 [ -x build/launcher/vortan ] || scripts/build.sh
-node --test tests/web/browser_test.mjs
+node --test tests/web/

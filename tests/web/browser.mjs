@@ -2,7 +2,9 @@
 // (--remote-debugging-pipe: JSON messages ended by a NUL byte, written to the
 // browser's descriptor 3 and read from its descriptor 4), and a small file
 // server for the page on 127.0.0.1. Nothing here downloads a browser: it runs
-// the one the system has (CHROMIUM, else chromium).
+// the one the system has (CHROMIUM, else chromium). Every step has a time
+// limit: a browser that does not start or stops answering fails the test
+// with what it printed.
 import {spawn} from 'node:child_process';
 import {mkdtempSync, rmSync, readFileSync, readdirSync, existsSync, statSync} from 'node:fs';
 import {createServer} from 'node:http';
@@ -36,10 +38,15 @@ export function serve(folder) {
   });
 }
 
+// The longest any one message to the browser may wait for its answer (a
+// step that takes longer, such as a game played out, polls with until()).
+const ANSWER_SECONDS = 60;
+
 // A page in a fresh headless browser: evaluate, keys, screenshots, reload.
 export class Browser {
-  // `size` is the window's [width, height].
-  static async launch(size = [960, 760]) {
+  // `size` is the window's [width, height]; `answerSeconds` the time limit of
+  // each message.
+  static async launch(size = [960, 760], {answerSeconds = ANSWER_SECONDS} = {}) {
     const profile = mkdtempSync(join(tmpdir(), 'vortan-chromium-'));
     const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
                   '--disable-sync', '--no-first-run', '--no-default-browser-check', `--user-data-dir=${profile}`,
@@ -50,14 +57,19 @@ export class Browser {
     // browser started before its profile is removed.
     const child = spawn(process.env.CHROMIUM || 'chromium', args,
                         {detached: true, stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe']});
-    child.stderr.on('data', () => {});
     const browser = new Browser(child, profile);
-    const {targetInfos} = await browser.send('Target.getTargets');
-    const page = targetInfos.find((t) => t.type === 'page');
-    const {sessionId} = await browser.send('Target.attachToTarget', {targetId: page.targetId, flatten: true});
-    browser.session = sessionId;
-    await browser.send('Page.enable', {}, sessionId);
-    await browser.send('Runtime.enable', {}, sessionId);
+    browser.answerSeconds = answerSeconds;
+    try {
+      const {targetInfos} = await browser.send('Target.getTargets');
+      const page = targetInfos.find((t) => t.type === 'page');
+      const {sessionId} = await browser.send('Target.attachToTarget', {targetId: page.targetId, flatten: true});
+      browser.session = sessionId;
+      await browser.send('Page.enable', {}, sessionId);
+      await browser.send('Runtime.enable', {}, sessionId);
+    } catch (error) {
+      await browser.close();
+      throw new Error(`the browser did not start: ${error.message}`);
+    }
     return browser;
   }
 
@@ -68,6 +80,11 @@ export class Browser {
     this.waiting = new Map();
     this.listeners = [];
     this.console = [];
+    // The last of what the browser printed, for the failure that needs it.
+    this.output = '';
+    child.stderr.on('data', (chunk) => {
+      this.output = (this.output + chunk.toString('utf8')).slice(-8000);
+    });
     let pending = Buffer.alloc(0);
     child.stdio[4].on('data', (chunk) => {
       pending = Buffer.concat([pending, chunk]);
@@ -76,12 +93,31 @@ export class Browser {
         pending = pending.subarray(end + 1);
       }
     });
+    this.answerSeconds = ANSWER_SECONDS;
+    this.gone = null;
+    // A browser that cannot be started or ends fails every step waiting on it.
+    const end = (why) => {
+      if (this.gone) return;
+      this.gone = why;
+      for (const {reject, method} of this.waiting.values()) reject(this.failure(`${method}: ${why}`));
+      this.waiting.clear();
+    };
+    // (Once it has ended and all it printed has been read.)
+    child.on('error', (error) => end(`cannot run the browser: ${error.message}`));
+    child.stdio[3].on('error', () => {});  // writes after its end: told by 'close'
+    child.on('close', (code, signal) => end(`the browser ended (${signal ? `signal ${signal}` : `status ${code}`})`));
     this.exited = new Promise((resolve) => child.on('exit', resolve));
+  }
+
+  failure(text) {
+    return new Error(`${text}\nthe browser printed:\n${this.output || '(nothing)'}`);
   }
 
   receive(message) {
     if (message.id !== undefined) {
-      const {resolve, reject, method} = this.waiting.get(message.id);
+      const waiting = this.waiting.get(message.id);
+      if (!waiting) return;  // answered after its time limit
+      const {resolve, reject, method} = waiting;
       this.waiting.delete(message.id);
       if (message.error) reject(new Error(`${method}: ${message.error.message}`));
       else resolve(message.result);
@@ -97,11 +133,22 @@ export class Browser {
   }
 
   send(method, params = {}, sessionId = this.session) {
+    if (this.gone) return Promise.reject(this.failure(`${method}: ${this.gone}`));
     const id = this.next++;
     const message = {id, method, params};
     if (sessionId) message.sessionId = sessionId;
     this.child.stdio[3].write(JSON.stringify(message) + '\0');
-    return new Promise((resolve, reject) => this.waiting.set(id, {resolve, reject, method}));
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => {
+        this.waiting.delete(id);
+        reject(this.failure(`${method}: no answer within ${this.answerSeconds} s`));
+      }, this.answerSeconds * 1000);
+      const settle = (then) => (value) => {
+        clearTimeout(timer);
+        then(value);
+      };
+      this.waiting.set(id, {resolve: settle(resolve), reject: settle(reject), method});
+    });
   }
 
   // The value of a JavaScript expression in the page (promises awaited).
@@ -133,10 +180,15 @@ export class Browser {
     await loaded;
   }
 
-  event(method) {
-    return new Promise((resolve) => {
+  event(method, seconds = this.answerSeconds) {
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => {
+        this.listeners.splice(this.listeners.indexOf(listener), 1);
+        reject(this.failure(`no ${method} within ${seconds} s`));
+      }, seconds * 1000);
       const listener = (message) => {
         if (message.method !== method) return;
+        clearTimeout(timer);
         this.listeners.splice(this.listeners.indexOf(listener), 1);
         resolve(message.params);
       };
