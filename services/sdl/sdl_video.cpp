@@ -91,10 +91,26 @@ Uint32 native_texture_format(SDL_Renderer* renderer) {
   return SDL_PIXELFORMAT_ARGB8888;
 }
 
+// SDL falls back to a driver that draws nowhere (offscreen, dummy) when no
+// window system is there; unless the player asked for such a driver
+// (SDL_VIDEODRIVER), a window no one can see is refused.
+void refuse_invisible_window() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view name = driver != nullptr ? driver : "";
+  if (name != "offscreen" && name != "dummy") return;
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen != nullptr && *chosen != '\0') return;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  throw ServiceError("Device unavailable",
+                     "no display for the window: no X11 (DISPLAY) or Wayland (WAYLAND_DISPLAY) display "
+                     "could be opened (SDL_VIDEODRIVER=offscreen runs it without a window)");
+}
+
 }  // namespace
 
 SdlVideo::SdlVideo(const WindowSettings& settings) : settings_(settings) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("no display for the window");
+  refuse_invisible_window();
   SDL_Rect usable{0, 0, 1280, 800};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = {0, 0, 1280, 800};
   Size size = initial_window_size(settings, usable.w, usable.h);

@@ -2,6 +2,7 @@
 // draws and presents at the display's pace, maps key events onto PC codes,
 // keeps F12 and Alt+Enter for itself, releases keys on focus loss and ends
 // the program when the window closes.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -233,6 +234,29 @@ TEST_F(SdlBackendTest, TonesReachTheSoundDeviceAtAModerateVolume) {
   // settings.volume_percent is 40 by default: well below full scale.
   EXPECT_GT(peak, 0.05f);
   EXPECT_LT(peak, 0.5f);
+}
+
+// With no window system, SDL falls back to drivers that draw nowhere: the
+// window is refused then, unless the player chose such a driver.
+TEST(SdlBackendDisplay, AWindowNoOneCanSeeIsRefusedUnlessItsDriverWasChosen) {
+  ScopedEnvironment no_x11("DISPLAY", nullptr);
+  ScopedEnvironment no_wayland("WAYLAND_DISPLAY", nullptr);
+  ScopedEnvironment sound("SDL_AUDIODRIVER", "dummy");
+  {
+    ScopedEnvironment unchosen("SDL_VIDEODRIVER", nullptr);
+    try {
+      const std::unique_ptr<Backend> backend = make_sdl_backend(WindowSettings{});
+      const std::string driver = SDL_GetCurrentVideoDriver();
+      if (driver != "offscreen" && driver != "dummy") GTEST_SKIP() << "a display was found on " << driver;
+      ADD_FAILURE() << "a window no one can see was opened on SDL's " << driver << " driver";
+    } catch (const ServiceError& error) {
+      EXPECT_NE(std::string(error.what()).find("no display for the window"), std::string::npos) << error.what();
+    }
+  }
+  for (const char* driver : {"offscreen", "dummy"}) {
+    ScopedEnvironment chosen("SDL_VIDEODRIVER", driver);
+    EXPECT_NO_THROW(make_sdl_backend(WindowSettings{})) << driver;
+  }
 }
 
 TEST(SdlBackendFocus, WithPauseOnFocusLossTheProgramsTimeStandsStillWhileAway) {
