@@ -182,6 +182,7 @@ class SdlBackend final : public Backend {
       statistics.sound_reopens = timing.reopens;
       statistics.sound_longest_reopen = timing.longest_reopen;
     }
+    statistics.video_driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
     statistics.fullscreen = video_->fullscreen();
     Size size = video_->window_size();
     statistics.window_width = size.width;

@@ -2,7 +2,6 @@
 // draws and presents at the display's pace, maps key events onto PC codes,
 // keeps F12 and Alt+Enter for itself, releases keys on focus loss and ends
 // the program when the window closes.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -246,7 +245,7 @@ TEST(SdlBackendDisplay, AWindowNoOneCanSeeIsRefusedUnlessItsDriverWasChosen) {
     ScopedEnvironment unchosen("SDL_VIDEODRIVER", nullptr);
     try {
       const std::unique_ptr<Backend> backend = make_sdl_backend(WindowSettings{});
-      const std::string driver = SDL_GetCurrentVideoDriver();
+      const std::string driver = sdl_statistics(*backend).video_driver;
       if (driver != "offscreen" && driver != "dummy") GTEST_SKIP() << "a display was found on " << driver;
       ADD_FAILURE() << "a window no one can see was opened on SDL's " << driver << " driver";
     } catch (const ServiceError& error) {

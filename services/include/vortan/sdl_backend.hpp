@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct SdlStatistics {
   double sound_latency = 0;
   std::uint64_t sound_reopens = 0;
   double sound_longest_reopen = 0;
+  std::string video_driver;  // SDL's video driver the window is on
   bool fullscreen = false;
   int window_width = 0;
   int window_height = 0;
