@@ -28,10 +28,10 @@ trap '"${as_root[@]}" apt-get remove --purge -y -qq vortan >/dev/null' EXIT
 /usr/games/vortan --version
 appstreamcli validate --no-net /usr/share/metainfo/io.github.vortan.Vortan.metainfo.xml
 desktop-file-validate /usr/share/applications/vortan.desktop
-tests/launcher/install_check.sh --installed /usr games
+tests/launcher/install_check.sh --installed /usr games lib/games/vortan
 "${as_root[@]}" apt-get remove --purge -y -qq vortan >/dev/null
 trap - EXIT
-if [ -e /usr/games/vortan ] || [ -e /usr/share/vortan ]; then
+if [ -e /usr/games/vortan ] || [ -e /usr/lib/games/vortan ] || [ -e /usr/share/vortan ]; then
   echo "test-package: the package left files behind" >&2
   exit 1
 fi

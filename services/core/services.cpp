@@ -38,11 +38,14 @@ std::filesystem::path default_data_directory() {
     return data;
   }
   std::error_code error;
-  // An installation moved as a whole keeps share/vortan beside its bin/.
+  // An installation moved as a whole keeps its pictures and levels where
+  // they are from its programs' folders (share/vortan beside bin/).
   const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) {
-    const std::filesystem::path beside = executable.parent_path().parent_path() / "share" / "vortan";
-    if (std::filesystem::is_directory(beside / "GFX", error)) return beside;
+    for (const char* relative : {VORTAN_DATA_FROM_BINDIR, VORTAN_DATA_FROM_PROGRAMS_DIR}) {
+      const std::filesystem::path beside = (executable.parent_path() / relative).lexically_normal();
+      if (std::filesystem::is_directory(beside / "GFX", error)) return beside;
+    }
   }
   if (std::filesystem::is_directory(VORTAN_INSTALL_DATADIR, error)) return VORTAN_INSTALL_DATADIR;
   return VORTAN_SOURCE_DATADIR;
