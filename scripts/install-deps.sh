@@ -4,12 +4,16 @@
 # also clang and its sanitizer and libFuzzer libraries (for scripts/fuzz.sh and
 # scripts/test-sanitize.sh); with --package,
 # the Debian packaging tools (for scripts/package.sh); with --web, the
-# WebAssembly toolchain and the browser its tests run in (scripts/build-web.sh).
+# WebAssembly toolchain and the browser its tests run in (scripts/build-web.sh);
+# with --style, only clang-format and git (scripts/check-style.sh).
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libpng-dev libgtest-dev
           libgmock-dev libbenchmark-dev xvfb xdotool strace appstream desktop-file-utils python3)
 if [ "${1:-}" = "--fuzz" ] || [ "${1:-}" = "--sanitize" ]; then
   packages+=(clang libclang-rt-14-dev)
+fi
+if [ "${1:-}" = "--style" ]; then
+  packages=(clang-format git)
 fi
 if [ "${1:-}" = "--package" ]; then
   packages+=(debhelper dpkg-dev fakeroot lintian)

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The habits docs/architecture.md states, checked: every C++ file formatted
+# with the repository's .clang-format, and every commit subject, from the
+# commit that set the rule on, under 72 characters. Needs a git checkout.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh --style
+command -v git >/dev/null && git rev-parse --is-inside-work-tree >/dev/null 2>&1 || {
+  echo "check-style: needs git and a git checkout (it reads the tracked files and the commits)" >&2
+  exit 1
+}
+status=0
+if ! git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run --Werror 2>"${TMPDIR:-/tmp}/vortan-format.$$"; then
+  grep -E '^[^ ].*: (error|warning):' "${TMPDIR:-/tmp}/vortan-format.$$" | sed 's/: error: .*//' | sort -u |
+    sed 's/^/check-style: not formatted with clang-format: /' >&2
+  status=1
+fi
+rm -f "${TMPDIR:-/tmp}/vortan-format.$$"
+# The rule was set by the commit that wrote it into docs/architecture.md.
+rule=$(git log --reverse --format=%H -S'subject under 72 characters' -- docs/architecture.md | head -1)
+[ -n "$rule" ] || { echo "check-style: the commit that set the rule on subjects is not in the history" >&2; exit 1; }
+long=$(git log --format='%h %s' "$rule^..HEAD" | awk '{ subject = substr($0, index($0, " ") + 1); if (length(subject) >= 72) print }')
+if [ -n "$long" ]; then
+  echo "check-style: commit subjects of 72 characters or more:" >&2
+  echo "$long" >&2
+  status=1
+fi
+[ $status = 0 ] && echo "check-style: every C++ file formatted, every commit subject under 72 characters"
+exit $status
