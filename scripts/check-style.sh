@@ -11,7 +11,7 @@ command -v git >/dev/null && git rev-parse --is-inside-work-tree >/dev/null 2>&1
 }
 status=0
 if ! git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run --Werror 2>"${TMPDIR:-/tmp}/vortan-format.$$"; then
-  grep -E '^[^ ].*: (error|warning):' "${TMPDIR:-/tmp}/vortan-format.$$" | sed 's/: error: .*//' | sort -u |
+  grep -E '^[^ ].*: (error|warning):' "${TMPDIR:-/tmp}/vortan-format.$$" | sed 's/:[0-9]*:[0-9]*: error: .*//' | sort -u |
     sed 's/^/check-style: not formatted with clang-format: /' >&2
   status=1
 fi
