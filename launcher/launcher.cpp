@@ -19,17 +19,22 @@ namespace {
 
 void say(const std::string& text) { std::fprintf(stderr, "vortan: %s\n", printable_text(text).c_str()); }
 
-Settings load_settings(const Environment& environment, const LauncherOptions& options) {
+Settings load_settings(const Environment& environment, const LauncherOptions& options,
+                       std::vector<std::string>& problems) {
   const std::filesystem::path path = settings_path(environment);
   write_default_settings_file(path);
   ParsedSettings parsed = read_settings_file(path);
   for (const std::string& problem : parsed.problems) say(problem);
+  problems.insert(problems.end(), parsed.problems.begin(), parsed.problems.end());
   return with_options(parsed.settings, options);
 }
 
 int run(const LauncherOptions& options) {
   const Environment environment = process_environment();
-  const Settings settings = load_settings(environment, options);
+  // Start-up problems go to standard error and, but in a recorded or
+  // replayed run (whose keys must meet the same screens), into the window.
+  std::vector<std::string> problems;
+  const Settings settings = load_settings(environment, options, problems);
   SessionOptions session;
   session.skip_intro = options.skip_intro;
   session.demo = settings.demo;
@@ -51,7 +56,11 @@ int run(const LauncherOptions& options) {
     for (const std::string& name : player_files::make_first_run_files(directory)) {
       say("made " + player_files::player_file_path(directory, name).string());
     }
-    for (const std::string& report : check_player_files(directory)) say(report);
+    for (const std::string& report : check_player_files(directory)) {
+      say(report);
+      problems.push_back(report);
+    }
+    if (options.record_path.empty()) session.startup_problems = problems;
   }
   if (!options.record_path.empty()) {
     auto recorder = std::make_unique<RecordingBackend>(std::move(backend), options.record_path);

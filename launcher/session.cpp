@@ -3,6 +3,7 @@
 #include "game/core/program_entry.hpp"
 #include "howto/howto.hpp"
 #include "launcher/demo.hpp"
+#include "launcher/startup_notice.hpp"
 #include "logo/logo.hpp"
 #include "player_files/formats.hpp"
 #include "title/title.hpp"
@@ -38,6 +39,12 @@ int run_session(Backend& backend, const FilePlaces& places, const SessionOptions
   if (!options.skip_intro) {
     if (run_one(backend, places, "", logo::run_logo, last_machine)) return 0;
     if (run_one(backend, places, std::string(title::TITLE_START_TOKEN), title::run_title, last_machine)) return 0;
+  }
+  if (!options.startup_problems.empty()) {
+    const auto notice = [&](Services& s) {
+      return run_program(s, [&](Services& n) { show_startup_notice(n, options.startup_problems); });
+    };
+    if (run_one(backend, places, "", notice, last_machine)) return 0;
   }
   MenuMemory memory;
   DemoTurns demos(backend.start_time_of_day());

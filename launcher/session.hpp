@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "launcher/menu_screen.hpp"
 #include "player_files/player_files.hpp"
@@ -19,6 +20,8 @@ struct SessionOptions {
   bool skip_intro = false;
   // The menu plays a demo when nobody touches it for DEMO_AFTER_SECONDS.
   bool demo = false;
+  // Shown in the window before the first menu (see startup_notice.hpp).
+  std::vector<std::string> startup_problems;
 };
 
 // Files the launcher writes for the game in the working directory.

@@ -3,9 +3,11 @@
 // command line; the exit statuses of the command line itself.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <utility>
 
 #include "game/core/program_entry.hpp"
+#include "launcher/startup_notice.hpp"
 #include "launcher_rig.hpp"
 #include "tests/support/logs.hpp"
 #include "tests/support/program_run.hpp"
@@ -173,15 +175,38 @@ TEST(LauncherProgram, ASingleProgramIsRecordedAndReplayedThroughTheEnvironment) 
   EXPECT_NE(find_print(recorded_prints, "Pauseloop 90*100"), -1);
 }
 
+// Reported on standard error and, for a player started from the desktop, in
+// the window before the menu, until a key; a start without problems goes
+// straight to the menu.
 TEST(LauncherProgram, SettingsProblemsAreReportedButNeverStopThePlayer) {
   LauncherRun run;
   write_file(run.settings(), "scale = 2\nwobble = 3\nvolume = loud\n");
-  const Outcome outcome = run.run({"--skip-intro"}, "at 0.5 type {ESC}{ENTER}\n");
+  const Outcome outcome = run.run({"--skip-intro"}, "at 0.5 type {SPACE}\n+1 type {ESC}{ENTER}\n");
   EXPECT_EQ(outcome.status, 0);
   EXPECT_NE(outcome.errors.find("vortan.cfg:2: unknown setting \"wobble\"; ignored"), std::string::npos)
       << outcome.errors;
   EXPECT_NE(outcome.errors.find("vortan.cfg:3: "), std::string::npos) << outcome.errors;
   EXPECT_EQ(read_file(run.settings()), "scale = 2\nwobble = 3\nvolume = loud\n");
+  const std::vector<std::string> shown = run.printed();
+  const int heading = find_print(shown, "Vortan found problems as it started:");
+  ASSERT_NE(heading, -1);
+  const int key = find_print(shown, "Press a key for the menu", heading);
+  ASSERT_NE(key, -1);
+  // The lines between are the two problems standard error names, wrapped.
+  std::vector<std::string> problems;
+  std::istringstream errors(outcome.errors);
+  for (std::string line; std::getline(errors, line);) {
+    if (line.find("vortan.cfg:") != std::string::npos) problems.push_back(line.substr(line.find(' ') + 1));
+  }
+  ASSERT_EQ(problems.size(), 2u) << outcome.errors;
+  EXPECT_EQ(std::vector<std::string>(shown.begin() + heading + 1, shown.begin() + key), notice_lines(problems));
+  EXPECT_NE(find_print(shown, "Arrows choose  Enter starts  Esc back", key), -1) << "the menu after the key";
+
+  LauncherRun clean;
+  write_file(clean.settings(), "scale = 2\n");
+  EXPECT_EQ(clean.run({"--skip-intro"}, "at 0.5 type {ESC}{ENTER}\n").status, 0);
+  EXPECT_EQ(find_print(clean.printed(), "Vortan found problems as it started:"), -1);
+  EXPECT_NE(find_print(clean.printed(), "Arrows choose  Enter starts  Esc back"), -1);
 }
 
 TEST(LauncherProgram, CommandLineMistakesAndQuestions) {
