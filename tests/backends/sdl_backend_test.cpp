@@ -227,8 +227,13 @@ TEST_F(SdlBackendTest, AWaitForInputEndsAtAKeyAndClosingTheWindowEndsTheProgram)
 TEST_F(SdlBackendTest, TonesReachTheSoundDeviceAtAModerateVolume) {
   backend->wait_until(0.1);
   EXPECT_EQ(sdl_statistics(*backend).sound_peak, 0.0f);
+  const double played_at = backend->now();
   services->play_tone(440, 4);
-  backend->wait_until(backend->now() + 0.15);
+  // Until the stream has been worked out well into the tone, however slowly
+  // a loaded machine runs the audio thread.
+  for (int wait = 0; wait < 2000 && sdl_statistics(*backend).sound_rendered_until < played_at + 0.1; ++wait) {
+    backend->wait_until(backend->now() + 0.01);
+  }
   const float peak = sdl_statistics(*backend).sound_peak;
   // settings.volume_percent is 40 by default: well below full scale.
   EXPECT_GT(peak, 0.05f);
@@ -275,12 +280,15 @@ TEST(SdlBackendFocus, WithPauseOnFocusLossTheProgramsTimeStandsStillWhileAway) {
   const auto real_start = std::chrono::steady_clock::now();
   const double start = backend->now();
   backend->wait_until(start + 0.05);
+  const double counted = backend->now() - start;
   const double real_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - real_start).count();
   returning.join();
   EXPECT_EQ(services.machine().scan_code, 0x4D + 0x80);  // released when the focus went
   EXPECT_GE(real_seconds, 0.3);
-  EXPECT_GE(backend->now() - start, 0.05);
-  EXPECT_LT(backend->now() - start, 0.25);  // the 0.3 s away did not count
+  EXPECT_GE(counted, 0.05);
+  // The 0.3 s away did not count, however late a loaded machine ran the
+  // wait after it.
+  EXPECT_LT(counted, real_seconds - 0.25);
 }
 
 TEST(SdlBackendFocus, WithMuteOnFocusLossTheGameGoesOnSilentUntilTheFocusComesBack) {

@@ -11,12 +11,15 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -376,6 +379,62 @@ void wait_for_stream_past(const SdlAudio& audio, double time) {
   }
 }
 
+// The program's timeline as the sound device moves it: each callback takes it
+// one buffer on, at the device's own pace however late a loaded machine runs
+// the audio thread, and the test moves it while the device is paused or
+// closed (as the program's waits would). The tests wait on its callbacks,
+// never for a while of the wall clock.
+class DeviceClock {
+ public:
+  double operator()() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (std::this_thread::get_id() == test_thread_) return time_;
+    const double then = time_;
+    time_ += static_cast<double>(SdlAudio::BUFFER_SAMPLES) / RATE;
+    ++callbacks_;
+    moved_.notify_all();
+    return then;
+  }
+  void advance(double seconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    time_ += seconds;
+  }
+  // Until `done` holds, looked at after each callback; false when the
+  // device stopped calling back (twenty seconds without a callback).
+  bool until(const std::function<bool()>& done) {
+    while (!done()) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      const std::uint64_t seen = callbacks_;
+      if (!moved_.wait_for(lock, std::chrono::seconds(20), [&] { return callbacks_ != seen; })) return false;
+    }
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable moved_;
+  const std::thread::id test_thread_ = std::this_thread::get_id();
+  double time_ = 0;
+  std::uint64_t callbacks_ = 0;
+};
+
+// The stream worked out past `time` and a few buffers beyond (the disk
+// driver has then written it).
+bool stream_past(DeviceClock& clock, const SdlAudio& audio, double time) {
+  return clock.until([&] { return audio.timing().rendered_until >= time + 0.05; });
+}
+
+// Waits until a file has grown by `bytes`, however slowly the machine runs.
+bool grows_by(const std::string& file, std::uintmax_t bytes) {
+  std::error_code error;
+  const std::uintmax_t from = std::filesystem::file_size(file, error);
+  for (int look = 0; look < 4000; ++look) {
+    if (std::filesystem::file_size(file, error) >= from + bytes) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
 TEST(SpeakerDevice, TheStreamCarriesTheTimersPitchAShortDelayBehindTheProgram) {
   testing::ScratchDirectory directory;
   const std::string file = (directory.path() / "speaker.raw").string();
@@ -385,12 +444,12 @@ TEST(SpeakerDevice, TheStreamCarriesTheTimersPitchAShortDelayBehindTheProgram) {
     // pace of a real device.
     ScopedVariable driver("SDL_AUDIODRIVER", "disk");
     ScopedVariable output("SDL_DISKAUDIOFILE", file);
-    SdlAudio audio(steady_seconds, 100);
+    DeviceClock clock;
+    SdlAudio audio(std::ref(clock), 100);
     ASSERT_TRUE(audio.open());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const double asked_at = steady_seconds();
+    const double asked_at = clock();
     audio.add({asked_at, asked_at + 0.3, 10000});
-    wait_for_stream_past(audio, asked_at + 0.3);
+    ASSERT_TRUE(stream_past(clock, audio, asked_at + 0.3));
     timing = audio.timing();
   }
   report("disk", timing);
@@ -431,7 +490,9 @@ TEST(SpeakerDevice, ASweepPlayedToneByToneReachesTheDeviceAndItsTimingIsMeasured
   ScopedVariable driver("SDL_AUDIODRIVER", "dummy");
   SdlAudio audio(steady_seconds, 40);
   ASSERT_TRUE(audio.open());
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int look = 0; look < 4000 && audio.timing().callbacks == 0; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   // A sweep as the game plays one: each tone asked for when the one before
   // ends, 0.1 clock ticks each, for a second.
   double start = steady_seconds();
@@ -458,30 +519,31 @@ TEST(SpeakerDevice, SilencePausesTheDeviceAndTheNextToneSoundsWholeWithoutAClick
   {
     ScopedVariable driver("SDL_AUDIODRIVER", "disk");
     ScopedVariable output("SDL_DISKAUDIOFILE", file);
-    SdlAudio audio(steady_seconds, 100);
+    DeviceClock clock;
+    SdlAudio audio(std::ref(clock), 100);
     ASSERT_TRUE(audio.open());
-    double asked_at = steady_seconds();
+    double asked_at = clock();
     audio.add({asked_at, asked_at + 0.05, 1000});
     // Not while a tone is to sound, nor at once after it.
     audio.pause_when_silent();
     EXPECT_FALSE(audio.paused_for_silence());
-    for (int i = 0; i < 2000 && !audio.paused_for_silence(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(clock.until([&] {
       audio.pause_when_silent();
-    }
-    ASSERT_TRUE(audio.paused_for_silence());
+      return audio.paused_for_silence();
+    }));
     // The silence is counted in whole buffers of the stream, which may run
-    // up to a buffer and a little ahead of the real clock.
-    EXPECT_GE(steady_seconds() - (asked_at + 0.05), SdlAudio::PAUSE_AFTER_SILENCE - 0.02);
-    // Paused: nothing is worked out any more.
+    // up to a buffer and a little ahead of the timeline.
+    EXPECT_GE(clock() - (asked_at + 0.05), SdlAudio::PAUSE_AFTER_SILENCE - 0.02);
+    // Paused: nothing is worked out any more, while SDL's audio thread goes on
+    // writing silence (16 buffers of it).
     const std::uint64_t callbacks = audio.timing().callbacks;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(grows_by(file, 16 * SdlAudio::BUFFER_SAMPLES * sizeof(float)));
     EXPECT_EQ(audio.timing().callbacks, callbacks);
 
-    asked_at = steady_seconds();
+    asked_at = clock();
     audio.add({asked_at, asked_at + tone_seconds, 1000});
     EXPECT_FALSE(audio.paused_for_silence());
-    wait_for_stream_past(audio, asked_at + tone_seconds);
+    ASSERT_TRUE(stream_past(clock, audio, asked_at + tone_seconds));
     timing = audio.timing();
     EXPECT_GT(timing.callbacks, callbacks);
   }
@@ -523,26 +585,32 @@ TEST(SpeakerDevice, LongerSilenceClosesTheDeviceAndTheNextToneOpensItAndSoundsWh
   {
     ScopedVariable driver("SDL_AUDIODRIVER", "disk");
     ScopedVariable output("SDL_DISKAUDIOFILE", file);
-    SdlAudio audio(steady_seconds, 100);
+    DeviceClock clock;
+    SdlAudio audio(std::ref(clock), 100);
     ASSERT_TRUE(audio.open());
     EXPECT_TRUE(audio_thread_runs(true));
-    double asked_at = steady_seconds();
+    double asked_at = clock();
     audio.add({asked_at, asked_at + 0.05, 1000});
-    for (int i = 0; i < 4000 && !audio.closed_for_silence(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(clock.until([&] {
+      audio.pause_when_silent();
+      return audio.paused_for_silence();
+    }));
+    // Paused, the device moves the timeline no more: the program's waits do.
+    for (int i = 0; i < 400 && !audio.closed_for_silence(); ++i) {
+      clock.advance(0.01);
       audio.pause_when_silent();
     }
     ASSERT_TRUE(audio.closed_for_silence());
-    EXPECT_GE(steady_seconds() - (asked_at + 0.05), SdlAudio::PAUSE_AFTER_SILENCE + SdlAudio::CLOSE_AFTER_PAUSE - 0.02);
+    EXPECT_GE(clock() - (asked_at + 0.05), SdlAudio::PAUSE_AFTER_SILENCE + SdlAudio::CLOSE_AFTER_PAUSE - 0.02);
     EXPECT_TRUE(audio.open()) << "a device closed for silence is still there for the next tone";
     // Closed: SDL's audio thread has ended, so silence wakes nothing.
     EXPECT_FALSE(audio_thread_runs(false));
 
-    asked_at = steady_seconds();
+    asked_at = clock();
     audio.add({asked_at, asked_at + tone_seconds, 1000});
     EXPECT_FALSE(audio.closed_for_silence());
     EXPECT_TRUE(audio_thread_runs(true));
-    wait_for_stream_past(audio, asked_at + tone_seconds);
+    ASSERT_TRUE(stream_past(clock, audio, asked_at + tone_seconds));
     timing = audio.timing();
   }
   report("disk, opened again", timing);

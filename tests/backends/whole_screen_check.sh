@@ -11,7 +11,7 @@ game=""
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $game $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
+for _ in $(seq 600); do [ -s "$scratch/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$scratch/display")"
 # start_game [ARGUMENTS]: the game in the background, $window its window.
 start_game() {
@@ -19,7 +19,7 @@ start_game() {
     XDG_DATA_HOME="$scratch/data" "$vortan" --skip-intro --scale 2 --no-sound "$@" >"$scratch/log" 2>&1 &
   game=$!
   window=""
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     window=$(xdotool search --onlyvisible --name '^Vortan$' 2>/dev/null | head -1 || true)
     [ -n "$window" ] && break
     sleep 0.05
@@ -28,7 +28,7 @@ start_game() {
 }
 geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
 expect() {
-  for _ in $(seq 60); do [ "$(geometry)" = "$1" ] && return 0; sleep 0.05; done
+  for _ in $(seq 600); do [ "$(geometry)" = "$1" ] && return 0; sleep 0.05; done
   echo "the window is $(geometry) $2, not $1"
   exit 1
 }
@@ -43,7 +43,7 @@ echo "the window filled the display and came back"
 kill "$game" 2>/dev/null || true
 wait "$game" 2>/dev/null || true
 # The X server lets go of the first game's window before the second starts.
-for _ in $(seq 100); do
+for _ in $(seq 1500); do
   [ -z "$(xdotool search --name '^Vortan$' 2>/dev/null || true)" ] && break
   sleep 0.02
 done

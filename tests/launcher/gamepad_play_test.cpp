@@ -102,7 +102,7 @@ class GamepadRouteBackend final : public DelegatingBackend {
   // has opened it.
   bool plug_in() {
     gamepad_ = std::make_unique<sdl::VirtualGamepad>();
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (sdl::sdl_statistics(inner()).gamepads == 0) {
       if (std::chrono::steady_clock::now() > give_up) return false;
       inner().wait_until(inner().now() + 0.002);
@@ -156,7 +156,7 @@ class GamepadRouteBackend final : public DelegatingBackend {
     }
     // The window backend reads SDL's events in its waits: wait on its own
     // clock until the move has reached the machine.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (machine_->scan_code != move.scan_code) {
       if (std::chrono::steady_clock::now() > give_up) {
         ++moves_missed;
