@@ -19,7 +19,11 @@ rm -f "${TMPDIR:-/tmp}/vortan-format.$$"
 # The rule was set by the commit that wrote it into docs/architecture.md.
 rule=$(git log --reverse --format=%H -S'subject under 72 characters' -- docs/architecture.md | head -1)
 [ -n "$rule" ] || { echo "check-style: the commit that set the rule on subjects is not in the history" >&2; exit 1; }
-long=$(git log --format='%h %s' "$rule^..HEAD" | awk '{ subject = substr($0, index($0, " ") + 1); if (length(subject) >= 72) print }')
+# Commits that broke it before it was checked; history is not rewritten.
+known="bbad0cd7ef2f2739b7f0b363e773166701340a69
+8e837a5d41384caa509bf7f6702783acb11cabdd"
+long=$(git log --format='%H %s' "$rule^..HEAD" | grep -v -F "$known" |
+       awk '{ subject = substr($0, index($0, " ") + 1); if (length(subject) >= 72) print substr($1, 1, 7), subject }')
 if [ -n "$long" ]; then
   echo "check-style: commit subjects of 72 characters or more:" >&2
   echo "$long" >&2
