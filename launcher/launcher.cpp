@@ -22,7 +22,8 @@ void say(const std::string& text) { std::fprintf(stderr, "vortan: %s\n", printab
 Settings load_settings(const Environment& environment, const LauncherOptions& options,
                        std::vector<std::string>& problems) {
   const std::filesystem::path path = settings_path(environment);
-  write_default_settings_file(path);
+  std::string unwritten;
+  if (!write_default_settings_file(path, &unwritten) && !unwritten.empty()) say(unwritten);
   ParsedSettings parsed = read_settings_file(path);
   for (const std::string& problem : parsed.problems) say(problem);
   problems.insert(problems.end(), parsed.problems.begin(), parsed.problems.end());
@@ -42,6 +43,7 @@ int run(const LauncherOptions& options) {
   std::filesystem::path directory;
   std::unique_ptr<Backend> backend = make_backend(window_settings(settings));
   ReplayBackend* replay = nullptr;
+  RecordingBackend* recorder_backend = nullptr;
   if (!options.replay_path.empty()) {
     Recording recording = read_recording(options.replay_path);
     directory = make_replay_directory();
@@ -64,6 +66,7 @@ int run(const LauncherOptions& options) {
   }
   if (!options.record_path.empty()) {
     auto recorder = std::make_unique<RecordingBackend>(std::move(backend), options.record_path);
+    recorder_backend = recorder.get();
     recorder->record_note(SKIP_INTRO_NOTE, session.skip_intro ? "1" : "0");
     record_player_files(*recorder, directory);
     backend = std::move(recorder);
@@ -73,6 +76,8 @@ int run(const LauncherOptions& options) {
   places.working_directory = directory;
   places.data_directory = default_data_directory();
   int status = run_session(*backend, places, session);
+  // A recording that could not be written whole is a failure of the run.
+  if (recorder_backend != nullptr) recorder_backend->finish();
   if (replay != nullptr) {
     const ReplayStatus& result = replay->status();
     if (result.complete()) {

@@ -1,9 +1,9 @@
 #include "launcher/settings.hpp"
 
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "vortan/file_store.hpp"
 #include "vortan/read_file.hpp"
 #include "vortan/services.hpp"
 #include "vortan/text_lines.hpp"
@@ -84,7 +84,21 @@ std::string apply(Settings& settings, const std::string& key, std::string_view v
 
 ParsedSettings parse_settings(std::string_view text, std::string_view source_name) {
   ParsedSettings parsed;
-  for (const TextLine& text_line : text_lines(text)) {
+  // As a player's text editor may have saved it: a UTF-8 byte-order mark
+  // first, lines ended by CR LF, LF or a CR alone.
+  constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+  if (text.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) text.remove_prefix(BYTE_ORDER_MARK.size());
+  std::string lines;
+  lines.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      lines += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      lines += text[i];
+    }
+  }
+  for (const TextLine& text_line : text_lines(lines)) {
     std::string_view line = text_line.text;
     const int number = text_line.number;
     if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
@@ -165,14 +179,21 @@ std::string settings_file_text(const Settings& s) {
   return text.str();
 }
 
-bool write_default_settings_file(const std::filesystem::path& path) {
+bool write_default_settings_file(const std::filesystem::path& path, std::string* problem) {
   std::error_code error;
   if (std::filesystem::exists(path, error) || error) return false;
-  std::filesystem::create_directories(path.parent_path(), error);
-  if (error) return false;
-  std::ofstream file(path, std::ios::binary);
-  file << settings_file_text(Settings{});
-  return static_cast<bool>(file);
+  try {
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (error) throw ServiceError(error.message(), path.parent_path().string());
+    // In one step: a kill or a full disk never leaves an empty settings file.
+    write_file_safely(path.parent_path(), path.filename().string(), settings_file_text(Settings{}));
+    return true;
+  } catch (const ServiceError& failure) {
+    if (problem != nullptr) {
+      *problem = path.string() + " cannot be written (" + failure.text() + "); the default settings are used";
+    }
+    return false;
+  }
 }
 
 Settings with_options(Settings settings, const LauncherOptions& options) {

@@ -54,9 +54,10 @@ ParsedSettings read_settings_file(const std::filesystem::path& path);
 std::string settings_file_text(const Settings& settings);
 
 // Writes the file with the default settings when it does not exist yet, so a
-// player finds what can be set. Returns false (and leaves it) when it exists
-// or cannot be written.
-bool write_default_settings_file(const std::filesystem::path& path);
+// player finds what can be set, in one step. Returns false (and leaves it)
+// when it exists or cannot be written; then `problem`, when given, says why
+// it could not be written.
+bool write_default_settings_file(const std::filesystem::path& path, std::string* problem = nullptr);
 
 // The settings after the command line's overrides.
 Settings with_options(Settings settings, const LauncherOptions& options);

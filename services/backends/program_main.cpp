@@ -23,8 +23,22 @@ int program_main(int argc, char** argv, const std::string& title, const ProgramB
   FilePlaces places;
   places.working_directory = ".";
   places.data_directory = default_data_directory();
-  Services services(*backend, join_arguments(argc, argv), places);
-  return run_program(services, body, name);
+  int status = 0;
+  {
+    Services services(*backend, join_arguments(argc, argv), places);
+    status = run_program(services, body, name);
+  }
+  // A recording (VORTAN_RECORD) that could not be written whole is a failure
+  // of the run.
+  if (auto* recording = dynamic_cast<RecordingBackend*>(backend.get())) {
+    try {
+      recording->finish();
+    } catch (const ServiceError& error) {
+      report_failure(name, error);
+      status = 1;
+    }
+  }
+  return status;
 }
 
 }  // namespace vortan

@@ -1,6 +1,7 @@
 // The text form of a recording: writing one call a line and reading the file
 // back.
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -70,7 +71,10 @@ class LineReader {
     char* end = nullptr;
     errno = 0;
     const double value = std::strtod(word.c_str(), &end);
-    if (*end != '\0' || errno == ERANGE) fail("\"" + word + "\" is not a number");
+    // Times, deadlines and codes are finite: strtod also reads "nan" and
+    // "inf", which no recorder writes and no comparison or conversion of a
+    // call can take.
+    if (*end != '\0' || errno == ERANGE || !std::isfinite(value)) fail("\"" + word + "\" is not a number");
     return value;
   }
 
@@ -109,7 +113,7 @@ void read_delivery(LineReader& reader, RecordedCall& call) {
       if (!call.queue_replaced && call.keys.empty()) reader.fail("an empty list of keys");
     } else if (word[0] == 's') {
       const double code = reader.number(word.substr(1));
-      if (code < 0 || code > 255 || code != static_cast<int>(code)) reader.fail("a scan code is 0 to 255");
+      if (!(code >= 0 && code <= 255 && code == std::floor(code))) reader.fail("a scan code is 0 to 255");
       call.scan_code = static_cast<int>(code);
     } else if (word == "quit") {
       call.quit = true;

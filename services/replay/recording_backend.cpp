@@ -1,7 +1,11 @@
 // The recorder: passes every call on and writes what the run read.
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "vortan/machine.hpp"
 #include "vortan/replay.hpp"
@@ -27,9 +31,37 @@ RecordingBackend::RecordingBackend(std::unique_ptr<Backend> inner, const std::fi
 }
 
 RecordingBackend::~RecordingBackend() {
-  if (file_ != nullptr && std::fclose(file_) != 0) {
-    std::fprintf(stderr, "vortan: the recording %s is not complete: %s\n", path_.c_str(), std::strerror(errno));
+  if (file_ == nullptr) return;
+  try {
+    finish();
+  } catch (const ServiceError& error) {
+    std::fprintf(stderr, "vortan: %s: %s\n", error.text().c_str(), error.detail().c_str());
   }
+}
+
+void RecordingBackend::finish() {
+  if (file_ == nullptr) return;
+  if (std::fflush(file_) != 0) note_failure();
+  if (::fsync(::fileno(file_)) != 0 && errno != EINVAL) note_failure();
+  if (std::fclose(file_) != 0) note_failure();
+  file_ = nullptr;
+  if (error_ == 0) return;
+  // A recording with lines missing or cut would be refused by the replay:
+  // none is left (only a plain file is removed, never a device).
+  struct stat status {};
+  const bool plain = ::stat(path_.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  if (plain) std::remove(path_.c_str());
+  throw ServiceError(std::strerror(error_),
+                     "the recording " + path_.string() + " could not be written" + (plain ? "; it is removed" : ""));
+}
+
+void RecordingBackend::note_failure() {
+  if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+}
+
+void RecordingBackend::write_line(const std::string& line) {
+  if (file_ == nullptr || error_ != 0) return;
+  if (std::fputs(line.c_str(), file_) == EOF || std::fputc('\n', file_) == EOF) note_failure();
 }
 
 void RecordingBackend::header_line(const std::string& line) {
@@ -37,18 +69,17 @@ void RecordingBackend::header_line(const std::string& line) {
     throw ServiceError(std::string(ERROR_ILLEGAL_CALL),
                        "recording " + path_.string() + ": notes and files go before the first call");
   }
-  std::fputs(line.c_str(), file_);
-  std::fputc('\n', file_);
+  write_line(line);
 }
 
 void RecordingBackend::call_line(const RecordedCall& call) {
   calls_started_ = true;
-  const std::string line = recorded_call_line(call);
-  std::fputs(line.c_str(), file_);
-  std::fputc('\n', file_);
+  write_line(recorded_call_line(call));
 }
 
-void RecordingBackend::flush() { std::fflush(file_); }
+void RecordingBackend::flush() {
+  if (file_ != nullptr && error_ == 0 && std::fflush(file_) != 0) note_failure();
+}
 
 void RecordingBackend::record_note(std::string_view key, std::string_view value) {
   header_line("note " + std::string(key) + " " + std::string(value));

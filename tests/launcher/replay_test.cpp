@@ -66,6 +66,10 @@ TEST(RecordingText, MalformedLinesAreRefusedWithTheirNumber) {
       {"wait x @1\n", "line 2: \"x\" is not a number"},
       {"poll @1 +zz\n", "line 2: \"zz\" is not hexadecimal"},
       {"poll @1 s300\n", "line 2: a scan code"},
+      {"poll @1 s2.5\n", "line 2: a scan code"},
+      // strtod reads these; no conversion of a call may meet them.
+      {"poll @0 snan\n", "line 2: \"nan\" is not a number"},
+      {"poll @inf\n", "line 2: \"inf\" is not a number"},
       {"poll @1 +\n", "line 2: an empty list of keys"},
       {"poll @1 jump\n", "line 2: \"jump\" is not a field"},
       {"now\n", "line 2: a number is missing"},

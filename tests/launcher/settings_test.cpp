@@ -1,6 +1,8 @@
 // The settings file: good lines, bad lines reported with their numbers and
 // skipped, the defaults written once, the command line on top.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
@@ -73,6 +75,45 @@ TEST(Settings, BadLinesAreReportedWithTheirNumberAndIgnored) {
 
 TEST(Settings, TheLastOfARepeatedKeyCounts) {
   EXPECT_EQ(parse_settings("volume = 10\nvolume = 20\n", "x").settings.volume_percent, 20);
+}
+
+// As a text editor may save it: a byte-order mark before the first key, and
+// lines ended by a carriage return alone or by CR LF.
+TEST(Settings, AByteOrderMarkAndEveryLineEndReadAsWritten) {
+  for (const char* end : {"\r", "\r\n", "\n"}) {
+    const ParsedSettings parsed =
+        parse_settings(std::string("\xEF\xBB\xBFscale = 4") + end + "volume = 20" + end + "sound = no" + end, "x");
+    EXPECT_TRUE(parsed.problems.empty()) << (parsed.problems.empty() ? "" : parsed.problems[0]);
+    EXPECT_EQ(parsed.settings.scale, 4);
+    EXPECT_EQ(parsed.settings.volume_percent, 20);
+    EXPECT_FALSE(parsed.settings.sound);
+  }
+}
+
+// A pipe or a device in its place is never waited for: the defaults, and why.
+TEST(Settings, AFileThatIsNotPlainIsRefusedWithoutWaiting) {
+  TemporaryFolder scratch;
+  const auto path = scratch.path() / "vortan.cfg";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  const ParsedSettings parsed = read_settings_file(path);
+  ASSERT_EQ(parsed.problems.size(), 1u);
+  EXPECT_NE(parsed.problems[0].find("vortan.cfg: cannot be read (Path/File access error)"), std::string::npos)
+      << parsed.problems[0];
+  EXPECT_EQ(parsed.settings, Settings{});
+}
+
+// A folder it cannot write in: the player is told, and no file is left.
+TEST(Settings, TheDefaultFileThatCannotBeWrittenSaysWhy) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+  TemporaryFolder scratch;
+  const auto folder = scratch.path() / "config";
+  std::filesystem::create_directories(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::string problem;
+  EXPECT_FALSE(write_default_settings_file(folder / "vortan.cfg", &problem));
+  EXPECT_NE(problem.find("vortan.cfg cannot be written (Permission denied)"), std::string::npos) << problem;
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 TEST(Settings, TheDefaultFileIsWrittenOnceAndReadsBackAsTheDefaults) {

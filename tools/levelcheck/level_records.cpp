@@ -67,7 +67,7 @@ LevelRecords read_level_records(Services& services, const std::string& name) {
       else if (record.kind == KIND_FIELD) record.object = ++fields;
       else if (record.kind == KIND_CARD) record.object = ++cards;
       else if (is_terminal_kind(record.kind)) record.object = ++terminals;
-      else if (record.kind == KIND_QUAD) record.object = static_cast<int>(record.values[0]);
+      else if (record.kind == KIND_QUAD) record.object = round_to_int(record.values[0]);
       result.records.push_back(std::move(record));
       if (!more) {
         result.ended_by_mark = true;

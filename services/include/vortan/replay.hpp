@@ -92,6 +92,12 @@ class RecordingBackend final : public Backend {
   void record_file(std::string_view name, const std::optional<std::string>& bytes);
   // Writes what is buffered to the disk.
   void flush();
+  // Ends the recording: forces it to the disk and closes it. When any of its
+  // writes failed (a full disk, an I/O error), the incomplete recording is
+  // removed and ServiceError says why: the run that made it must not end as
+  // if it had been recorded. The destructor finishes a recording not
+  // finished yet and reports a failure on standard error.
+  void finish();
 
   void attach(Machine& machine) override;
   void detach() override;
@@ -108,6 +114,8 @@ class RecordingBackend final : public Backend {
   void log_print(char screen, int row, int column, int colour, std::string_view text) override;
 
  private:
+  void write_line(const std::string& line);
+  void note_failure();
   void header_line(const std::string& line);
   void call_line(const RecordedCall& call);
   // The waits and poll: runs `call` on the inner backend and records what it
@@ -118,6 +126,7 @@ class RecordingBackend final : public Backend {
   std::unique_ptr<Backend> inner_;
   std::filesystem::path path_;
   std::FILE* file_ = nullptr;
+  int error_ = 0;  // of the first write that failed
   Machine* machine_ = nullptr;
   bool calls_started_ = false;
   std::optional<double> last_time_of_day_;
