@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/assets/level_reader.hpp"
+#include "game/assets/start_reach.hpp"
 #include "vortan/text.hpp"
 
 namespace vortan::game {
@@ -43,6 +44,7 @@ struct LevelLoad {
   LevelReader& reader;
   float card_count = 0;  // cards are numbered by the order of their records
   bool start_seen = false;
+  std::string start_where;  // the file and record of the start
 
   Services& s() { return g.services; }
   GameState& st() { return g.state; }
@@ -111,12 +113,13 @@ struct LevelLoad {
 
   void quad() {
     const float index = reader.number();
-    if (!(index >= 1 && index <= MAX_QUADS && index == static_cast<float>(static_cast<int>(index)))) {
+    // The number is a table index, rounded as every index is (2.5 is quad 2).
+    if (!rounds_into(index, 1, MAX_QUADS)) {
       reader.refuse("Quad cannon number " + digits(index) + " is not one of 1 to " + std::to_string(MAX_QUADS));
     }
     // The index goes straight into the count: the last quad record decides it.
     st().quad_count = index;
-    const auto q = static_cast<std::size_t>(index);
+    const auto q = static_cast<std::size_t>(round_to_int(index));
     const float n = reader.number();
     if (n > MAX_WAYPOINTS) {
       reader.refuse("Quad cannon " + digits(index) + " has more than " + std::to_string(MAX_WAYPOINTS) + " waypoints");
@@ -190,12 +193,8 @@ struct LevelLoad {
     if (!(x >= START_X_MIN && x <= START_X_MAX && y >= START_Y_MIN && y <= START_Y_MAX)) {
       reader.refuse("The player start (" + digits(x) + ", " + digits(y) + ") is outside x 0 to 312, y 11 to 191");
     }
-    // The edge tests compare whole pixels for equality: a player half a pixel
-    // off them walks past the edge and off the screen.
-    if (x != std::floor(x) || y != std::floor(y)) {
-      reader.refuse("The player start (" + digits(x) + ", " + digits(y) + ") is not a whole pixel");
-    }
     start_seen = true;
+    start_where = reader.where();
     GameState& state = st();
     state.start_x = x;
     state.start_y = y;
@@ -236,7 +235,7 @@ void load_level(Game& g, double level_number) {
   st.quad_count = 0;
 
   LevelReader reader(s, level_file_name(level_number));
-  LevelLoad load{g, reader};
+  LevelLoad load{g, reader, 0, false, {}};
   bool more = true;
   while (more && !reader.at_end()) {
     reader.begin_record();
@@ -252,9 +251,22 @@ void load_level(Game& g, double level_number) {
     }
   }
   reader.close();
-  // Without a start the player would stay where the last level left it, or
-  // at (0, 0) inside the status band, where the edge tests never stop it.
-  if (!load.start_seen) throw LevelRefused(std::string(NO_PLAYER_START_MESSAGE), reader.file_name());
+  // Without a start the player stays where the last level left him. Only a
+  // player with no place yet (the first level of a run, a saved game resumed,
+  // the second build's level) would be at (0, 0) inside the status band,
+  // where the edge tests never stop him.
+  const bool placed = st.player_x >= START_X_MIN && st.player_x <= START_X_MAX && st.player_y >= START_Y_MIN &&
+                      st.player_y <= START_Y_MAX;
+  if (!load.start_seen && !placed) throw LevelRefused(std::string(NO_PLAYER_START_MESSAGE), reader.file_name());
+  // Half a pixel off the whole-pixel grid the player passes the edge tests:
+  // refused only where the level lets him walk off the screen (guard boxes,
+  // which a terminal may take away, are not drawn yet and do not stop him).
+  if ((st.player_x != std::floor(st.player_x) || st.player_y != std::floor(st.player_y)) &&
+      start_walks_off_the_screen(s, st.player_x, st.player_y)) {
+    throw LevelRefused("The player start (" + digits(st.player_x) + ", " + digits(st.player_y) +
+                           ") is not a whole pixel, and from it the player walks off the screen",
+                       load.start_seen ? load.start_where : reader.file_name());
+  }
   mark_stationary_hazards(g);
 }
 

@@ -43,19 +43,6 @@ ProbeResult probe_edge(Game& g, int direction) {
 
 }  // namespace
 
-// The screen edges stop the player only at the exact positions it reaches
-// from inside the playfield: up and the sides test equality, down tests the
-// bottom edge.
-bool step_refused(float x, float y, int direction) {
-  switch (direction) {
-    case DIR_UP: return y - 1 == 10;
-    case DIR_DOWN: return y + 9 >= 200;
-    case DIR_LEFT: return x - 1 == -1;
-    case DIR_RIGHT: return x + 9 == 321;
-    default: return true;
-  }
-}
-
 StepProbe probe_step(const Services& services, float x, float y, int direction) {
   return probe_step_with([&](float px, float py) { return services.read_pixel(px, py); }, x, y, direction);
 }

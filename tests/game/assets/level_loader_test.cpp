@@ -1,11 +1,13 @@
 // The level loader: every record kind, the reading rules and the drawing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <tuple>
 #include <vector>
 
 #include "game/assets/level_loader.hpp"
 #include "game/assets/level_reader.hpp"
+#include "game/player/movement.hpp"
 #include "tests/game/game_rig.hpp"
 
 namespace vortan::game::testing {
@@ -202,6 +204,45 @@ TEST_F(GameCoreLevelLoader, LevelWithoutAStartIsRefusedNamingTheFile) {
   EXPECT_EQ(error.detail(), "levels\\level9");
 }
 
+// A later level without a start keeps the player where he stood.
+TEST_F(GameCoreLevelLoader, LevelWithoutAStartKeepsAPlayerWhoHasAPlace) {
+  rig.install_level("no_start.lvl", LEVEL);
+  GameState& st = rig.state();
+  st.player_x = 150;
+  st.player_y = 60;
+  st.player_dir = DIR_LEFT;
+  EXPECT_NO_THROW(load_level(rig.game(), LEVEL));
+  EXPECT_EQ(st.player_x, 150);
+  EXPECT_EQ(st.player_y, 60);
+  EXPECT_EQ(st.player_dir, DIR_LEFT);
+}
+
+// Half a pixel off the grid in a walled room the player plays, and his
+// steps stop at its walls.
+TEST_F(GameCoreLevelLoader, StartOffTheGridInAClosedRoomPlays) {
+  load("start_fraction_in_room.lvl");
+  GameState& st = rig.state();
+  for (const int direction : {DIR_RIGHT, DIR_DOWN, DIR_LEFT, DIR_UP}) {
+    for (int step = 0; step < 40; ++step) EXPECT_NO_THROW(move_player(rig.game(), direction));
+  }
+  EXPECT_GT(st.player_x, 90);
+  EXPECT_LT(st.player_x, 112);
+  EXPECT_GT(st.player_y, 90);
+  EXPECT_LT(st.player_y, 112);
+  EXPECT_NE(st.player_x, std::floor(st.player_x)) << "still off the grid";
+}
+
+// A quad cannon's number is a table index, rounded: 2.5 is quad 2, and the
+// count is the number as read.
+TEST_F(GameCoreLevelLoader, QuadNumberRoundsToItsTableEntry) {
+  load("quad_number_2_5.lvl");
+  const GameState& st = rig.state();
+  EXPECT_EQ(st.quad_count, 2.5f);
+  EXPECT_EQ(st.quad_cannons[2].x, 100);
+  EXPECT_EQ(st.quad_cannons[2].y, 60);
+  EXPECT_EQ(st.quad_cannons[2].wp_count, 1);
+}
+
 TEST_F(GameCoreLevelLoader, WallToZeroFiveIsDrawn) {
   load("wall_to_0_5.lvl");
   for (int y = 0; y <= 5; ++y) EXPECT_EQ(rig.pixel(0, y), COLOUR_WALL) << y;
@@ -365,7 +406,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"too_many_terminals.lvl", "more than 10 terminals", 12},
                       Refusal{"quad_number_0.lvl", "Quad cannon number 0 is not one of 1 to 4", 2},
                       Refusal{"quad_number_5.lvl", "Quad cannon number 5 is not one of 1 to 4", 3},
-                      Refusal{"quad_number_fraction.lvl", "is not one of 1 to 4", 2},
+                      // 4.6 rounds to 5.
+                      Refusal{"quad_number_fraction.lvl", "Quad cannon number 4.6 is not one of 1 to 4", 2},
                       Refusal{"too_many_waypoints.lvl", "more than 15 waypoints", 2},
                       Refusal{"too_many_field_links.lvl", "switches more than 5 force fields", 2},
                       Refusal{"too_many_cannon_links.lvl", "switches more than 8 laser cannons", 2},
@@ -378,6 +420,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"start_above_playfield.lvl", "start (100, 10) is outside", 2},
                       // Half a pixel off an edge test: the player walks past the edge.
                       Refusal{"start_fraction_right.lvl", "start (311.5, 100) is not a whole pixel", 2},
+                      // A room with a way out to the edge.
+                      Refusal{"start_fraction_room_open.lvl", "start (100.5, 100) is not a whole pixel", 6},
                       Refusal{"start_fraction_left.lvl", "start (.5, 100) is not a whole pixel", 2},
                       Refusal{"start_fraction_up.lvl", "start (100, 11.5) is not a whole pixel", 2},
                       Refusal{"number_too_big.lvl", "40000 does not fit a 16-bit field", 2}),
