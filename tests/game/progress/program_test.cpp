@@ -80,6 +80,21 @@ TEST(Program, FromTheStartFileThroughTheLevelExitIntoTheNextLevel) {
   EXPECT_EQ(game.read("speed.dat"), " 70 \r\n");
 }
 
+// A level after the first one needs no start: the player stays where the
+// last level left him.
+TEST(Program, ALaterLevelWithoutAStartKeepsThePlayerWhereHeStood) {
+  GameRun game;
+  game.put("LW.CHK", "1\r\n");
+  game.put("levels/level2", "0,0,20,30,300,30\r\n0,0,0,0,0,0\r\n");
+  const std::string code = game.learn_code();
+  ASSERT_EQ(code.size(), 4u);
+  const int status = game.run("at 1 type x\nat 2 press RIGHT\nat 2.3 release RIGHT\nat 3 type " + code +
+                              "{ENTER}\nat 8 type x\nat 9 press DOWN\nat 9.2 release DOWN\nat 9.5 type q\n");
+  EXPECT_EQ(status, 0) << test_support::run_errors(game.file(""));
+  EXPECT_TRUE(game.printed("Level 2")) << "the next level's intro";
+  EXPECT_EQ(game.read("speed.dat"), " 70 \r\n") << "ended by Q";
+}
+
 TEST(Program, ASavedGameResumesWithItsLevelAndHealth) {
   GameRun game;
   game.put("LW.CHK", "3\r\n");
