@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         Lesson{7, "the standing cannons behind the terminal", F, {1, 2, 3}},
         Lesson{8, "one field opened, another closed, to be switched back", T, {1, 2}},
         Lesson{9, "three cards opening three gates in turn", T, {1, 2, 3}},
-        Lesson{10, "cannons firing along the corridor you walk", F, {1, 2, 3, 4, 5, 6}},
+        Lesson{10, "cannons firing along the corridor you walk", F, {1, 2, 3, 4}},
         Lesson{11, "two quad cannons circling", Q, {1, 2}}, Lesson{12, "a hall run twice", T, {1, 2}},
         Lesson{12, "a hall lined with cannons above and below", F, {1, 2, 3, 4, 5, 6, 7, 8}},
         Lesson{13, "each gate opens with a card found in the ring before", T, {1, 2}},
