@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The first edition of level 25, as players met it.
         BrokenLevel{
             "level25_first_edition", 129,
-            "after card 1, terminal 1, card 2, card 3, terminal 3 (stopping quad cannon 1 at (33, 167), quad cannon 2 "
-            "at (161, 23)) and a death, the exit can no longer be reached"},
+            "after card 1, terminal 1, card 3, terminal 3 (stopping quad cannon 1 at (33, 167), quad cannon 2 at (161, "
+            "23)) and a death, the exit can no longer be reached"},
         // Shots and the lines of the level.
         BrokenLevel{"quad_shot_starts_on_wall", 10, "its leftward shot starts on the wall of record 5 at (160, 52)"},
         BrokenLevel{"quad_shot_crosses_field", 10, "its rightward shot flies through force field 1 at (160, 102)"},
@@ -127,7 +127,20 @@ INSTANTIATE_TEST_SUITE_P(
         // A patrolling cannon the terminal stops: stopped at the end of its
         // track, its box (a pixel wider than its erase box) covers the wall.
         BrokenLevel{"stopped_cannon_box_over_wall", 10,
-                    "stopped by a terminal, its guard box covers wall at (160, 12), stopped at (149, 12)"}));
+                    "stopped by a terminal, its guard box covers wall at (160, 12), stopped at (149, 12)"},
+        // Damage. The card lies beyond a corridor whose floor is a row of
+        // cannons firing up, every place of it also in the line of the two
+        // quads at its ends: each way through is shot dead.
+        BrokenLevel{"corridor_under_fire", 29, "the player can never take this card alive"},
+        // Deaths. The terminal opens the exit and shuts its own room behind
+        // the cannon it stops, and nothing in the room can kill the player:
+        // he can never start again outside.
+        BrokenLevel{"sealed_room", 13, "the player can never reach the exit alive"},
+        // The room holds the exit and a field: a death there (walking into
+        // the field) starts him again outside, shut out for good.
+        BrokenLevel{"sealed_with_the_exit_and_a_field", 14,
+                    "after card 1, terminal 1 (stopping cannon 1 at (37, 61)) and a death, the exit can no longer be "
+                    "reached (the player is back at the start)"}));
 
 // The near twins of the broken levels, each one step on the sound side.
 class SoundLevelTest : public ::testing::TestWithParam<const char*> {};
@@ -143,7 +156,15 @@ INSTANTIATE_TEST_SUITE_P(Twins, SoundLevelTest,
                              // The quad four pixels higher: its shot ends above the terminal.
                              "quad_shot_above_exit_terminal",
                              // The same cannon with no terminal to stop it: it never gets a box.
-                             "unswitched_cannon_by_a_wall"));
+                             "unswitched_cannon_by_a_wall",
+                             // Four cannons of the floor give way to shelters out of every line of fire,
+                             // where health comes back.
+                             "corridor_with_shelters",
+                             // A field in the shut room: walking into it kills, and the start is outside.
+                             "sealed_room_with_a_field",
+                             // The room shut holds the exit, and nothing in it can kill him: no death takes
+                             // him out of it.
+                             "sealed_with_the_exit"));
 
 TEST(LevelcheckTest, AMissingFileIsAProblem) {
   const LevelReport report = check_level_file(FIXTURES / "no_such_level", DATA);

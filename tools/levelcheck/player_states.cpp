@@ -1,21 +1,32 @@
 // The states a player can make on a level: the cards taken, the fields, the
 // cannons and quads as the terminals left them (moving, or stopped at one of
-// the stops of stop_places.hpp), and the region of the screen the player
-// stands in, with a death at any moment putting the player back at the
-// start. Two states alike in all of these are one: the screen they show
-// blocks the same steps, so the player can do the same from both, now and
-// after anything it does next. Each state's screen is made by playing its
-// moves on a copy of the loaded level with the game's own operations (the
-// card pick-up's erase, switch_links) and walked with the game's own mover.
+// the stops of stop_places.hpp), and where the player stands with how much
+// health he is sure to have. Each card taken and each terminal used is a
+// move; a death puts the player back at the start with full health, and is
+// a move only where something can kill him: where he can walk alive into a
+// force field, or stand where a shot can hit. Two states alike in all of
+// these are one: the screen they show blocks the same steps and the same
+// shots fly, so the player can do the same from both, now and after
+// anything he does next. Each state's screen is made by playing its moves
+// on a copy of the loaded level with the game's own operations (the card
+// pick-up's erase, switch_links) and walked with the game's own mover, under
+// the hazards' shots as threats.hpp bounds them.
 #include <algorithm>
 #include <deque>
 #include <map>
 #include <string>
 
+#include <cmath>
+#include <memory>
+
+#include "game/assets/hazard_boxes.hpp"
+#include "game/hazards/damage.hpp"
 #include "game/player/terminals.hpp"
+#include "levelcheck/hazard_travel.hpp"
 #include "levelcheck/level_rules.hpp"
 #include "levelcheck/player_walk.hpp"
 #include "levelcheck/stop_places.hpp"
+#include "levelcheck/threats.hpp"
 
 namespace vortan::levels {
 
@@ -24,6 +35,10 @@ namespace {
 // The most states looked at; a level that can make more is too large to
 // prove.
 constexpr std::size_t MAX_STATES = 20000;
+// A terminal shows a message for two seconds, which holds health back: at
+// most two points, and one more for the second under way.
+constexpr float MESSAGE_COST = 3;
+constexpr float HEALTH_STEP = 10;
 
 struct Stop {
   bool cannon = true;
@@ -46,12 +61,22 @@ int from_of(int moving) { return moving == MOVING_ROUND ? -1 : -2 - moving; }
 
 struct State {
   std::vector<Move> moves;
-  std::vector<int> hazards;  // by hazard of the search: a stop or a moving_from
-  int entry = 0;             // where the player stands after the last move
+  std::vector<int> hazards;          // by hazard of the search: a stop or a moving_from
+  int entry = 0;                     // where the player stands after the last move
+  float health = game::FULL_HEALTH;  // the least he is sure to have there
   int parent = -1;
-  bool exit = false;    // the exit is reached from this state
-  bool at_home = true;  // the player stands in the start's region
+  bool exit = false;        // the exit is reached from this state
+  bool at_home = true;      // the player reaches the start's place
+  bool can_die = false;     // something in reach can kill him
+  bool sure_death = false;  // he can die whenever he wants (walking into a field)
   std::vector<TerminalTouch> touches;
+  std::vector<int> cards, card_places;
+  std::vector<float> card_health;
+};
+
+struct Child {
+  int state = 0;
+  bool by_death = false;
 };
 
 std::string describe(const Move& m) {
@@ -100,7 +125,7 @@ class StateSearch {
   void run();
 
   std::vector<State> states;
-  std::vector<std::vector<int>> children;
+  std::vector<std::vector<Child>> children;
   bool card_reached[game::MAX_CARDS + 1] = {};
   bool terminal_reached[game::MAX_TERMINALS + 1] = {};
   bool terminal_with_card[game::MAX_TERMINALS + 1] = {};
@@ -115,6 +140,20 @@ class StateSearch {
   std::vector<int> screen_of(const game::GameState& st, const std::vector<int>& hazards) const;
   // The region of the screen that holds the place, walked once per screen.
   const Walk& region_of(const std::vector<int>& screen, const game::Game& g, int place);
+  // Where the player gets alive from the place with the health, under the
+  // shots of the hazards as they are.
+  const Walk& walk_of(const std::vector<int>& screen, const std::vector<int>& hazards, const game::Game& g, int place,
+                      float health, bool& alive_walk, std::pair<int, int>& entry_key);
+  // The entry an alive walk starts from and the health it counts on: on
+  // calm ground, the ground and full health.
+  std::pair<int, int> calm_entry(const std::vector<int>& screen, const game::Game& g, const DangerMap& fire, int place,
+                                 float health);
+  // Where a shot may hit him, with the hazards as they are.
+  const DangerMap& danger_of(const std::vector<int>& hazards);
+  // The shots he is sure to take, with the cards as they lie.
+  const DangerMap& sure_fire_of(const game::Game& g);
+  // True when something in the walk's reach may kill him.
+  bool may_die(const Walk& walk, const std::vector<int>& hazards);
   // Adds the state, unless one like it is known; its number either way.
   int add(State s, const game::Game& g);
   void expand(int index);
@@ -129,6 +168,14 @@ class StateSearch {
   const LoadedLevel& level_;
   Services& scratch_;
   std::vector<HazardStops> hazards_;
+  Threats threats_{level_.game, level_.records, level_.pictures};
+  std::vector<const Shooter*> lasting_;  // the shooters of the hazards no terminal switches
+  std::map<std::vector<int>, std::unique_ptr<DangerMap>> dangers_;
+  std::vector<std::pair<bool, int>> standing_;            // the hazards that stand for good
+  std::vector<std::uint8_t> fire_pixels_;                 // see sure_fire()
+  std::map<int, std::unique_ptr<DangerMap>> sure_fires_;  // by the cards taken
+  std::map<std::tuple<std::vector<int>, int, int>, std::unique_ptr<Walk>> alive_walks_;
+  std::map<std::vector<int>, std::vector<int>> calm_grounds_;  // by screen: the calm ground of each place
   int start_ = 0;
   std::map<std::vector<int>, int> known_;
   struct Region {
@@ -227,35 +274,130 @@ std::vector<StateSearch::Use> StateSearch::uses_of(const game::GameState& st, co
   return uses;
 }
 
-int StateSearch::add(State s, const game::Game& g) {
-  // Taking a card changes nothing the player walks on and only adds what
-  // it can do: the cards of the player's region are taken at once, and the
-  // state with them stands for the states without (the exit is out of reach
-  // from both or from neither).
-  game::Game after = g;
-  std::vector<int> screen = screen_of(after.state, s.hazards);
-  const Walk* region = &region_of(screen, after, s.entry);
-  while (!region->cards.empty()) {
-    for (int k : region->cards) {
-      card_reached[k] = true;
-      s.moves.push_back({Move::Kind::CARD, k, {}});
+const DangerMap& StateSearch::danger_of(const std::vector<int>& hazards) {
+  std::unique_ptr<DangerMap>& known = dangers_[hazards];
+  if (known) return *known;
+  std::vector<const Shooter*> shooters = lasting_;
+  for (std::size_t h = 0; h < hazards_.size(); ++h) {
+    const HazardStops& hazard = hazards_[h];
+    const int v = hazards[h];
+    std::vector<std::pair<int, int>> places;
+    if (v >= 0) {
+      // Stopped: anywhere its stop stands for, inside its guard box.
+      for (std::size_t i = 0; i < hazard.stop_of.size(); ++i) {
+        if (hazard.stop_of[i] == v) places.push_back(hazard.run.places[i]);
+      }
+    } else {
+      const int from = from_of(v) < 0 ? hazard.run.cycle_start : from_of(v);
+      places.assign(hazard.run.places.begin() +
+                        std::min<std::ptrdiff_t>(from, static_cast<std::ptrdiff_t>(hazard.run.places.size())),
+                    hazard.run.places.end());
     }
-    after.state = replay(s.moves).state;
-    screen = screen_of(after.state, s.hazards);
-    region = &region_of(screen, after, s.entry);
+    for (const Shooter& s : threats_.of(hazard.cannon, hazard.index, places, v >= 0)) shooters.push_back(&s);
   }
+  known = std::make_unique<DangerMap>(shooters);
+  return *known;
+}
+
+const DangerMap& StateSearch::sure_fire_of(const game::Game& g) {
+  std::unique_ptr<DangerMap>& known = sure_fires_[cards_mask(g.state)];
+  if (!known) known = std::make_unique<DangerMap>(sure_fire(g, standing_, fire_pixels_));
+  return *known;
+}
+
+const Walk& StateSearch::walk_of(const std::vector<int>& screen, const std::vector<int>& hazards, const game::Game& g,
+                                 int place, float health, bool& alive_walk, std::pair<int, int>& entry_key) {
+  alive_walk = false;
+  const Walk* walk = &region_of(screen, g, place);
+  const DangerMap& fire = sure_fire_of(g);
+  bool met = false;
+  for (int p = 0; p < WALK_PLACES && fire.any && !met; ++p) {
+    met = walk->reached[static_cast<std::size_t>(p)] && fire.cost[static_cast<std::size_t>(p)] > 0;
+  }
+  if (met) {
+    // Sure shots somewhere in the region: the walk counts health.
+    alive_walk = true;
+    std::vector<int> key_screen = screen;
+    key_screen.insert(key_screen.end(), hazards.begin(), hazards.end());
+    const auto [from, most] = calm_entry(key_screen, g, fire, place, health);
+    std::unique_ptr<Walk>& known = alive_walks_[std::make_tuple(std::move(key_screen), from, most)];
+    if (!known) known = std::make_unique<Walk>(walk_alive(g, from, static_cast<float>(most), fire));
+    walk = known.get();
+    entry_key = {from, most};
+  }
+  return *walk;
+}
+
+std::pair<int, int> StateSearch::calm_entry(const std::vector<int>& screen, const game::Game& g, const DangerMap& fire,
+                                            int place, float health) {
+  // Where no sure shot reaches, he can wait for full health, and walk to
+  // any place of the calm ground around without a hit: those places are
+  // one entry, named by the lowest.
+  if (fire.cost[static_cast<std::size_t>(place)] > 0) {
+    // Health counted up to a whole ten: what is refused needs every walk
+    // to die, and states that differ by a few points are one.
+    const float tens = std::ceil(std::max(health, 0.0f) / HEALTH_STEP) * HEALTH_STEP;
+    return {place, static_cast<int>(std::min(tens, game::FULL_HEALTH))};
+  }
+  std::vector<int>& calm = calm_grounds_[screen];
+  if (calm.empty()) calm.assign(WALK_PLACES, -1);
+  if (calm[static_cast<std::size_t>(place)] < 0) {
+    const ScreenReader read{g.services.machine()};
+    std::vector<int> ground{place};
+    calm[static_cast<std::size_t>(place)] = place;
+    int lowest = place;
+    for (std::size_t next = 0; next < ground.size(); ++next) {
+      for (int dir = 1; dir <= 4; ++dir) {
+        const int n = step_from(read, ground[next], dir).to;
+        if (n < 0) continue;
+        if (calm[static_cast<std::size_t>(n)] >= 0 || fire.cost[static_cast<std::size_t>(n)] > 0) continue;
+        calm[static_cast<std::size_t>(n)] = place;
+        lowest = std::min(lowest, n);
+        ground.push_back(n);
+      }
+    }
+    for (int p : ground) calm[static_cast<std::size_t>(p)] = lowest;
+  }
+  return {calm[static_cast<std::size_t>(place)], static_cast<int>(game::FULL_HEALTH)};
+}
+
+bool StateSearch::may_die(const Walk& walk, const std::vector<int>& hazards) {
+  if (walk.field || walk.lethal) return true;
+  const DangerMap& danger = danger_of(hazards);
+  for (int p = 0; p < WALK_PLACES && danger.any; ++p) {
+    if (walk.reached[static_cast<std::size_t>(p)] && danger.zones[static_cast<std::size_t>(p)] != 0) return true;
+  }
+  return false;
+}
+
+int StateSearch::add(State s, const game::Game& g) {
+  std::vector<int> screen = screen_of(g.state, s.hazards);
+  bool alive_walk = false;
+  std::pair<int, int> entry_key;
+  const Walk& region = walk_of(screen, s.hazards, g, s.entry, s.health, alive_walk, entry_key);
   std::vector<int> key = screen;
   key.insert(key.end(), s.hazards.begin(), s.hazards.end());
-  key.push_back(region->first);
-  key.push_back(stands_clear(after.services.machine(), s.entry) ? -1 : s.entry);
+  if (alive_walk) {
+    // Where he stands and his health decide what he reaches.
+    key.insert(key.end(), {-2, entry_key.first, entry_key.second});
+  } else {
+    key.push_back(region.first);
+    key.push_back(stands_clear(g.services.machine(), s.entry) ? -1 : s.entry);
+  }
   if (const auto found = known_.find(key); found != known_.end()) return found->second;
   if (states.size() >= MAX_STATES) {
     too_many = true;
     return -1;
   }
-  s.exit = region->exit;
-  s.at_home = region->reached[static_cast<std::size_t>(start_)];
-  s.touches = region->touches;
+  s.exit = region.exit;
+  s.at_home = region.reached[static_cast<std::size_t>(start_)];
+  s.touches = region.touches;
+  s.cards = region.cards;
+  s.card_places = region.card_places;
+  s.card_health = region.card_health;
+  s.sure_death = region.field || region.lethal;
+  s.can_die = may_die(region, s.hazards);
+  for (int k : region.cards) card_reached[k] = true;
   exit_reached = exit_reached || s.exit;
   const int index = static_cast<int>(states.size());
   known_.emplace(std::move(key), index);
@@ -270,21 +412,34 @@ void StateSearch::expand(int index) {
   struct Next {
     Move move;
     std::vector<int> hazards;
-    std::vector<int> places;  // where the player may stand after the move
+    std::vector<std::pair<int, float>> places;  // where the player may stand after the move, and his health
   };
   std::vector<Next> next;
-  // A death at any moment: back at the start, everything else as it was.
-  if (!here.at_home) next.push_back({{Move::Kind::DEATH, 0, {}}, here.hazards, {start_}});
+  // A death, where something can kill him: back at the start with full
+  // health, everything else as it was.
+  if (here.can_die && !here.at_home) {
+    next.push_back({{Move::Kind::DEATH, 0, {}}, here.hazards, {{start_, game::FULL_HEALTH}}});
+  }
+  // Each card in reach, taken where the walk takes it.
+  for (std::size_t i = 0; i < here.cards.size(); ++i) {
+    next.push_back({{Move::Kind::CARD, here.cards[i], {}}, here.hazards, {{here.card_places[i], here.card_health[i]}}});
+  }
   // Each terminal, and every place it is met from.
-  std::map<int, std::vector<int>> met;
-  for (const TerminalTouch& touch : here.touches) met[touch.terminal].push_back(touch.place);
+  std::map<int, std::vector<std::pair<int, float>>> met;
+  for (const TerminalTouch& touch : here.touches) met[touch.terminal].push_back({touch.place, touch.health});
   for (auto& [t, places] : met) {
     terminal_reached[t] = true;
     const int card = g.state.terminals[static_cast<std::size_t>(t)].card;
     if (card < 1 || card > game::MAX_CARDS || g.state.card_held[static_cast<std::size_t>(card)] == 0) continue;
     terminal_with_card[t] = true;
-    std::sort(places.begin(), places.end());
-    places.erase(std::unique(places.begin(), places.end()), places.end());
+    // The best health at each place it is met from, less the message's.
+    std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first < b.first : a.second > b.second;
+    });
+    places.erase(
+        std::unique(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+        places.end());
+    for (auto& p : places) p.second -= MESSAGE_COST;
     for (Use& use : uses_of(g.state, here.hazards, t)) {
       // Filled in place: a braced temporary sets off a false
       // -Wmaybe-uninitialized of GCC 12 at -O3.
@@ -302,19 +457,27 @@ void StateSearch::expand(int index) {
     // The switch may cut the places the terminal is met from apart: one
     // state for each region they fall in.
     std::vector<int> firsts;
-    for (int place : n.places) {
-      const Walk& region = region_of(screen, after, place);
-      if (std::find(firsts.begin(), firsts.end(), region.first) != firsts.end()) continue;
-      firsts.push_back(region.first);
+    for (const auto& [place, health] : n.places) {
+      bool alive_walk = false;
+      std::pair<int, int> entry_key;
+      const Walk& region = walk_of(screen, n.hazards, after, place, health, alive_walk, entry_key);
+      if (!alive_walk) {
+        if (std::find(firsts.begin(), firsts.end(), region.first) != firsts.end()) continue;
+        firsts.push_back(region.first);
+      }
       State child;
       child.moves = moves;
       child.hazards = n.hazards;
       child.entry = place;
+      child.health = health;
       child.parent = index;
       const int c = add(std::move(child), after);
       if (c < 0) return;
-      std::vector<int>& mine = children[static_cast<std::size_t>(index)];
-      if (c != index && std::find(mine.begin(), mine.end(), c) == mine.end()) mine.push_back(c);
+      std::vector<Child>& mine = children[static_cast<std::size_t>(index)];
+      const bool by_death = moves.back().kind == Move::Kind::DEATH;
+      if (c != index &&
+          std::find_if(mine.begin(), mine.end(), [c](const Child& x) { return x.state == c; }) == mine.end())
+        mine.push_back({c, by_death});
     }
   }
 }
@@ -330,6 +493,55 @@ void StateSearch::run() {
     first.hazards.push_back(moving              ? moving_from(h.run.cycle_start > 0 ? 0 : -1)
                             : h.stop_of.empty() ? 0
                                                 : h.stop_of[0]);
+  }
+  // The hazards no terminal switches fire from wherever they go. Where
+  // hazards travel or a terminal draws and clears a box, no shot is sure to
+  // pass; the player's own picture at the start is not in the way.
+  fire_pixels_.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 0);
+  const auto mark = [this](const game::PixelBox& box, std::uint8_t kind) {
+    for (int y = std::max(box.y1, 0); y <= std::min(box.y2, SCREEN_HEIGHT - 1); ++y) {
+      for (int x = std::max(box.x1, 0); x <= std::min(box.x2, SCREEN_WIDTH - 1); ++x)
+        fire_pixels_[static_cast<std::size_t>(y * SCREEN_WIDTH + x)] = kind;
+    }
+  };
+  for (const ObjectPicture& p : level_.pictures) {
+    if (p.name == "the player") {
+      for (const Pixel& px : p.pixels) fire_pixels_[static_cast<std::size_t>(px.y * SCREEN_WIDTH + px.x)] = 2;
+    }
+  }
+  for (const ObjectPicture& p : level_.pictures) {
+    if (p.role != Role::IMAGE || p.hazard == 0) continue;
+    const bool cannon = p.hazard > 0;
+    const int index = cannon ? p.hazard : -p.hazard;
+    if (!p.moving_hazard) {
+      standing_.emplace_back(cannon, index);
+      continue;
+    }
+    // Its image lies inside its erase box; its guard box may be drawn too.
+    for (const auto& [x, y] : follow_hazard(level_.game, cannon, index, scratch_).places) {
+      if (cannon) {
+        const game::Cannon& c = st.cannons[static_cast<std::size_t>(index)];
+        mark(game::cannon_erase_box(c, x, y), 1);
+        mark(game::cannon_guard_box(c, x, y), 1);
+      } else {
+        mark(game::quad_erase_box(x, y), 1);
+      }
+    }
+  }
+  for (const ObjectPicture& p : level_.pictures) {
+    if (p.role != Role::IMAGE || p.hazard == 0 || p.switched) continue;
+    const bool cannon = p.hazard > 0;
+    const int index = cannon ? p.hazard : -p.hazard;
+    std::vector<std::pair<int, int>> places;
+    if (p.moving_hazard) {
+      places = follow_hazard(level_.game, cannon, index, scratch_).places;
+    } else if (cannon) {
+      places = {{st.cannons[static_cast<std::size_t>(index)].x, st.cannons[static_cast<std::size_t>(index)].y}};
+    } else {
+      places = {
+          {st.quad_cannons[static_cast<std::size_t>(index)].x, st.quad_cannons[static_cast<std::size_t>(index)].y}};
+    }
+    for (const Shooter& s : threats_.of(cannon, index, places, !p.moving_hazard)) lasting_.push_back(&s);
   }
   const game::Game g = replay({});
   add(std::move(first), g);
@@ -362,13 +574,13 @@ void check_player_states(const LoadedLevel& level, Services& scratch, Problems& 
   for (int k = 1; k <= cards && k <= game::MAX_CARDS; ++k) {
     if (!search.card_reached[k]) {
       problems.add_for([](float kind) { return kind == KIND_CARD; }, k,
-                       "the player can never take this card, whatever it switches");
+                       "the player can never take this card alive, whatever it switches");
     }
   }
   for (int t = 1; t <= st.terminal_count && t <= game::MAX_TERMINALS; ++t) {
     const int card = st.terminals[static_cast<std::size_t>(t)].card;
     if (!search.terminal_reached[t]) {
-      problems.add_for(is_terminal_kind, t, "the player can never reach this terminal, whatever it switches");
+      problems.add_for(is_terminal_kind, t, "the player can never reach this terminal alive, whatever it switches");
     } else if (!search.terminal_with_card[t] && card >= 1 && card <= cards) {
       problems.add_for(is_terminal_kind, t,
                        "the player never reaches this terminal holding card " + std::to_string(card));
@@ -376,7 +588,7 @@ void check_player_states(const LoadedLevel& level, Services& scratch, Problems& 
   }
   if (!has_exit) return;
   if (!search.exit_reached) {
-    problems.add(exit_record, "the player can never reach the exit, whatever it switches");
+    problems.add(exit_record, "the player can never reach the exit alive, whatever it switches");
     return;
   }
   // The states from which the exit can still be reached, working back from
@@ -386,8 +598,12 @@ void check_player_states(const LoadedLevel& level, Services& scratch, Problems& 
     changed = false;
     for (std::size_t i = search.states.size(); i-- > 0;) {
       if (good[i]) continue;
-      bool reaches = search.states[i].exit;
-      for (int c : search.children[i]) reaches = reaches || good[static_cast<std::size_t>(c)];
+      // A death leads on only where he can have one whenever he wants.
+      const State& s = search.states[i];
+      bool reaches = s.exit;
+      for (const Child& c : search.children[i]) {
+        reaches = reaches || (good[static_cast<std::size_t>(c.state)] && (!c.by_death || s.sure_death));
+      }
       if (reaches) {
         good[i] = 1;
         changed = true;
@@ -408,11 +624,21 @@ void check_player_states(const LoadedLevel& level, Services& scratch, Problems& 
         }
       }
     }
-    problems.add(record,
-                 "after " + describe(s.moves) + ", the exit can no longer be reached" +
-                     (s.at_home ? std::string(" (the player is back at the start)")
-                                : " from where the player stands, " + place_text(place_x(s.entry), place_y(s.entry)) +
-                                      ", not even after a death"));
+    std::string tail;
+    if (s.at_home) {
+      tail = " (the player is back at the start)";
+    } else {
+      tail = " from where the player stands, ";
+      tail += place_text(place_x(s.entry), place_y(s.entry));
+      tail += s.sure_death ? ", not even after a death"
+              : s.can_die  ? ", and no death he can count on there starts him again"
+                           : ", and nothing there can kill him to start him again";
+    }
+    std::string message = "after ";
+    message += describe(s.moves);
+    message += ", the exit can no longer be reached";
+    message += tail;
+    problems.add(record, message);
     break;
   }
 }

@@ -1,24 +1,91 @@
 #include "levelcheck/player_walk.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <queue>
+#include <utility>
 
+#include "game/core/main_pass.hpp"
+#include "game/core/status_line.hpp"
+#include "game/hazards/damage.hpp"
 #include "game/player/cards.hpp"
 #include "game/player/movement.hpp"
 #include "game/player/terminals.hpp"
 
 namespace vortan::levels {
 
+namespace {}  // namespace
+
+Step step_from(const ScreenReader& read, int place, int direction) {
+  Step step;
+  const int x = place_x(place), y = place_y(place);
+  if (game::step_refused(static_cast<float>(x), static_cast<float>(y), direction)) return step;
+  step.refused = false;
+  step.met = game::probe_step_with(read, static_cast<float>(x), static_cast<float>(y), direction);
+  if (step.met.colour != 0) return step;
+  const int nx = x + (direction == game::DIR_LEFT ? -1 : direction == game::DIR_RIGHT ? 1 : 0);
+  const int ny = y + (direction == game::DIR_UP ? -1 : direction == game::DIR_DOWN ? 1 : 0);
+  if (in_playfield(nx, ny)) step.to = place_of(nx, ny);
+  return step;
+}
+
+namespace {
+
+// What a step from place p that is not free meets: the exit, a terminal
+// (touched with the health he has there) or a field.
+void meet(Walk& w, const game::GameState& st, const game::StepProbe& met, int p, int dir, float health) {
+  if (met.colour == game::COLOUR_EXIT) {
+    w.exit = true;
+  } else if (met.colour == game::COLOUR_TERMINAL) {
+    const int t = game::terminal_touched(st, met.x, met.y, static_cast<float>(dir));
+    if (t >= 1 && t <= game::MAX_TERMINALS) w.touches.push_back({t, p, dir, health});
+  } else if (met.colour == game::COLOUR_FORCE_FIELD) {
+    w.field = true;
+  }
+}
+
+// Each step from place p: `met` for one that meets something, `free` with
+// the place it leads to (-1 off the playfield) for a free one. True when
+// some step is free.
+template <typename Met, typename Free>
+bool each_step(const ScreenReader& read, int p, Met met, Free free) {
+  bool stepped = false;
+  for (int dir = 1; dir <= 4; ++dir) {
+    const Step step = step_from(read, p, dir);
+    if (step.refused) continue;
+    if (step.met.colour != 0) {
+      met(step.met, dir);
+      continue;
+    }
+    stepped = true;
+    free(step.to);
+  }
+  return stepped;
+}
+
+// A free step from a place on a card takes it.
+void take_cards(Walk& w, const game::GameState& st, bool (&card_seen)[game::MAX_CARDS + 1], int p, float health) {
+  for (int k = 1; k <= game::MAX_CARDS; ++k) {
+    const auto kk = static_cast<std::size_t>(k);
+    const bool lying = !(st.card_x[kk] == 0 && st.card_y[kk] == 0);
+    if (lying && !card_seen[k] &&
+        game::on_card(st, k, static_cast<float>(place_x(p)), static_cast<float>(place_y(p)))) {
+      card_seen[k] = true;
+      w.cards.push_back(k);
+      w.card_places.push_back(p);
+      w.card_health.push_back(health);
+    }
+  }
+}
+
+}  // namespace
+
 Walk walk_from(const game::Game& g, int from) {
   const game::GameState& st = g.state;
   Walk w;
   w.reached.assign(WALK_PLACES, false);
   bool card_seen[game::MAX_CARDS + 1] = {};
-  // The screen as the mover reads it, -1 off the screen.
-  const Machine& screen = g.services.machine();
-  const auto read = [&screen](float px, float py) {
-    const int ix = static_cast<int>(px), iy = static_cast<int>(py);
-    return ix >= 0 && ix < SCREEN_WIDTH && iy >= 0 && iy < SCREEN_HEIGHT ? static_cast<int>(screen.pixel(ix, iy)) : -1;
-  };
+  const ScreenReader read{g.services.machine()};
   std::vector<int> queue{from};
   queue.reserve(WALK_PLACES);
   w.reached[static_cast<std::size_t>(from)] = true;
@@ -26,38 +93,65 @@ Walk walk_from(const game::Game& g, int from) {
   for (std::size_t next = 0; next < queue.size(); ++next) {
     const int p = queue[next];
     w.first = std::min(w.first, p);
-    const int x = place_x(p), y = place_y(p);
-    bool stepped = false;
-    for (int dir = 1; dir <= 4; ++dir) {
-      if (game::step_refused(static_cast<float>(x), static_cast<float>(y), dir)) continue;
-      const game::StepProbe met = game::probe_step_with(read, static_cast<float>(x), static_cast<float>(y), dir);
-      if (met.colour == 0) {
-        stepped = true;
-        const int nx = x + (dir == 3 ? -1 : dir == 4 ? 1 : 0), ny = y + (dir == 1 ? -1 : dir == 2 ? 1 : 0);
-        if (!in_playfield(nx, ny)) continue;
-        const int n = place_of(nx, ny);
-        if (!w.reached[static_cast<std::size_t>(n)]) {
-          w.reached[static_cast<std::size_t>(n)] = true;
-          queue.push_back(n);
-        }
-      } else if (met.colour == game::COLOUR_EXIT) {
-        w.exit = true;
-      } else if (met.colour == game::COLOUR_TERMINAL) {
-        const int t = game::terminal_touched(st, met.x, met.y, static_cast<float>(dir));
-        if (t >= 1 && t <= game::MAX_TERMINALS) w.touches.push_back({t, p, dir});
-      }
-    }
-    // A free step from a place on a card takes it.
-    if (!stepped) continue;
-    for (int k = 1; k <= game::MAX_CARDS; ++k) {
-      const auto kk = static_cast<std::size_t>(k);
-      const bool lying = !(st.card_x[kk] == 0 && st.card_y[kk] == 0);
-      if (lying && !card_seen[k] && game::on_card(st, k, static_cast<float>(x), static_cast<float>(y))) {
-        card_seen[k] = true;
-        w.cards.push_back(k);
-        w.card_places.push_back(p);
-      }
-    }
+    const bool stepped = each_step(
+        read, p, [&](const game::StepProbe& met, int dir) { meet(w, st, met, p, dir, game::FULL_HEALTH); },
+        [&](int n) {
+          if (n >= 0 && !w.reached[static_cast<std::size_t>(n)]) {
+            w.reached[static_cast<std::size_t>(n)] = true;
+            queue.push_back(n);
+          }
+        });
+    if (stepped) take_cards(w, st, card_seen, p, game::FULL_HEALTH);
+  }
+  return w;
+}
+
+float regen_per_pass() {
+  // A point a second, a pass lasting its time at the default speed.
+  const double passes_a_point = std::ceil(game::HEALTH_REGEN_SECONDS / game::pass_seconds(game::DEFAULT_SPEED));
+  return game::HEALTH_REGEN_POINTS / static_cast<float>(passes_a_point);
+}
+
+Walk walk_alive(const game::Game& g, int from, float health, const DangerMap& danger) {
+  const game::GameState& st = g.state;
+  const ScreenReader read{g.services.machine()};
+  const float regen = regen_per_pass();
+  Walk w;
+  w.reached.assign(WALK_PLACES, false);
+  std::vector<float> best(WALK_PLACES, -1.0f);
+  bool card_seen[game::MAX_CARDS + 1] = {};
+  std::vector<char> done(WALK_PLACES, 0);
+  std::priority_queue<std::pair<float, int>> queue;
+  const float first = std::min(health, game::FULL_HEALTH);
+  w.reached[static_cast<std::size_t>(from)] = true;
+  w.first = from;
+  w.lethal = danger.cost[static_cast<std::size_t>(from)] > regen;
+  if (first >= 0) {
+    best[static_cast<std::size_t>(from)] = first;
+    queue.push({first, from});
+  }
+  while (!queue.empty()) {
+    auto [bound, p] = queue.top();
+    queue.pop();
+    if (done[static_cast<std::size_t>(p)] != 0 || bound < best[static_cast<std::size_t>(p)]) continue;
+    done[static_cast<std::size_t>(p)] = 1;
+    // Standing still where health comes back faster than shots take it.
+    if (regen > danger.cost[static_cast<std::size_t>(p)]) bound = game::FULL_HEALTH;
+    w.lethal = w.lethal || danger.cost[static_cast<std::size_t>(p)] > regen;
+    w.first = std::min(w.first, p);
+    const bool stepped = each_step(
+        read, p, [&](const game::StepProbe& met, int dir) { meet(w, st, met, p, dir, bound); },
+        [&](int n) {
+          if (n < 0) return;
+          const auto nn = static_cast<std::size_t>(n);
+          const float next = std::min(game::FULL_HEALTH, bound + regen) - danger.cost[nn];
+          if (next >= 0 && next > best[nn] && done[nn] == 0) {
+            best[nn] = next;
+            w.reached[nn] = true;
+            queue.push({next, n});
+          }
+        });
+    if (stepped) take_cards(w, st, card_seen, p, bound);
   }
   return w;
 }

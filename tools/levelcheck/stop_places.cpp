@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 
+#include "game/assets/hazard_boxes.hpp"
 #include "game/assets/level_loader.hpp"
 #include "game/player/cards.hpp"
 #include "game/player/movement.hpp"
@@ -35,17 +36,13 @@ bool standing(const game::GameState& st, bool cannon, int index) {
 
 // The outline the game draws round a hazard stopped at (x, y).
 std::vector<std::pair<int, int>> box_outline(const game::GameState& st, bool cannon, int index, int x, int y) {
-  int x2 = x + 5, y2 = y + 5;
-  if (cannon) {
-    const int dir = st.cannons[static_cast<std::size_t>(index)].move_dir;
-    if (dir == game::DIR_UP || dir == game::DIR_DOWN) x2 = x + 7, y2 = y + 10;
-    else if (dir == game::DIR_LEFT || dir == game::DIR_RIGHT) x2 = x + 11, y2 = y + 7;
-    else return {};
-  }
+  const game::PixelBox box =
+      cannon ? game::cannon_guard_box(st.cannons[static_cast<std::size_t>(index)], x, y) : game::quad_guard_box(x, y);
   std::vector<std::pair<int, int>> outline;
-  for (int py = y; py <= y2; ++py) {
-    for (int px = x; px <= x2; ++px) {
-      if (px == x || px == x2 || py == y || py == y2) outline.emplace_back(px, py);
+  if (box.empty()) return outline;
+  for (int py = box.y1; py <= box.y2; ++py) {
+    for (int px = box.x1; px <= box.x2; ++px) {
+      if (px == box.x1 || px == box.x2 || py == box.y1 || py == box.y2) outline.emplace_back(px, py);
     }
   }
   return outline;
