@@ -2,9 +2,7 @@
 // shipped level against all of them.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
-#include <vector>
 
 #include "levelcheck/check_level.hpp"
 
@@ -172,30 +170,12 @@ TEST(LevelcheckTest, AMissingFileIsAProblem) {
   EXPECT_EQ(report.problems[0].message, "File not found");
 }
 
-// What the checker finds on the shipped levels of the second edition: quad
-// shots that start on a terminal's top rows. The levels' next edition mends
-// them; until then a finding not listed here fails, and a listed one may go.
-const std::map<int, std::vector<std::string>> KNOWN_FINDINGS = {
-    {7, {"record 66, line 66, quad cannon 1: its downward shot starts on terminal 1 at (173, 99)"}},
-    {9, {"record 118, line 118, quad cannon 1: its downward shot starts on terminal 2 at (82, 123)"}},
-    {11, {"record 72, line 72, quad cannon 2: its downward shot starts on terminal 1 at (234, 99)"}},
-    {29, {"record 52, line 52, quad cannon 3: its downward shot starts on terminal 1 at (165, 67)"}},
-};
-
 class ShippedLevelTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(ShippedLevelTest, PassesTheChecker) {
   const LevelReport report = check_level_file(DATA / "levels" / ("level" + std::to_string(GetParam())), DATA);
   EXPECT_TRUE(report.loaded);
-  const auto known = KNOWN_FINDINGS.find(GetParam());
-  for (const Problem& p : report.problems) {
-    const std::string text = p.where + ": " + p.message;
-    bool listed = false;
-    if (known != KNOWN_FINDINGS.end()) {
-      for (const std::string& k : known->second) listed = listed || text.rfind(k, 0) == 0;
-    }
-    EXPECT_TRUE(listed) << "a finding not known on this level:\n  " << text;
-  }
+  EXPECT_TRUE(report.problems.empty()) << listing(report);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelTest, ::testing::Range(1, 35));

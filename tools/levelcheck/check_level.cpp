@@ -82,7 +82,7 @@ LevelReport check_level_text(std::string_view text, const std::filesystem::path&
   check_overlaps(level, problems);
   check_hazard_paths(level, scratch, problems);
   check_shot_lines(level, scratch, problems);
-  check_player_states(level, scratch, problems);
+  report.states = check_player_states(level, scratch, problems);
   report.problems = problems.take();
   return report;
 }

@@ -14,6 +14,7 @@ namespace vortan::levels {
 struct LevelReport {
   std::vector<Problem> problems;
   bool loaded = false;  // the game's loader took the file
+  int states = 0;       // how many states of the player the proof searched
 };
 
 // Checks a level given as the text of its file (the game's level format);

@@ -40,7 +40,8 @@ void check_shot_lines(const LoadedLevel& level, Services& scratch, Problems& pro
 // Every state the player can make (cards held, fields, cannons and quads as
 // the terminals leave them, a death at any moment): cards, terminals and the
 // exit it never reaches, and a state from which the exit is out of reach.
-void check_player_states(const LoadedLevel& level, Services& scratch, Problems& problems);
+// Returns how many states it searched.
+int check_player_states(const LoadedLevel& level, Services& scratch, Problems& problems);
 
 // The direction from one point to another in one row or column (1 up,
 // 2 down, 3 left, 4 right), 0 when they share neither or are the same point.

@@ -550,7 +550,7 @@ void StateSearch::run() {
 
 }  // namespace
 
-void check_player_states(const LoadedLevel& level, Services& scratch, Problems& problems) {
+int check_player_states(const LoadedLevel& level, Services& scratch, Problems& problems) {
   const game::GameState& st = level.game.state;
   bool has_start = false, has_exit = false;
   int exit_record = 0;
@@ -559,13 +559,13 @@ void check_player_states(const LoadedLevel& level, Services& scratch, Problems& 
     if (r.kind == KIND_EXIT && exit_record == 0) exit_record = r.number;
   }
   has_exit = exit_record != 0;
-  if (!has_start || !in_playfield(round_to_int(st.start_x), round_to_int(st.start_y))) return;
+  if (!has_start || !in_playfield(round_to_int(st.start_x), round_to_int(st.start_y))) return 0;
   StateSearch search(level, scratch);
   search.run();
   if (search.too_many) {
     problems.add(0, "the player can make more than " + std::to_string(MAX_STATES) +
                         " states of cards, switches and places: too many for the checker to prove the level");
-    return;
+    return static_cast<int>(search.states.size());
   }
   int cards = 0;
   for (const LevelRecord& r : level.records.records) {
@@ -586,10 +586,11 @@ void check_player_states(const LoadedLevel& level, Services& scratch, Problems& 
                        "the player never reaches this terminal holding card " + std::to_string(card));
     }
   }
-  if (!has_exit) return;
+  const int searched = static_cast<int>(search.states.size());
+  if (!has_exit) return searched;
   if (!search.exit_reached) {
     problems.add(exit_record, "the player can never reach the exit alive, whatever it switches");
-    return;
+    return searched;
   }
   // The states from which the exit can still be reached, working back from
   // those that reach it.
@@ -641,6 +642,7 @@ void check_player_states(const LoadedLevel& level, Services& scratch, Problems& 
     problems.add(record, message);
     break;
   }
+  return searched;
 }
 
 }  // namespace vortan::levels
