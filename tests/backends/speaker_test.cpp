@@ -651,6 +651,7 @@ TEST_P(SlowOpening, TheToneThatOpensTheDeviceAgainSoundsWhole) {
   std::vector<char> piped;
   std::thread reader;
   double asked_at = 0;
+  double jumped = 0;  // timeline the stream jumped over while the tone sounded
   {
     ScopedVariable driver("SDL_AUDIODRIVER", "disk");
     ScopedVariable output("SDL_DISKAUDIOFILE", file);
@@ -672,10 +673,12 @@ TEST_P(SlowOpening, TheToneThatOpensTheDeviceAgainSoundsWhole) {
       std::ifstream in(pipe, std::ios::binary);
       piped.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     });
+    const double jumped_before = audio.timing().jumped;
     asked_at = timeline();
     audio.add({asked_at, asked_at + tone_seconds, 1000});
     EXPECT_GE(timeline() - asked_at, opening_ms * 1e-3 - 0.001) << "the device did not open slowly";
     wait_for_stream_past(audio, asked_at + tone_seconds);
+    jumped = audio.timing().jumped - jumped_before;
     // Back on the schedule in the silence after the tone.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (timeline() - audio.timing().rendered_until > 0.03) {
@@ -692,9 +695,13 @@ TEST_P(SlowOpening, TheToneThatOpensTheDeviceAgainSoundsWhole) {
   const double heard = static_cast<double>(sounds[0].second - sounds[0].first) / RATE;
   std::printf("[ sound    ] opening %d ms: a %.3f s tone heard for %.4f s\n", opening_ms, tone_seconds, heard);
   // From the gate's first opening to its closing: the tone and one ramp. On
-  // the schedule the stream follows the disk driver's pace, which takes a
-  // buffer every whole 5 ms for 5.3 ms of sound: up to 7% longer.
-  EXPECT_GE(heard, tone_seconds - 0.001);
+  // the schedule (an opening at once) the stream follows the device's pace:
+  // the disk driver takes a buffer every whole 5 ms for 5.3 ms of sound, up
+  // to 7% longer, and a callback that a loaded machine runs late is followed
+  // by a jump as long as the lateness. Behind the schedule after a slow
+  // opening the stream does not jump while the tone sounds.
+  const double followed = opening_ms == 0 ? std::max(0.0, jumped) : 0.0;
+  EXPECT_GE(heard, tone_seconds - 0.001 - followed) << jumped * 1e3 << " ms jumped";
   EXPECT_LE(heard, 1.07 * tone_seconds + ToneSynth::RAMP_SECONDS + 0.001);
 }
 
