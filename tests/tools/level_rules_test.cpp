@@ -4,6 +4,7 @@
 //   held and switched has changed, is never hit;
 // - no tedium: no route spends more than half its passes standing (the
 //   figure its header records, which the route tests hold to the game);
+// - nothing worn away: no terminal or exit pixel goes black along the walk;
 // - a curve of danger: the hits and deaths of a walk that never dodges and
 //   the length of the careful route rise group by group.
 #include <gtest/gtest.h>
@@ -36,6 +37,21 @@ TEST_P(SafeStart, StandingStillThereCostsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SafeStart, ::testing::Range(1, LEVELS + 1));
+
+class NothingWornAway : public ::testing::TestWithParam<int> {};
+
+// A shot first drawn over a terminal or the exit, or an erase box or guard
+// box over it, blacks out its pixels when it is erased; along the waiting
+// walk none of them go black.
+TEST_P(NothingWornAway, AlongTheWaitingWalk) {
+  DriverSettings settings;
+  settings.step_aside = false;
+  const RouteStats s = make_route(GetParam(), VORTAN_SOURCE_DATADIR, settings).stats;
+  EXPECT_TRUE(s.finished) << s.failure;
+  EXPECT_EQ(s.worn_pixels, 0) << "level " << GetParam() << ": terminal or exit pixels worn away";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, NothingWornAway, ::testing::Range(1, LEVELS + 1));
 
 class NoTedium : public ::testing::TestWithParam<int> {};
 

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
-"""Draws the difficulty curve of docs/levels.md: docs/pictures/levels/curve.png.
+"""Draws the danger curve of docs/levels.md: docs/pictures/levels/curve.png.
 
     tools/leveldesign/curve_plot.py
 
-It reads the figures from the tables in docs/levels.md (the "Difficulty"
-column of the level table, and the table of the figures before the levels
-were re-paced) and draws, for levels 1 to 31, a bar for each level's
-difficulty now, the earlier figure as a grey mark, and over each group of
-five the group's median as a line. No figure is computed here.
+It reads the figures from the tables in docs/levels.md (the "Danger" column
+of the level table, and the table of the figures before the third edition of
+the levels) and draws, for levels 1 to 31, a bar for each level's danger
+now, the earlier figure as a grey mark, and over each group of five the
+group's median as a line. No figure is computed here.
 """
 
 import pathlib
@@ -49,8 +49,8 @@ def digits(canvas, x, y, text, colour):
 
 def main():
     text = DOC.read_text()
-    now = column(text, "<!-- table -->", "<!-- end of table -->", "Difficulty")
-    before = column(text, "<!-- before -->", "<!-- end of before -->", "Difficulty")
+    now = column(text, "<!-- table -->", "<!-- end of table -->", "Danger")
+    before = column(text, "<!-- before -->", "<!-- end of before -->", "Danger")
     levels = range(1, 32)
     top = max(max(now[n] for n in levels), max(before.get(n, 0) for n in levels))
     tens = int(top // 10) + 1

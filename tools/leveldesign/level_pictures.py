@@ -14,9 +14,9 @@ walked without dodging, whose hits show how much fire each level puts in the
 way, the terminals each walk used and its worst second (the most health
 lost in any one second). The --waiting FILE is what
 `make_routes --wait-only` printed: the most health lost in one second by a
-player who keeps out of fire only by waiting. The difficulty of a level is
-one figure made of the measured ones (see DIFFICULTY); curve_plot.py draws
-it from the table.
+player who keeps out of fire only by waiting. The danger of a level is one
+figure made of the measured ones (see `danger`); curve_plot.py draws it from
+the table.
 """
 
 import os
@@ -207,12 +207,12 @@ def run_stats(path):
     return stats
 
 
-# The difficulty of a level from its measured figures: each hit taken walking
+# The danger of a level from its measured figures: each hit taken walking
 # without dodging, ten for each death of that walk (a life is about ten
-# hits), two for each terminal the level needs, and one for every 250 passes
-# (about 3.5 seconds) of its route.
-def difficulty(straight_hits, straight_deaths, terminals, passes):
-    return straight_hits + 10 * straight_deaths + 2 * terminals + passes / 250
+# hits), and one for every 250 passes (about 3.5 seconds) of its route, the
+# time a careful player needs. The DangerCurve test counts it the same way.
+def danger(straight_hits, straight_deaths, passes):
+    return straight_hits + 10 * straight_deaths + passes / 250
 
 
 def level_title(number):
@@ -225,9 +225,9 @@ def level_title(number):
 
 def table(straight, waiting):
     out = ["| Level | Name | What it brings | Cards | Terminals | Fields | Cannons | Quads | Route: passes | "
-           "Route: seconds | Route: hits | Hits without dodging | Terminals used | Worst second, not dodging | "
-           "Worst second, waiting | Difficulty |",
-           "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
+           "Route: seconds | Route: standing | Route: hits | Hits without dodging | Terminals used | "
+           "Worst second, not dodging | Worst second, waiting | Danger |",
+           "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
     for n in range(1, COUNT + 1):
         c, r = object_counts(n), route_stats(n)
         hits = f"{r['hits']}" + (f" ({r['deaths']} deaths)" if r["deaths"] else "")
@@ -237,11 +237,11 @@ def table(straight, waiting):
             walk = f"{w['hits']}" + (f", {w['deaths']} deaths" if w["deaths"] else "") + ("" if w["done"] else ", no exit")
             used = f"{w['terminals']}"
             walk_worst = f"{w['worst']}"
-            score = f"{difficulty(w['hits'], w['deaths'], w['terminals'], r['passes']):.1f}"
+            score = f"{danger(w['hits'], w['deaths'], r['passes']):.1f}"
         worst = f"{waiting[n]['worst']}" if n in waiting else ""
         out.append(f"| {level_title(n)} | {map_heading(n, 'title')} | {map_heading(n, 'teaches')} | {c['cards']} | "
                    f"{c['terminals']} | {c['fields']} | {c['cannons']} | {c['quads']} | {r['passes']} | "
-                   f"{r['seconds']:.0f} | {hits} | {walk} | {used} | {walk_worst} | {worst} | {score} |")
+                   f"{r['seconds']:.0f} | {r['standing']} | {hits} | {walk} | {used} | {walk_worst} | {worst} | {score} |")
     return "\n".join(out)
 
 
