@@ -12,5 +12,5 @@ werror=OFF
 if [ "${CI:-}" = true ]; then werror=ON; fi
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVORTAN_WERROR="$werror" >/dev/null
 cmake --build build-web -j"${VORTAN_JOBS:-$(nproc)}" --target vortan
-cp web/index.html web/style.css web/page.js web/instructions.html build-web/launcher/
+cp web/index.html web/style.css web/page.js web/storage.js web/instructions.html build-web/launcher/
 echo "built build-web/launcher/index.html"

@@ -35,7 +35,7 @@ var Module = (function() {
     audioNode: null,
     soundPeak: 0,       // the loudest sample played so far
     muted: false,
-    files: null,        // the player's folder (web_pre.js)
+    files: null,        // the player's folder (storage.js)
   };
   if (params.has('tone-log')) page.environment['VORTAN_TONE_LOG'] = '/tmp/tones.log';
 
@@ -74,9 +74,14 @@ var Module = (function() {
     muteButton.setAttribute('aria-pressed', String(page.muted));
     if (page.audioOutput) page.audioOutput.gain.value = page.muted ? 0 : 1;
   }
-  muteButton.addEventListener('click', function() {
-    page.muted = !page.muted;
+  // The player's folder reads and keeps the mute (storage.js).
+  page.setMuted = function(muted) {
+    page.muted = muted;
     showMute();
+  };
+  muteButton.addEventListener('click', function() {
+    page.setMuted(!page.muted);
+    if (page.keepMuted) page.keepMuted(page.muted);
     muteButton.blur();
   });
   document.getElementById('fullscreen').addEventListener('click', function(event) {

@@ -26,6 +26,8 @@ inline bool speed_within_keys_reach(float speed) { return speed >= -SPEED_KEYS_R
 
 // Writes "speed.dat" and ends the program (throws ProgramEnd{0}).
 [[noreturn]] void quit_game(Game& g);
+// Writes "speed.dat".
+void keep_speed(Game& g);
 
 // A loop from 1 to `count` runs floor(count) times, and not at all when the
 // count is below 1 (a speed of 0 or below makes such waits instantaneous).

@@ -33,6 +33,18 @@ void message_timeout(Game& g) {
 
 std::string speed_message(float speed) { return "Pauseloop" + number_text(speed) + "*100"; }
 
+namespace {
+
+// "," and ".": the speed and its message; kept at once where the program may
+// be ended with no word to it.
+void change_speed(Game& g, float step) {
+  g.state.speed += step;
+  show_message(g, speed_message(g.state.speed), 1);
+  if (g.services.ends_without_notice()) keep_speed(g);
+}
+
+}  // namespace
+
 void move_by_arrow_keys(Game& g) {
   Services& s = g.services;
   if (s.last_scan_code() == SCAN_UP) move_player(g, DIR_UP);
@@ -51,14 +63,8 @@ void handle_command_keys(Game& g, const std::string& key) {
   // capitals A to Y; small letters, "0" and "Z" are not cheat keys.
   if (key > "0" && key < "Z") feed_cheat_key(g, key);
   if (key == KEY_F2) save_game(g);
-  if (key == ",") {
-    st.speed -= SPEED_STEP;
-    show_message(g, speed_message(st.speed), 1);
-  }
-  if (key == ".") {
-    st.speed += SPEED_STEP;
-    show_message(g, speed_message(st.speed), 1);
-  }
+  if (key == ",") change_speed(g, -SPEED_STEP);
+  if (key == ".") change_speed(g, SPEED_STEP);
   if (upper_case(key) == "S") toggle_sound(g);
 }
 
@@ -79,11 +85,14 @@ void main_loop(Game& g) {
   for (;;) run_pass(g);
 }
 
-void quit_game(Game& g) {
-  Services& s = g.services;
+void keep_speed(Game& g) {
   // Rewritten whole in one step: a speed file left empty by a kill or a full
   // disk would stop every later start.
-  s.write_whole_file(SPEED_FILE, player_files::lines_of({printed_number(g.state.speed)}));
+  g.services.write_whole_file(SPEED_FILE, player_files::lines_of({printed_number(g.state.speed)}));
+}
+
+void quit_game(Game& g) {
+  keep_speed(g);
   throw ProgramEnd{0};
 }
 

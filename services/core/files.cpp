@@ -5,6 +5,7 @@
 #include "core/file_names.hpp"
 #include "core/file_table.hpp"
 #include "core/internal.hpp"
+#include "vortan/backend.hpp"
 #include "vortan/read_file.hpp"
 #include "vortan/services.hpp"
 
@@ -149,5 +150,7 @@ bool Services::file_exists(std::string_view name) const {
   const auto path = find_for_reading(places_, name);
   return path && is_plain_file(*path);
 }
+
+bool Services::ends_without_notice() { return backend_.ends_without_notice(); }
 
 }  // namespace vortan

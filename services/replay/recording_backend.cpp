@@ -168,6 +168,8 @@ void RecordingBackend::log_tone(double start, double frequency, double ticks) {
   inner_->log_tone(start, frequency, ticks);
 }
 void RecordingBackend::log_beep(double time) { inner_->log_beep(time); }
+bool RecordingBackend::ends_without_notice() { return inner_->ends_without_notice(); }
+
 void RecordingBackend::log_print(char screen, int row, int column, int colour, std::string_view text) {
   inner_->log_print(screen, row, column, colour, text);
 }

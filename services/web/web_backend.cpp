@@ -156,6 +156,10 @@ class WebBackend final : public Backend {
     if (tone_log_ != nullptr) std::fflush(tone_log_);
   }
 
+  // The page can be closed or reloaded at any moment, with no word to the
+  // program.
+  bool ends_without_notice() override { return true; }
+
  private:
   Machine& machine() {
     if (machine_ == nullptr) throw ServiceError("Illegal function call", "web backend used before attach");

@@ -151,6 +151,19 @@ export class Browser {
     });
   }
 
+  // A second tab of the same browser (the same profile, so the same storage),
+  // driven as this one is.
+  async newTab() {
+    const {targetId} = await this.send('Target.createTarget', {url: 'about:blank'}, null);
+    const {sessionId} = await this.send('Target.attachToTarget', {targetId, flatten: true}, null);
+    const tab = Object.create(this);
+    tab.session = sessionId;
+    tab.send = (method, params = {}, session = sessionId) => this.send(method, params, session);
+    await tab.send('Page.enable');
+    await tab.send('Runtime.enable');
+    return tab;
+  }
+
   // The value of a JavaScript expression in the page (promises awaited).
   async evaluate(expression) {
     const result = await this.send('Runtime.evaluate', {expression, awaitPromise: true, returnByValue: true});
@@ -188,6 +201,7 @@ export class Browser {
       }, seconds * 1000);
       const listener = (message) => {
         if (message.method !== method) return;
+        if (message.sessionId && message.sessionId !== this.session) return;  // another tab's
         clearTimeout(timer);
         this.listeners.splice(this.listeners.indexOf(listener), 1);
         resolve(message.params);

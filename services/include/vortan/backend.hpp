@@ -51,6 +51,11 @@ class Backend {
   // The console bell at `time`.
   virtual void beep(double time) = 0;
 
+  // True when the host can end the program with no word to it (a browser's
+  // tab closed or reloaded), so that what a program keeps at its end it
+  // must keep as it changes too. A window's close reaches the program first.
+  virtual bool ends_without_notice() { return false; }
+
   // Diagnostics of the headless backend; the SDL backend ignores them.
   // A play_tone call: when it starts sounding, frequency and duration in ticks.
   virtual void log_tone(double /*start*/, double /*frequency*/, double /*ticks*/) {}

@@ -40,6 +40,7 @@ class DelegatingBackend : public Backend {
   }
   void stop_tone(double time) override { inner_->stop_tone(time); }
   void beep(double time) override { inner_->beep(time); }
+  bool ends_without_notice() override { return inner_->ends_without_notice(); }
   void log_tone(double start, double frequency, double ticks) override { inner_->log_tone(start, frequency, ticks); }
   void log_beep(double time) override { inner_->log_beep(time); }
   void log_print(char screen, int row, int column, int colour, std::string_view text) override {

@@ -109,6 +109,7 @@ class RecordingBackend final : public Backend {
   void start_tone(double start, double frequency, double seconds) override;
   void stop_tone(double time) override;
   void beep(double time) override;
+  bool ends_without_notice() override;
   void log_tone(double start, double frequency, double ticks) override;
   void log_beep(double time) override;
   void log_print(char screen, int row, int column, int colour, std::string_view text) override;

@@ -227,6 +227,9 @@ class Services {
   void write_whole_file(std::string_view name, std::string_view bytes, std::string_view temporary_stem = {});
   // True when the name exists in the working directory or the data folder.
   bool file_exists(std::string_view name) const;
+  // True when the program may be ended with no word to it (a browser's tab
+  // closed): a file kept at the end must then be written as it changes.
+  bool ends_without_notice();
 
  private:
   // No value when `back_leaves` and a gamepad's B was read.
