@@ -2,6 +2,11 @@
 
 #include <deque>
 
+#include "game/assets/hazard_boxes.hpp"
+#include "game/player/cards.hpp"
+#include "game/player/movement.hpp"
+#include "game/player/terminals.hpp"
+
 namespace vortan::routes {
 
 namespace {
@@ -60,15 +65,16 @@ WalkMap::WalkMap(const game::Game& g) : pixels_(SCREEN_WIDTH * SCREEN_HEIGHT, 0)
     const game::ForceField& ff = st.force_fields[static_cast<std::size_t>(f)];
     if (ff.on == 1) mark_line(pixels_, ff.x1, ff.y1, ff.x2, ff.y2, game::COLOUR_FORCE_FIELD);
   }
+  const auto mark_guard_box = [this](const game::PixelBox& box) {
+    if (!box.empty()) mark_box(pixels_, box.x1, box.y1, box.x2, box.y2, game::COLOUR_GUARD_BOX);
+  };
   for (int i = 1; i <= st.cannon_count; ++i) {
     const game::Cannon& c = st.cannons[static_cast<std::size_t>(i)];
-    if (c.moving != 0) continue;
-    if (c.move_dir == 1 || c.move_dir == 2) mark_box(pixels_, c.x, c.y, c.x + 7, c.y + 10, game::COLOUR_GUARD_BOX);
-    if (c.move_dir == 3 || c.move_dir == 4) mark_box(pixels_, c.x, c.y, c.x + 11, c.y + 7, game::COLOUR_GUARD_BOX);
+    if (c.moving == 0) mark_guard_box(game::cannon_guard_box(c, c.x, c.y));
   }
   for (int q = 1; q <= st.quad_count; ++q) {
     const game::QuadCannon& quad = st.quad_cannons[static_cast<std::size_t>(q)];
-    if (quad.moving == 0) mark_box(pixels_, quad.x, quad.y, quad.x + 5, quad.y + 5, game::COLOUR_GUARD_BOX);
+    if (quad.moving == 0) mark_guard_box(game::quad_guard_box(quad.x, quad.y));
   }
   // A place is free when its 8 x 8 box holds no blocking pixel: a running
   // count over each row, then over the columns of boxes.
@@ -99,25 +105,15 @@ bool WalkMap::free(int x, int y) const {
 }
 
 int WalkMap::probe(int x, int y, int direction, int* px, int* py) const {
-  // The eight pixels just beyond the leading edge, in the mover's order:
-  // left to right along a row, top to bottom along a column.
-  for (int k = 0; k < 8; ++k) {
-    int cx = 0, cy = 0;
-    if (direction <= 2) {
-      cx = x + k;
-      cy = direction == 1 ? y - 1 : y + 8;
-    } else {
-      cy = y + k;
-      cx = direction == 3 ? x - 1 : x + 8;
-    }
-    const int c = colour(cx, cy);
-    if (blocks(c)) {
-      if (px) *px = cx;
-      if (py) *py = cy;
-      return c;
-    }
+  // The mover's own probe of the eight pixels just beyond the leading edge.
+  const game::StepProbe met =
+      game::probe_step_with([this](float cx, float cy) { return colour(static_cast<int>(cx), static_cast<int>(cy)); },
+                            static_cast<float>(x), static_cast<float>(y), direction);
+  if (met.colour != 0) {
+    if (px) *px = static_cast<int>(met.x);
+    if (py) *py = static_cast<int>(met.y);
   }
-  return 0;
+  return met.colour;
 }
 
 bool step(const WalkMap& map, Place p, int direction, Place& next) {
@@ -159,14 +155,16 @@ std::vector<int> WalkMap::distances_from(Place from) const { return distances_to
 std::vector<Action> WalkMap::actions(const game::Game& g) const {
   const game::GameState& st = g.state;
   std::vector<Action> out;
-  // Cards: leaving any free place strictly inside the card's square.
+  // Cards: leaving any free place on the card (the pick-up's own test: the
+  // player's top-left strictly inside the card's square).
   for (int k = 1; k <= game::MAX_CARDS; ++k) {
     const auto kk = static_cast<std::size_t>(k);
     if (st.card_x[kk] == 0 && st.card_y[kk] == 0) continue;
     const int cx = static_cast<int>(st.card_x[kk]), cy = static_cast<int>(st.card_y[kk]);
-    for (int y = cy + 1; y <= cy + 5; ++y) {
-      for (int x = cx + 1; x <= cx + 5; ++x) {
-        if (free(x, y)) out.push_back({Action::Kind::CARD, k, {x, y}, 0});
+    for (int y = cy; y <= cy + 6; ++y) {
+      for (int x = cx; x <= cx + 6; ++x) {
+        if (free(x, y) && game::on_card(st, k, static_cast<float>(x), static_cast<float>(y)))
+          out.push_back({Action::Kind::CARD, k, {x, y}, 0});
       }
     }
   }
@@ -181,18 +179,10 @@ std::vector<Action> WalkMap::actions(const game::Game& g) const {
         if (c == game::COLOUR_EXIT) {
           out.push_back({Action::Kind::EXIT, 0, {x, y}, dir});
         } else if (c == game::COLOUR_TERMINAL) {
-          // The terminal looks one pixel further in the facing.
-          if (dir == 1) --py;
-          if (dir == 2) ++py;
-          if (dir == 3) --px;
-          if (dir == 4) ++px;
-          for (int t = 1; t <= st.terminal_count; ++t) {
-            const game::Terminal& tm = st.terminals[static_cast<std::size_t>(t)];
-            if (tm.x <= px && px <= tm.x + tm.width && tm.y <= py && py <= tm.y + tm.height) {
-              out.push_back({Action::Kind::TERMINAL, t, {x, y}, dir});
-              break;
-            }
-          }
+          // The terminal the game's own touch finds there.
+          const int t =
+              game::terminal_touched(st, static_cast<float>(px), static_cast<float>(py), static_cast<float>(dir));
+          if (t >= 1) out.push_back({Action::Kind::TERMINAL, t, {x, y}, dir});
         }
       }
     }
