@@ -12,6 +12,11 @@ namespace vortan::game {
 // the player's leading edge (left to right along a row, top to bottom along
 // a column) that holds a wall, guard box, exit, terminal or force field
 // colour, and where it lies; colour 0 when the step is free.
+// The colours the probe acts on: wall, guard box, exit, terminal, field.
+constexpr bool meets_the_mover(int colour) {
+  return colour == COLOUR_WALL || colour == COLOUR_GUARD_BOX || colour == COLOUR_EXIT || colour == COLOUR_TERMINAL ||
+         colour == COLOUR_FORCE_FIELD;
+}
 struct StepProbe {
   int colour = 0;
   float x = 0, y = 0;
@@ -29,10 +34,7 @@ StepProbe probe_step_with(const ReadPixel& read_pixel, float x, float y, int dir
     const float probe_x = x + dx + (along_row ? static_cast<float>(i) : 0.0f);
     const float probe_y = y + dy + (along_row ? 0.0f : static_cast<float>(i));
     const int colour = read_pixel(probe_x, probe_y);
-    if (colour == COLOUR_WALL || colour == COLOUR_GUARD_BOX || colour == COLOUR_EXIT || colour == COLOUR_TERMINAL ||
-        colour == COLOUR_FORCE_FIELD) {
-      return {colour, probe_x, probe_y};
-    }
+    if (meets_the_mover(colour)) return {colour, probe_x, probe_y};
   }
   return {};
 }

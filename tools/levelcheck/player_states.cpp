@@ -225,12 +225,19 @@ std::vector<int> StateSearch::screen_of(const game::GameState& st, const std::ve
 const Walk& StateSearch::region_of(const std::vector<int>& screen, const game::Game& g, int place) {
   // A walk from a clear place holds every place that reaches it; one from
   // a place the player stands on only because something was drawn over it
-  // is its own.
-  std::deque<Region>& regions = regions_[screen];
+  // is its own. Cards block no step: the walk is the same whichever are
+  // taken, and names every card of the level it passes (add() keeps those
+  // still lying).
+  std::vector<int> steps = screen;
+  steps[0] = 0;
+  std::deque<Region>& regions = regions_[steps];
   for (const Region& r : regions) {
     if (r.walk.reached[static_cast<std::size_t>(place)] && (r.clear || r.from == place)) return r.walk;
   }
-  regions.push_back({stands_clear(g.services.machine(), place), place, walk_from(g, place)});
+  game::Game every_card{g.services, g.build, g.state};
+  every_card.state.card_x = level_.game.state.card_x;
+  every_card.state.card_y = level_.game.state.card_y;
+  regions.push_back({stands_clear(g.services.machine(), place), place, walk_from(every_card, place)});
   return regions.back().walk;
 }
 
@@ -392,12 +399,16 @@ int StateSearch::add(State s, const game::Game& g) {
   s.exit = region.exit;
   s.at_home = region.reached[static_cast<std::size_t>(start_)];
   s.touches = region.touches;
-  s.cards = region.cards;
-  s.card_places = region.card_places;
-  s.card_health = region.card_health;
+  for (std::size_t i = 0; i < region.cards.size(); ++i) {
+    const int k = region.cards[i];
+    if (g.state.card_held[static_cast<std::size_t>(k)] != 0) continue;
+    s.cards.push_back(k);
+    s.card_places.push_back(region.card_places[i]);
+    s.card_health.push_back(region.card_health[i]);
+  }
   s.sure_death = region.field || region.lethal;
   s.can_die = may_die(region, s.hazards);
-  for (int k : region.cards) card_reached[k] = true;
+  for (int k : s.cards) card_reached[k] = true;
   exit_reached = exit_reached || s.exit;
   const int index = static_cast<int>(states.size());
   known_.emplace(std::move(key), index);

@@ -16,13 +16,43 @@ namespace vortan::levels {
 
 namespace {}  // namespace
 
+ScreenReader::ScreenReader(const Machine& m)
+    : screen(m), rows_(SCREEN_HEIGHT * (SCREEN_WIDTH + 1), 0), columns_(SCREEN_WIDTH * (SCREEN_HEIGHT + 1), 0) {
+  for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+    for (int x = 0; x < SCREEN_WIDTH; ++x) {
+      const std::uint16_t mark = game::meets_the_mover(m.pixel(x, y)) ? 1 : 0;
+      const auto row = static_cast<std::size_t>(y * (SCREEN_WIDTH + 1) + x);
+      const auto column = static_cast<std::size_t>(x * (SCREEN_HEIGHT + 1) + y);
+      rows_[row + 1] = static_cast<std::uint16_t>(rows_[row] + mark);
+      columns_[column + 1] = static_cast<std::uint16_t>(columns_[column] + mark);
+    }
+  }
+}
+
+bool ScreenReader::clear(int x, int y, bool along_column) const {
+  const int along = along_column ? y : x, across = along_column ? x : y;
+  const int length = along_column ? SCREEN_HEIGHT : SCREEN_WIDTH;
+  if (across < 0 || across >= (along_column ? SCREEN_WIDTH : SCREEN_HEIGHT)) return true;
+  const auto& counts = along_column ? columns_ : rows_;
+  const auto at = static_cast<std::size_t>(across * (length + 1));
+  const int from = std::clamp(along, 0, length), to = std::clamp(along + 8, 0, length);
+  return counts[at + static_cast<std::size_t>(to)] == counts[at + static_cast<std::size_t>(from)];
+}
+
 Step step_from(const ScreenReader& read, int place, int direction) {
   Step step;
   const int x = place_x(place), y = place_y(place);
   if (game::step_refused(static_cast<float>(x), static_cast<float>(y), direction)) return step;
   step.refused = false;
-  step.met = game::probe_step_with(read, static_cast<float>(x), static_cast<float>(y), direction);
-  if (step.met.colour != 0) return step;
+  // The pixels the probe reads: the row just above or below, or the column
+  // just left or right.
+  const bool along_column = direction == game::DIR_LEFT || direction == game::DIR_RIGHT;
+  const int px = direction == game::DIR_LEFT ? x - 1 : direction == game::DIR_RIGHT ? x + 8 : x;
+  const int py = direction == game::DIR_UP ? y - 1 : direction == game::DIR_DOWN ? y + 8 : y;
+  if (!read.clear(px, py, along_column)) {
+    step.met = game::probe_step_with(read, static_cast<float>(x), static_cast<float>(y), direction);
+    if (step.met.colour != 0) return step;
+  }
   const int nx = x + (direction == game::DIR_LEFT ? -1 : direction == game::DIR_RIGHT ? 1 : 0);
   const int ny = y + (direction == game::DIR_UP ? -1 : direction == game::DIR_DOWN ? 1 : 0);
   if (in_playfield(nx, ny)) step.to = place_of(nx, ny);
@@ -63,18 +93,29 @@ bool each_step(const ScreenReader& read, int p, Met met, Free free) {
   return stepped;
 }
 
-// A free step from a place on a card takes it.
-void take_cards(Walk& w, const game::GameState& st, bool (&card_seen)[game::MAX_CARDS + 1], int p, float health) {
-  for (int k = 1; k <= game::MAX_CARDS; ++k) {
-    const auto kk = static_cast<std::size_t>(k);
-    const bool lying = !(st.card_x[kk] == 0 && st.card_y[kk] == 0);
-    if (lying && !card_seen[k] &&
-        game::on_card(st, k, static_cast<float>(place_x(p)), static_cast<float>(place_y(p)))) {
-      card_seen[k] = true;
-      w.cards.push_back(k);
-      w.card_places.push_back(p);
-      w.card_health.push_back(health);
+// The cards lying in the level that a walk has not taken yet.
+struct CardsLeft {
+  bool seen[game::MAX_CARDS + 1] = {};
+  int left = 0;
+  explicit CardsLeft(const game::GameState& st) {
+    for (int k = 1; k <= game::MAX_CARDS; ++k) {
+      const auto kk = static_cast<std::size_t>(k);
+      seen[k] = st.card_x[kk] == 0 && st.card_y[kk] == 0;
+      if (!seen[k]) ++left;
     }
+  }
+};
+
+// A free step from a place on a card takes it.
+void take_cards(Walk& w, const game::GameState& st, CardsLeft& cards, int p, float health) {
+  for (int k = 1; k <= game::MAX_CARDS && cards.left > 0; ++k) {
+    if (cards.seen[k] || !game::on_card(st, k, static_cast<float>(place_x(p)), static_cast<float>(place_y(p))))
+      continue;
+    cards.seen[k] = true;
+    --cards.left;
+    w.cards.push_back(k);
+    w.card_places.push_back(p);
+    w.card_health.push_back(health);
   }
 }
 
@@ -84,7 +125,7 @@ Walk walk_from(const game::Game& g, int from) {
   const game::GameState& st = g.state;
   Walk w;
   w.reached.assign(WALK_PLACES, false);
-  bool card_seen[game::MAX_CARDS + 1] = {};
+  CardsLeft cards(st);
   const ScreenReader read{g.services.machine()};
   std::vector<int> queue{from};
   queue.reserve(WALK_PLACES);
@@ -101,7 +142,7 @@ Walk walk_from(const game::Game& g, int from) {
             queue.push_back(n);
           }
         });
-    if (stepped) take_cards(w, st, card_seen, p, game::FULL_HEALTH);
+    if (stepped) take_cards(w, st, cards, p, game::FULL_HEALTH);
   }
   return w;
 }
@@ -119,7 +160,7 @@ Walk walk_alive(const game::Game& g, int from, float health, const DangerMap& da
   Walk w;
   w.reached.assign(WALK_PLACES, false);
   std::vector<float> best(WALK_PLACES, -1.0f);
-  bool card_seen[game::MAX_CARDS + 1] = {};
+  CardsLeft cards(st);
   std::vector<char> done(WALK_PLACES, 0);
   std::priority_queue<std::pair<float, int>> queue;
   const float first = std::min(health, game::FULL_HEALTH);
@@ -151,7 +192,7 @@ Walk walk_alive(const game::Game& g, int from, float health, const DangerMap& da
             queue.push({next, n});
           }
         });
-    if (stepped) take_cards(w, st, card_seen, p, bound);
+    if (stepped) take_cards(w, st, cards, p, bound);
   }
   return w;
 }

@@ -4,6 +4,7 @@
 // is what the player can reach from there.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "game/game.hpp"
@@ -13,13 +14,22 @@
 
 namespace vortan::levels {
 
-// The screen as the mover reads it, -1 off the screen.
+// The screen as the mover reads it, -1 off the screen; with, for each row
+// and column, how many pixels up to each one the mover acts on, so that a
+// step whose eight pixels hold none is known free without the probe.
 struct ScreenReader {
+  explicit ScreenReader(const Machine& m);
   const Machine& screen;
   int operator()(float px, float py) const {
     const int ix = static_cast<int>(px), iy = static_cast<int>(py);
     return ix >= 0 && ix < SCREEN_WIDTH && iy >= 0 && iy < SCREEN_HEIGHT ? static_cast<int>(screen.pixel(ix, iy)) : -1;
   }
+  // True when none of the pixels from (x, y) to (x + 7, y), or to (x, y + 7)
+  // when `along_column`, is one the mover acts on (off the screen: none).
+  bool clear(int x, int y, bool along_column) const;
+
+ private:
+  std::vector<std::uint16_t> rows_, columns_;  // counts before each pixel, one extra at the end
 };
 
 // A step of the player from a place: refused by the screen's edge, or what
