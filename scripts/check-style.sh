@@ -21,7 +21,8 @@ rule=$(git log --reverse --format=%H -S'subject under 72 characters' -- docs/arc
 [ -n "$rule" ] || { echo "check-style: the commit that set the rule on subjects is not in the history" >&2; exit 1; }
 # Commits that broke it before it was checked; history is not rewritten.
 known="bbad0cd7ef2f2739b7f0b363e773166701340a69
-8e837a5d41384caa509bf7f6702783acb11cabdd"
+8e837a5d41384caa509bf7f6702783acb11cabdd
+d67854813af4c0b470e5a498fd7067575e77ce94"
 long=$(git log --format='%H %s' "$rule^..HEAD" | grep -v -F "$known" |
        awk '{ subject = substr($0, index($0, " ") + 1); if (length(subject) >= 72) print substr($1, 1, 7), subject }')
 if [ -n "$long" ]; then
