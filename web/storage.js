@@ -320,13 +320,14 @@ var VortanStorage = (function() {
     for (const name of Object.keys(data.files)) {
       if (!validName(name)) return {problem: `a file has a name outside the folder: ${name.slice(0, 80)}`};
       const value = data.files[name];
-      let contents;
+      let contents = null;
       try {
-        contents = Uint8Array.from(atob(value), (c) => c.charCodeAt(0));
+        if (typeof value === 'string') contents = Uint8Array.from(atob(value), (c) => c.charCodeAt(0));
       } catch (error) {
-        return {problem: `${name}: its contents cannot be read`};
+        // not base64
       }
-      if (typeof value !== 'string' || contents.length > FILE_BYTES) return {problem: `${name}: larger than 1 MiB`};
+      if (contents === null) return {problem: `${name}: its contents cannot be read`};
+      if (contents.length > FILE_BYTES) return {problem: `${name}: larger than 1 MiB`};
       entries.push({name, contents});
       const parts = name.split('/');
       for (let i = 1; i < parts.length; i++) folders.add(parts.slice(0, i).join('/'));
