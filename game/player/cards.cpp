@@ -2,6 +2,7 @@
 
 #include "game/player/card_digits.hpp"
 #include "game/player/movement.hpp"
+#include "vortan/text.hpp"
 
 namespace vortan::game {
 
@@ -21,6 +22,21 @@ void play_pick_up_tones(Services& services) {
 
 }  // namespace
 
+PixelBox card_erase_box(float card_x, float card_y) {
+  const int x = round_to_int(card_x), y = round_to_int(card_y);
+  return {x, y, x + 6, y + 6};
+}
+
+void take_card(Game& g, int k) {
+  GameState& st = g.state;
+  const auto kk = static_cast<std::size_t>(k);
+  const PixelBox square = card_erase_box(st.card_x[kk], st.card_y[kk]);
+  g.services.fill_box(square.x1, square.y1, square.x2, square.y2, 0);
+  st.card_held[kk] = 1;
+  st.card_x[kk] = 0;
+  st.card_y[kk] = 0;
+}
+
 void pick_up_cards(Game& g) {
   GameState& st = g.state;
   int k = 1;
@@ -28,11 +44,7 @@ void pick_up_cards(Game& g) {
   if (k > MAX_CARDS) return;
 
   if (st.sound_on == 1) play_pick_up_tones(g.services);
-  // 7x7: also erases the part of the player image over the card.
-  g.services.fill_box(st.card_x[k], st.card_y[k], st.card_x[k] + 6, st.card_y[k] + 6, 0);
-  st.card_held[k] = 1;
-  st.card_x[k] = 0;
-  st.card_y[k] = 0;
+  take_card(g, k);
   if (st.card_row_dirty == 0) print_held_card_digits(g, MAX_CARDS);
   draw_player(g, st.player_dir);
 }

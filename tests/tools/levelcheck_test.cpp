@@ -122,6 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenLevel{"quad_shot_over_exit_terminal", 10,
                     "its downward shot starts on terminal 1 at (100, 40): each shot erases its pixels for good; it "
                     "does so fired from (98, 34) to (101, 34)"},
+        // The sixth card is not drawn again every pass: a shot started on it
+        // wears it away.
+        BrokenLevel{"quad_shot_over_the_sixth_card", 15, "its downward shot starts on card 6 at (70, 136)"},
         // A patrolling cannon the terminal stops: stopped at the end of its
         // track, its box (a pixel wider than its erase box) covers the wall.
         BrokenLevel{"stopped_cannon_box_over_wall", 10,
@@ -153,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Twins, SoundLevelTest,
                          ::testing::Values(
                              // The quad four pixels higher: its shot ends above the terminal.
                              "quad_shot_above_exit_terminal",
+                             // The same card first in the file: the refresh draws it again at once.
+                             "quad_shot_over_the_first_card",
                              // The same cannon with no terminal to stop it: it never gets a box.
                              "unswitched_cannon_by_a_wall",
                              // Four cannons of the floor give way to shelters out of every line of fire,

@@ -142,6 +142,7 @@ void check_hazard_paths(const LoadedLevel& level, Services& scratch, Problems& p
       }
     }
     for (const auto& [object, t] : erased) {
+      if (redrawn_card(pictures[static_cast<std::size_t>(object)], level.records)) continue;
       report(h, "travelling, it erases " + pictures[static_cast<std::size_t>(object)].name + " at " +
                     place_text(t.pixel.first, t.pixel.second) + ", leaving " + places_text(h.places, t.places));
     }

@@ -3,10 +3,18 @@
 #include <algorithm>
 
 #include "game/assets/hazard_boxes.hpp"
+#include "game/player/cards.hpp"
+#include "game/player/terminals.hpp"
 
 namespace vortan::levels {
 
 using game::Sprite;
+
+bool redrawn_card(const ObjectPicture& p, const LevelRecords& records) {
+  if (p.role != Role::IMAGE || p.record < 1 || p.record > static_cast<int>(records.records.size())) return false;
+  const LevelRecord& r = records.records[static_cast<std::size_t>(p.record - 1)];
+  return r.kind == KIND_CARD && r.object <= game::CARDS_REDRAWN;
+}
 
 std::string colour_meaning(int colour) {
   switch (colour) {
@@ -134,7 +142,9 @@ std::vector<ObjectPicture> draw_object_pictures(const game::Game& g, const Level
     } else if (r.kind == KIND_CARD && v.size() == 3) {
       const int x = round_to_int(v[0]), y = round_to_int(v[1]);
       add(r.number, name, Role::IMAGE, 0, image_pixels(st.sprite(Sprite::CB), x, y));
-      add(r.number, "the square " + name + " is erased with", Role::CARD_AREA, 0, box_area(x, y, x + 6, y + 6));
+      const game::PixelBox square = game::card_erase_box(v[0], v[1]);
+      add(r.number, "the square " + name + " is erased with", Role::CARD_AREA, 0,
+          box_area(square.x1, square.y1, square.x2, square.y2));
     } else if (is_terminal_kind(r.kind) && v.size() >= 3) {
       const Sprite image = r.kind == KIND_TALL_TERMINAL ? Sprite::CBI1 : Sprite::MC;
       add(r.number, name, Role::IMAGE, 0, image_pixels(st.sprite(image), round_to_int(v[1]), round_to_int(v[2])));

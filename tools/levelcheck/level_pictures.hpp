@@ -75,6 +75,11 @@ OwnerGrid lay_pictures(const std::vector<ObjectPicture>& pictures, Include inclu
   return grid;
 }
 
+// True for the image of a card the per-pass refresh draws again while it
+// lies in the level (cards 1 to CARDS_REDRAWN): what is erased of it comes
+// back at once.
+bool redrawn_card(const ObjectPicture& p, const LevelRecords& records);
+
 // The meaning the game gives a colour when the player or a shot meets it,
 // or an empty text for colours without one.
 std::string colour_meaning(int colour);

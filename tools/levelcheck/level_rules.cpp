@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "game/player/cards.hpp"
+#include "levelcheck/places.hpp"
 #include "vortan/text.hpp"
 
 namespace vortan::levels {
@@ -196,13 +198,13 @@ void check_cards(const LoadedLevel& level, Problems& problems) {
     const auto kk = static_cast<std::size_t>(k);
     if (st.card_x[kk] == 0 && st.card_y[kk] == 0) continue;
     const int cx = round_to_int(st.card_x[kk]), cy = round_to_int(st.card_y[kk]);
-    // The player takes the card when its top-left lies one to five pixels
-    // right of and below the card's: one such place must be free.
+    // The player takes the card when his top-left lies strictly inside the
+    // card's square (the pick-up's own test): one such place must be free.
     std::string blocked_by;
     bool takeable = false;
-    for (int y = cy + 1; y <= cy + 5 && !takeable; ++y) {
-      for (int x = cx + 1; x <= cx + 5 && !takeable; ++x) {
-        if (x < 0 || x > 312 || y < 11 || y > 191) continue;
+    for (int y = cy; y <= cy + 6 && !takeable; ++y) {
+      for (int x = cx; x <= cx + 6 && !takeable; ++x) {
+        if (!in_playfield(x, y) || !game::on_card(st, k, static_cast<float>(x), static_cast<float>(y))) continue;
         bool free = true;
         for (int dy = 0; dy < 8 && free; ++dy) {
           for (int dx = 0; dx < 8 && free; ++dx) {

@@ -21,6 +21,7 @@
 
 #include "game/assets/hazard_boxes.hpp"
 #include "game/hazards/damage.hpp"
+#include "game/player/cards.hpp"
 #include "game/player/terminals.hpp"
 #include "levelcheck/hazard_travel.hpp"
 #include "levelcheck/level_rules.hpp"
@@ -195,11 +196,7 @@ game::Game StateSearch::replay(const std::vector<Move>& moves) {
     if (m.kind == Move::Kind::DEATH) continue;
     if (m.kind == Move::Kind::CARD) {
       // The pick-up's own erase and bookkeeping.
-      const auto k = static_cast<std::size_t>(m.number);
-      scratch_.fill_box(st.card_x[k], st.card_y[k], st.card_x[k] + 6, st.card_y[k] + 6, 0);
-      st.card_held[k] = 1;
-      st.card_x[k] = 0;
-      st.card_y[k] = 0;
+      game::take_card(g, m.number);
       continue;
     }
     for (const Stop& s : m.stops) {

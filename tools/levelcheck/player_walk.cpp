@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <queue>
+#include <tuple>
 #include <utility>
 
 #include "game/core/main_pass.hpp"
@@ -162,18 +163,32 @@ Walk walk_alive(const game::Game& g, int from, float health, const DangerMap& da
   std::vector<float> best(WALK_PLACES, -1.0f);
   CardsLeft cards(st);
   std::vector<char> done(WALK_PLACES, 0);
+  // Places reached with full health, the most there is, come first and in
+  // any order; the others by their health, the most first.
+  std::vector<int> full;
   std::priority_queue<std::pair<float, int>> queue;
+  const auto push = [&](float bound, int p) {
+    if (bound >= game::FULL_HEALTH) full.push_back(p);
+    else queue.push({bound, p});
+  };
   const float first = std::min(health, game::FULL_HEALTH);
   w.reached[static_cast<std::size_t>(from)] = true;
   w.first = from;
   w.lethal = danger.cost[static_cast<std::size_t>(from)] > regen;
   if (first >= 0) {
     best[static_cast<std::size_t>(from)] = first;
-    queue.push({first, from});
+    push(first, from);
   }
-  while (!queue.empty()) {
-    auto [bound, p] = queue.top();
-    queue.pop();
+  while (!full.empty() || !queue.empty()) {
+    float bound = game::FULL_HEALTH;
+    int p = 0;
+    if (!full.empty()) {
+      p = full.back();
+      full.pop_back();
+    } else {
+      std::tie(bound, p) = queue.top();
+      queue.pop();
+    }
     if (done[static_cast<std::size_t>(p)] != 0 || bound < best[static_cast<std::size_t>(p)]) continue;
     done[static_cast<std::size_t>(p)] = 1;
     // Standing still where health comes back faster than shots take it.
@@ -189,7 +204,7 @@ Walk walk_alive(const game::Game& g, int from, float health, const DangerMap& da
           if (next >= 0 && next > best[nn] && done[nn] == 0) {
             best[nn] = next;
             w.reached[nn] = true;
-            queue.push({next, n});
+            push(next, n);
           }
         });
     if (stepped) take_cards(w, st, cards, p, bound);

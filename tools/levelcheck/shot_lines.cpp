@@ -9,7 +9,6 @@
 #include <set>
 
 #include "game/hazards/cannons.hpp"
-#include "game/player/terminals.hpp"
 #include "levelcheck/hazard_travel.hpp"
 #include "levelcheck/level_rules.hpp"
 
@@ -30,14 +29,9 @@ void check_shot_lines(const LoadedLevel& level, Services& scratch, Problems& pro
   // exit and the guard boxes, whoever they belong to.
   // The cards the per-pass refresh draws again are left out: what a shot
   // erases of them comes back at once.
-  const auto redrawn_card = [&](const ObjectPicture& p) {
-    if (p.record < 1 || p.record > static_cast<int>(level.records.records.size())) return false;
-    const LevelRecord& r = level.records.records[static_cast<std::size_t>(p.record - 1)];
-    return r.kind == KIND_CARD && r.object <= game::CARDS_REDRAWN;
-  };
   const OwnerGrid kept = lay_pictures(pictures, [&](const ObjectPicture& p) {
     return p.role == Role::WALL || p.role == Role::FIELD || (p.role == Role::GUARD_BOX && !p.moving_hazard) ||
-           (p.role == Role::IMAGE && p.hazard == 0 && p.name != "the player" && !redrawn_card(p));
+           (p.role == Role::IMAGE && p.hazard == 0 && p.name != "the player" && !redrawn_card(p, level.records));
   });
   // What stops a shot in flight: every picture that stays where it is
   // (walls, images, guard boxes), but not the player, a travelling hazard or
