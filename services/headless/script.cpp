@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 #include "vortan/read_file.hpp"
 #include "vortan/services.hpp"
@@ -130,6 +131,64 @@ std::vector<TypedKey> typed_keys(std::string_view text) {
   return result;
 }
 
+int parse_coordinate(std::string_view word, int limit) {
+  int value = -1;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (word.empty() || error != std::errc{} || end != word.data() + word.size() || value < 0 || value >= limit) {
+    throw LineError{"a pointer position is x from 0 to 319 and y from 0 to 199"};
+  }
+  return value;
+}
+
+// An optional button word at the end of a pointer line: LEFT (the default)
+// or RIGHT.
+PointerButton parse_button(std::string_view& rest) {
+  const std::string_view word = next_word(rest);
+  expect_end(rest);
+  if (word.empty() || same_word(word, "left")) return PointerButton::LEFT;
+  if (same_word(word, "right")) return PointerButton::RIGHT;
+  throw LineError{"a pointer button is LEFT or RIGHT"};
+}
+
+// move X Y; mousedown [BUTTON]; mouseup [BUTTON]; click X Y [BUTTON] (down,
+// and up as a typed key comes up); drag X1 Y1 X2 Y2 [BUTTON] (down at the
+// first point, a move to the second, up there).
+void parse_pointer_event(std::string_view word, std::string_view& rest, Nanoseconds time, int line,
+                         std::vector<ScriptEvent>& events) {
+  using Kind = PointerEvent::Kind;
+  auto push = [&](Nanoseconds at, PointerEvent pointer) {
+    ScriptEvent event{at, ScriptEvent::Kind::POINTER, nullptr, {}, {}, line, {}};
+    event.pointer = pointer;
+    events.push_back(event);
+  };
+  if (same_word(word, "mousedown") || same_word(word, "mouseup")) {
+    // The pointer stays where it is: the clock fills in the place.
+    push(time, {same_word(word, "mousedown") ? Kind::DOWN : Kind::UP, -1, -1, parse_button(rest)});
+    return;
+  }
+  const int x = parse_coordinate(next_word(rest), SCREEN_WIDTH);
+  const int y = parse_coordinate(next_word(rest), SCREEN_HEIGHT);
+  if (same_word(word, "move")) {
+    expect_end(rest);
+    push(time, {Kind::MOVE, x, y});
+    return;
+  }
+  int to_x = x, to_y = y;
+  if (same_word(word, "drag")) {
+    to_x = parse_coordinate(next_word(rest), SCREEN_WIDTH);
+    to_y = parse_coordinate(next_word(rest), SCREEN_HEIGHT);
+  }
+  const PointerButton button = parse_button(rest);
+  push(time, {Kind::MOVE, x, y});
+  push(time, {Kind::DOWN, x, y, button});
+  Nanoseconds up = time + TYPE_HOLD;
+  if (same_word(word, "drag")) {
+    push(up, {Kind::MOVE, to_x, to_y});
+    up += TYPE_HOLD;
+  }
+  push(up, {Kind::UP, to_x, to_y, button});
+}
+
 // Reads one non-empty line into events at `time` (the line's own time).
 void parse_event(std::string_view rest, Nanoseconds time, int line, std::vector<ScriptEvent>& events) {
   std::string_view word = next_word(rest);
@@ -143,22 +202,26 @@ void parse_event(std::string_view rest, Nanoseconds time, int line, std::vector<
                       &key,
                       press ? keys::key_text(key, false) : std::string(),
                       {},
-                      line});
+                      line,
+                      {}});
   } else if (same_word(word, "type")) {
     Nanoseconds at = time;
     for (TypedKey& typed : typed_keys(rest)) {
-      events.push_back({at, Kind::PRESS, typed.key, std::move(typed.text), {}, line});
-      events.push_back({at + TYPE_HOLD, Kind::RELEASE, typed.key, {}, {}, line});
+      events.push_back({at, Kind::PRESS, typed.key, std::move(typed.text), {}, line, {}});
+      events.push_back({at + TYPE_HOLD, Kind::RELEASE, typed.key, {}, {}, line, {}});
       at += TYPE_INTERVAL;
     }
   } else if (same_word(word, "snapshot")) {
     std::string_view name = next_word(rest);
     if (name.empty()) throw LineError{"a snapshot needs a name"};
     expect_end(rest);
-    events.push_back({time, Kind::SNAPSHOT, nullptr, {}, std::string(name), line});
+    events.push_back({time, Kind::SNAPSHOT, nullptr, {}, std::string(name), line, {}});
+  } else if (same_word(word, "move") || same_word(word, "click") || same_word(word, "drag") ||
+             same_word(word, "mousedown") || same_word(word, "mouseup")) {
+    parse_pointer_event(word, rest, time, line, events);
   } else if (same_word(word, "quit")) {
     expect_end(rest);
-    events.push_back({time, Kind::QUIT, nullptr, {}, {}, line});
+    events.push_back({time, Kind::QUIT, nullptr, {}, {}, line, {}});
   } else if (word.empty()) {
     throw LineError{"an event is missing after the time"};
   } else {
@@ -206,7 +269,7 @@ Script parse_script(std::string_view text, std::string_view source_name) {
                    [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
   if (!has_quit) {
     Nanoseconds last = script.events.empty() ? 0 : script.events.back().time;
-    script.events.push_back({last + IMPLICIT_QUIT_DELAY, ScriptEvent::Kind::QUIT, nullptr, {}, {}, 0});
+    script.events.push_back({last + IMPLICIT_QUIT_DELAY, ScriptEvent::Kind::QUIT, nullptr, {}, {}, 0, {}});
     script.implicit_quit = true;
   }
   return script;

@@ -6,6 +6,7 @@
 //   +0.25 release UP       T seconds after the previous line
 //   at 3 type abc{ENTER}   each character as a press and release of its key
 //   +1 snapshot intro      NAME.png (and NAME.txt on the text screen)
+//   +1 click 40 60         the pointer's left button down and up at (40, 60)
 //   +1 quit                as closing the window
 #pragma once
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "vortan/headless_timing.hpp"
+#include "vortan/machine.hpp"
 #include "vortan/pc_keys.hpp"
 
 namespace vortan::headless {
@@ -23,13 +25,14 @@ namespace vortan::headless {
 inline constexpr Nanoseconds IMPLICIT_QUIT_DELAY = NANOSECONDS_PER_SECOND;
 
 struct ScriptEvent {
-  enum class Kind { PRESS, RELEASE, SNAPSHOT, QUIT };
+  enum class Kind { PRESS, RELEASE, SNAPSHOT, QUIT, POINTER };
   Nanoseconds time = 0;
   Kind kind = Kind::QUIT;
   const keys::PcKey* key = nullptr;  // PRESS and RELEASE
   std::string text;                  // PRESS: what enters the typed-key queue
   std::string name;                  // SNAPSHOT: the file name without extension
   int line = 0;                      // where it was written, for messages
+  PointerEvent pointer;              // POINTER
 };
 
 struct Script {

@@ -92,6 +92,14 @@ bool ScriptClock::apply(const ScriptEvent& event) {
       if (snapshots_) snapshots_(machine(), event.name);
       return false;
     case Kind::QUIT: machine().quit_requested = true; return false;
+    case Kind::POINTER: {
+      const PointerEvent& p = event.pointer;
+      Machine& m = machine();
+      // A press or release without a place happens where the pointer is.
+      const int x = p.x < 0 ? m.pointer_x : p.x;
+      const int y = p.y < 0 ? m.pointer_y : p.y;
+      return m.pointer_event(p.kind, x, y, p.button);
+    }
   }
   return false;
 }

@@ -352,10 +352,28 @@ class SdlBackend final : public Backend {
       case SDL_KEYDOWN: key_event(event.key, true); break;
       case SDL_KEYUP: key_event(event.key, false); break;
       case SDL_TEXTINPUT: text_typed(event.text.text); break;
+      case SDL_MOUSEMOTION: pointer(PointerEvent::Kind::MOVE, event.motion.x, event.motion.y, SDL_BUTTON_LEFT); break;
+      case SDL_MOUSEBUTTONDOWN:
+        pointer(PointerEvent::Kind::DOWN, event.button.x, event.button.y, event.button.button);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        pointer(PointerEvent::Kind::UP, event.button.x, event.button.y, event.button.button);
+        break;
       default:
         if (gamepads_->handle(event, real_time(), gamepad_keys_)) deliver_gamepad_keys();
         break;
     }
+  }
+
+  // The mouse, for a program that asked for the pointer (the others never
+  // see it, and their waits do not end for it).
+  void pointer(PointerEvent::Kind kind, int window_x, int window_y, int sdl_button) {
+    if (!machine().pointer_wanted) return;
+    if (kind != PointerEvent::Kind::MOVE && sdl_button != SDL_BUTTON_LEFT && sdl_button != SDL_BUTTON_RIGHT) return;
+    int x = 0, y = 0;
+    video_->screen_point(window_x, window_y, x, y);
+    const PointerButton button = sdl_button == SDL_BUTTON_RIGHT ? PointerButton::RIGHT : PointerButton::LEFT;
+    if (machine().pointer_event(kind, x, y, button)) ++key_events_;
   }
 
   void handle_window(const SDL_WindowEvent& window) {

@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -306,6 +308,23 @@ std::vector<std::uint32_t> SdlVideo::read_window(Size& size) const {
 void SdlVideo::toggle_fullscreen() { whole_screen_->set(!whole_screen_->on()); }
 
 bool SdlVideo::fullscreen() const { return whole_screen_->on(); }
+
+void SdlVideo::screen_point(int window_x, int window_y, int& screen_x, int& screen_y) const {
+  const Size window = window_size();
+  const Size output = output_size();
+  const Rectangle place = picture_rectangle(output.width, output.height, SCREEN_WIDTH, SCREEN_HEIGHT, settings_);
+  if (window.width <= 0 || window.height <= 0 || place.width <= 0 || place.height <= 0) {
+    screen_x = screen_y = 0;
+    return;
+  }
+  // A window on a display of dense pixels has more output pixels than points.
+  const double out_x = static_cast<double>(window_x) * output.width / window.width;
+  const double out_y = static_cast<double>(window_y) * output.height / window.height;
+  screen_x =
+      std::clamp(static_cast<int>(std::floor((out_x - place.x) * SCREEN_WIDTH / place.width)), 0, SCREEN_WIDTH - 1);
+  screen_y =
+      std::clamp(static_cast<int>(std::floor((out_y - place.y) * SCREEN_HEIGHT / place.height)), 0, SCREEN_HEIGHT - 1);
+}
 
 Size SdlVideo::window_size() const {
   Size size;

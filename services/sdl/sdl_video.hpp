@@ -53,6 +53,10 @@ class SdlVideo {
   std::uint32_t window_id() const { return SDL_GetWindowID(window_); }
   Size window_size() const;
   Size output_size() const;
+  // The graphics screen's pixel under a point of the window, in the
+  // window's coordinates (as SDL's mouse events give them); outside the
+  // picture, the nearest pixel of its edge.
+  void screen_point(int window_x, int window_y, int& screen_x, int& screen_y) const;
   // True when presents go through a renderer, false for the window surface.
   bool uses_renderer() const { return renderer_ != nullptr; }
   // The window's pixels as last presented, 0xRRGGBB row by row (for tests).

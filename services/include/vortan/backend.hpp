@@ -36,7 +36,8 @@ class Backend {
   // machine and the screen is presented when it changed, at most once per
   // display refresh.
   virtual void wait_until(double deadline) = 0;
-  // Sleeps until some key event or a quit reaches the machine.
+  // Sleeps until some key event or a quit reaches the machine (or a pointer
+  // event, when the program asked for the pointer).
   virtual void wait_for_input() = 0;
   // Delivers the events that are waiting, without sleeping. Called at every
   // read of the keyboard. A program that only polls (no waits) is throttled

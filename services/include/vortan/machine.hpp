@@ -52,6 +52,19 @@ struct SpriteImage {
 
 enum class ScreenMode { TEXT, GRAPHICS };
 
+// The pointer (a mouse, or a touch): its buttons, and its events as a backend
+// delivers them, on the 320x200 screen's pixels.
+enum class PointerButton { LEFT = 0, RIGHT = 1 };
+struct PointerEvent {
+  enum class Kind { MOVE, DOWN, UP };
+  Kind kind = Kind::MOVE;
+  int x = 0, y = 0;                            // where the pointer is, clamped to the screen
+  PointerButton button = PointerButton::LEFT;  // DOWN and UP
+  friend bool operator==(const PointerEvent&, const PointerEvent&) = default;
+};
+// The pointer events not yet read; moves in a row are kept as the last one.
+inline constexpr std::size_t POINTER_QUEUE_CAPACITY = 64;
+
 // One cell of the colour text screen.
 struct TextCell {
   std::uint8_t character = ' ';
@@ -81,6 +94,12 @@ struct Machine {
   // controller's last byte.
   std::deque<std::string> key_queue;
   int scan_code = 0;
+
+  // The pointer: only a program that asked for it (Services::use_pointer)
+  // gets its events; for every other program the backends leave it alone.
+  bool pointer_wanted = false;
+  std::deque<PointerEvent> pointer_events;
+  int pointer_x = 0, pointer_y = 0;
 
   // Bumped by every change to what is shown (pixels, palette, cells, mode),
   // so a backend presents only when something changed.
@@ -118,6 +137,9 @@ struct Machine {
   // and `text` (if not empty) at the end of the queue, unless the queue is full.
   void key_down(int make_code, const std::string& text);
   void key_up(int make_code);
+  // Pointer events from a backend, at (x, y) on the screen (clamped into it);
+  // true when the machine took it (the program wants the pointer).
+  bool pointer_event(PointerEvent::Kind kind, int x, int y, PointerButton button = PointerButton::LEFT);
 };
 
 }  // namespace vortan

@@ -167,6 +167,15 @@ class Services {
   std::optional<std::string> input_text_or_back(std::string_view prompt);
   std::optional<std::string> input_line_or_back(std::string_view prompt);
 
+  // ---- Pointer --------------------------------------------------------------
+  // Asks the backends for the pointer's events; programs that never call it
+  // see none.
+  void use_pointer();
+  // The oldest pointer event not yet read, if any.
+  std::optional<PointerEvent> read_pointer_event();
+  // Sleeps until a key or a pointer event is waiting (or the window closed).
+  void wait_for_input();
+
   // ---- Sound and time -----------------------------------------------------
   // frequency 37..32767 Hz or 0 (a rest); duration in clock ticks, 0 stops.
   void play_tone(double frequency, double duration);
