@@ -17,13 +17,23 @@ namespace vortan::levels {
 
 namespace {}  // namespace
 
-ScreenReader::ScreenReader(const Machine& m)
-    : screen(m), rows_(SCREEN_HEIGHT * (SCREEN_WIDTH + 1), 0), columns_(SCREEN_WIDTH * (SCREEN_HEIGHT + 1), 0) {
-  for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-    for (int x = 0; x < SCREEN_WIDTH; ++x) {
-      const std::uint16_t mark = game::meets_the_mover(m.pixel(x, y)) ? 1 : 0;
-      const auto row = static_cast<std::size_t>(y * (SCREEN_WIDTH + 1) + x);
-      const auto column = static_cast<std::size_t>(x * (SCREEN_HEIGHT + 1) + y);
+ScreenReader::ScreenReader(const Machine& m, int x1, int y1, int x2, int y2)
+    : screen(m),
+      x1_(std::clamp(x1, 0, SCREEN_WIDTH)),
+      y1_(std::clamp(y1, 0, SCREEN_HEIGHT)),
+      width_(std::clamp(x2 + 1, 0, SCREEN_WIDTH) - x1_),
+      height_(std::clamp(y2 + 1, 0, SCREEN_HEIGHT) - y1_) {
+  if (width_ <= 0 || height_ <= 0) {
+    width_ = height_ = 0;
+    return;
+  }
+  rows_.assign(static_cast<std::size_t>(height_ * (width_ + 1)), 0);
+  columns_.assign(static_cast<std::size_t>(width_ * (height_ + 1)), 0);
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
+      const std::uint16_t mark = game::meets_the_mover(m.pixel(x1_ + x, y1_ + y)) ? 1 : 0;
+      const auto row = static_cast<std::size_t>(y * (width_ + 1) + x);
+      const auto column = static_cast<std::size_t>(x * (height_ + 1) + y);
       rows_[row + 1] = static_cast<std::uint16_t>(rows_[row] + mark);
       columns_[column + 1] = static_cast<std::uint16_t>(columns_[column] + mark);
     }
@@ -31,13 +41,18 @@ ScreenReader::ScreenReader(const Machine& m)
 }
 
 bool ScreenReader::clear(int x, int y, bool along_column) const {
+  // Off the screen the probe reads nothing it acts on; the whole screen is
+  // the rectangle unless one was given.
   const int along = along_column ? y : x, across = along_column ? x : y;
-  const int length = along_column ? SCREEN_HEIGHT : SCREEN_WIDTH;
   if (across < 0 || across >= (along_column ? SCREEN_WIDTH : SCREEN_HEIGHT)) return true;
+  const int from = std::max(along, 0), to = std::min(along + 8, along_column ? SCREEN_HEIGHT : SCREEN_WIDTH);
+  if (from >= to) return true;
+  const int start = along_column ? y1_ : x1_, length = along_column ? height_ : width_;
+  const int offset = across - (along_column ? x1_ : y1_);
+  if (offset < 0 || offset >= (along_column ? width_ : height_) || from < start || to > start + length) return false;
   const auto& counts = along_column ? columns_ : rows_;
-  const auto at = static_cast<std::size_t>(across * (length + 1));
-  const int from = std::clamp(along, 0, length), to = std::clamp(along + 8, 0, length);
-  return counts[at + static_cast<std::size_t>(to)] == counts[at + static_cast<std::size_t>(from)];
+  const auto at = static_cast<std::size_t>(offset * (length + 1));
+  return counts[at + static_cast<std::size_t>(to - start)] == counts[at + static_cast<std::size_t>(from - start)];
 }
 
 Step step_from(const ScreenReader& read, int place, int direction) {

@@ -15,20 +15,24 @@
 namespace vortan::levels {
 
 // The screen as the mover reads it, -1 off the screen; with, for each row
-// and column, how many pixels up to each one the mover acts on, so that a
-// step whose eight pixels hold none is known free without the probe.
+// and column of a rectangle of it (the whole screen unless given), how many
+// pixels up to each one the mover acts on, so that a step whose eight
+// pixels hold none is known free without the probe.
 struct ScreenReader {
-  explicit ScreenReader(const Machine& m);
+  explicit ScreenReader(const Machine& m, int x1 = 0, int y1 = 0, int x2 = SCREEN_WIDTH - 1,
+                        int y2 = SCREEN_HEIGHT - 1);
   const Machine& screen;
   int operator()(float px, float py) const {
     const int ix = static_cast<int>(px), iy = static_cast<int>(py);
     return ix >= 0 && ix < SCREEN_WIDTH && iy >= 0 && iy < SCREEN_HEIGHT ? static_cast<int>(screen.pixel(ix, iy)) : -1;
   }
   // True when none of the pixels from (x, y) to (x + 7, y), or to (x, y + 7)
-  // when `along_column`, is one the mover acts on (off the screen: none).
+  // when `along_column`, is one the mover acts on (off the screen: none);
+  // false as well for pixels outside the rectangle: the probe decides.
   bool clear(int x, int y, bool along_column) const;
 
  private:
+  int x1_, y1_, width_, height_;
   std::vector<std::uint16_t> rows_, columns_;  // counts before each pixel, one extra at the end
 };
 

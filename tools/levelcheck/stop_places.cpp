@@ -176,14 +176,9 @@ bool covers(const Box& b, int place) {
 std::vector<int> zone_joins(const game::Game& g, const Zone& z, const std::vector<int>& cluster,
                             const std::vector<char>& clean_before, const Box& box, std::vector<int>& group) {
   const game::GameState& st = g.state;
-  const Machine& screen = g.services.machine();
-  const auto read = [&screen](float px, float py) {
-    const int ix = static_cast<int>(px), iy = static_cast<int>(py);
-    return ix >= 0 && ix < SCREEN_WIDTH && iy >= 0 && iy < SCREEN_HEIGHT ? static_cast<int>(screen.pixel(ix, iy)) : -1;
-  };
-  const auto probe = [&read](int p, int dir) {
-    return game::probe_step_with(read, static_cast<float>(place_x(p)), static_cast<float>(place_y(p)), dir);
-  };
+  // Only the pixels the zone's steps read are counted.
+  const ScreenReader read{g.services.machine(), z.x1, z.y1, z.x2, z.y2};
+  const auto probe = [&read](int p, int dir) { return step_from(read, p, dir).met; };
   const auto clean_place = [&](int p) { return clean_before[static_cast<std::size_t>(p)] != 0 && !covers(box, p); };
   const int start = place_of(round_to_int(st.start_x), round_to_int(st.start_y));
   std::vector<std::pair<int, int>> port_groups;  // (the port's cluster, group)
