@@ -1,7 +1,10 @@
 // The browser's backend: the page's canvas, the keyboard, the PC speaker
 // through Web Audio, and real time. The programs' waits yield to the browser
-// (emscripten_sleep under Asyncify), so key events, the page's drawing and
-// the sound run while a program waits, as they do in the window.
+// (a sleep under Asyncify), so key events, the page's drawing and the sound
+// run while a program waits, as they do in the window. The picture is handed
+// to the canvas at the browser's display frames (requestAnimationFrame),
+// asked for only when the screen has changed, so at most once a frame; a
+// wait for a key sleeps without a timer until a key event wakes it.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -34,6 +37,14 @@ void vortan_web_set_shape(double aspect, int integer_scaling, int fullscreen);
 void vortan_web_toggle_fullscreen();
 void vortan_web_download_screen(const char* name);
 void vortan_web_waited(double deadline, double returned);
+// Sleeps the program `ms` milliseconds (none: below 0) or, when `wakeable`,
+// until vortan_web_wake.
+void vortan_web_sleep(double ms, int wakeable);
+void vortan_web_wake();
+// vortan_web_frame(backend) at the browser's next display frame; after
+// vortan_web_forget_frames, none (the backend is gone).
+void vortan_web_request_frame(void* backend);
+void vortan_web_forget_frames();
 // What the program has cost the page so far: how often it woke from a sleep,
 // the milliseconds it ran between sleeps, and of those the milliseconds of
 // its presents.
@@ -43,16 +54,13 @@ void vortan_web_cost(double wakes, double run_ms, double present_ms);
 namespace vortan::web {
 namespace {
 
-// The page is drawn at most this often; the browser shows it at its next
-// display refresh.
-constexpr double PRESENT_INTERVAL = 1.0 / 60.0;
 // Polls are throttled as in the window (host/real_time_waits.hpp); in a page
 // this is also what lets the browser run at all while a program only polls.
-using host::INPUT_WAIT_SECONDS;
 using host::local_time_of_day;
 using host::POLL_THROTTLE_SECONDS;
 using host::poll_throttled;
 constexpr double NEVER = std::numeric_limits<double>::infinity();
+constexpr bool WAKEABLE = true;
 // The picture's shape on the page for each aspect setting: 4:3 as a monitor
 // of its time showed it, square pixels, or 5 by 6 pixels a pixel.
 constexpr double FOUR_BY_THREE = 4.0 / 3.0;
@@ -80,6 +88,9 @@ class WebBackend final : public Backend {
     if (const char* path = std::getenv("VORTAN_TONE_LOG"); path != nullptr && *path != '\0') {
       tone_log_ = std::fopen(path, "w");
     }
+    if (const char* path = std::getenv("VORTAN_PRINT_LOG"); path != nullptr && *path != '\0') {
+      print_log_ = std::fopen(path, "w");
+    }
   }
 
   ~WebBackend() override {
@@ -88,6 +99,8 @@ class WebBackend final : public Backend {
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
     if (tone_log_ != nullptr) std::fclose(tone_log_);
+    if (print_log_ != nullptr) std::fclose(print_log_);
+    vortan_web_forget_frames();
   }
 
   void attach(Machine& machine) override {
@@ -106,11 +119,7 @@ class WebBackend final : public Backend {
       stay_paused();
       if (machine().quit_requested) break;
       const double remaining = deadline - now();
-      // Nothing new is drawn while the program sleeps: a present that would
-      // come due during the sleep is made before it, so that the sleep needs
-      // no wake of its own (each wake is a timer task and a rewind of the
-      // program's stack, which cost the page more than a present).
-      if (screen_changed() && until_present_due() < std::max(remaining, 0.0)) present();
+      ask_for_frame();
       if (remaining <= 0) break;
       sleep(remaining);
     }
@@ -122,8 +131,8 @@ class WebBackend final : public Backend {
   void wait_for_input() override {
     const std::uint64_t events_before = key_events_;
     while (key_events_ == events_before && !machine().quit_requested) {
-      present_if_due();
-      sleep(std::min(until_present_due(), INPUT_WAIT_SECONDS));
+      ask_for_frame();
+      sleep(NEVER, WAKEABLE);
       stay_paused();
     }
     last_wait_end_ = real_time();
@@ -132,7 +141,7 @@ class WebBackend final : public Backend {
   void poll() override {
     if (poll_throttled(real_time(), last_wait_end_)) sleep(POLL_THROTTLE_SECONDS);
     stay_paused();
-    present_if_due();
+    ask_for_frame();
   }
 
   void start_tone(double start, double frequency, double seconds) override {
@@ -145,7 +154,7 @@ class WebBackend final : public Backend {
     if (audio_) audio_->add(host::bell_tone(time));
   }
 
-  // With VORTAN_TONE_LOG set (the page's test hook), the tones in the
+  // With VORTAN_TONE_LOG set (the page's test hooks), the tones in the
   // headless backend's form: start, frequency and duration in ticks.
   void log_tone(double start, double frequency, double ticks) override {
     if (tone_log_ != nullptr) std::fprintf(tone_log_, "%.6f %.10g %.10g\n", start, frequency, ticks);
@@ -154,6 +163,14 @@ class WebBackend final : public Backend {
   void log_beep(double time) override {
     if (tone_log_ != nullptr) std::fprintf(tone_log_, "%.6f beep\n", time);
     if (tone_log_ != nullptr) std::fflush(tone_log_);
+  }
+  // With VORTAN_PRINT_LOG set, the texts the programs print, as the headless
+  // backend logs them: time, screen, row, column, colour and the text.
+  void log_print(char screen, int row, int column, int colour, std::string_view text) override {
+    if (print_log_ == nullptr) return;
+    std::fprintf(print_log_, "%.6f %c %d %d %d %.*s\n", now(), screen, row, column, colour,
+                 static_cast<int>(text.size()), text.data());
+    std::fflush(print_log_);
   }
 
   // The page can be closed or reloaded at any moment, with no word to the
@@ -168,11 +185,13 @@ class WebBackend final : public Backend {
 
   double real_time() const { return (emscripten_get_now() - start_) / 1000.0; }
 
-  // Sleeps, letting the browser run: key events, drawing and sound.
-  void sleep(double seconds) {
+  // Sleeps, letting the browser run: key events, drawing and sound. A
+  // `wakeable` sleep ends early at a key or a change of focus; one of NEVER
+  // seconds sets no timer.
+  void sleep(double seconds, bool wakeable = false) {
     const double slept = emscripten_get_now();
     run_ms_ += slept - woke_;
-    emscripten_sleep(static_cast<unsigned>(std::max(0.0, std::round(seconds * 1000.0))));
+    vortan_web_sleep(seconds == NEVER ? -1.0 : std::max(0.0, seconds * 1000.0), wakeable ? 1 : 0);
     woke_ = emscripten_get_now();
     ++wakes_;
   }
@@ -181,23 +200,29 @@ class WebBackend final : public Backend {
 
   bool screen_changed() const { return machine_ != nullptr && (redraw_ || !machine_->screen_changes.empty()); }
 
-  double until_present_due() const {
-    if (!screen_changed()) return NEVER;
-    return std::max(0.0, last_present_ + PRESENT_INTERVAL - real_time());
+  // The changed screen is presented at the next display frame; a screen
+  // that has not changed asks for none.
+  void ask_for_frame() {
+    if (frame_asked_ || !screen_changed()) return;
+    frame_asked_ = true;
+    vortan_web_request_frame(this);
   }
 
-  void present_if_due() {
-    if (!screen_changed() || until_present_due() > 0) return;
-    present();
+ public:
+  // The display frame asked for: the program is asleep between two of its
+  // steps, so the screen is whole.
+  void frame() {
+    frame_asked_ = false;
+    if (screen_changed()) present();
   }
 
+ private:
   void present() {
     if (machine_ == nullptr) return;
     const double began = emscripten_get_now();
     const std::vector<int>& regions = picture_.update(*machine_, redraw_);
     machine_->screen_changes.clear();
     redraw_ = false;
-    last_present_ = real_time();
     if (!regions.empty()) {
       vortan_web_present(picture_.rgba(), picture_.width(), picture_.height(), regions.data(),
                          static_cast<int>(regions.size() / 4));
@@ -227,7 +252,10 @@ class WebBackend final : public Backend {
     key.alt = event.altKey != 0;
     const host::KeyOutcome outcome =
         input_.key(machine_, key, [&] { return queue_text(*key.key, event.key, event.ctrlKey != 0); });
-    if (outcome.reached) ++key_events_;
+    if (outcome.reached) {
+      ++key_events_;
+      vortan_web_wake();
+    }
     if (outcome.command == host::HostCommand::SCREENSHOT) screenshot();
     if (outcome.command == host::HostCommand::TOGGLE_WHOLE_SCREEN) {
       vortan_web_toggle_fullscreen();
@@ -244,6 +272,7 @@ class WebBackend final : public Backend {
     }
     paused_ = input_.paused();
     if (audio_) audio_->set_muted(input_.muted());
+    vortan_web_wake();
   }
 
   // The program's time stands still while the page is out of focus and the
@@ -253,8 +282,8 @@ class WebBackend final : public Backend {
     const double began = real_time();
     if (audio_) audio_->set_paused(true);
     while (paused_ && !machine().quit_requested) {
-      present_if_due();
-      sleep(INPUT_WAIT_SECONDS);
+      ask_for_frame();
+      sleep(NEVER, WAKEABLE);
     }
     if (audio_) audio_->set_paused(false);
     paused_seconds_ += real_time() - began;
@@ -274,6 +303,7 @@ class WebBackend final : public Backend {
   Machine* machine_ = nullptr;
   std::unique_ptr<WebAudio> audio_;
   std::FILE* tone_log_ = nullptr;
+  std::FILE* print_log_ = nullptr;
 
   host::HostInput input_;  // keys, repeats, F12 and Alt+Enter, focus
   std::uint64_t key_events_ = 0;
@@ -281,7 +311,7 @@ class WebBackend final : public Backend {
 
   WebPicture picture_;
   bool redraw_ = true;
-  double last_present_ = -NEVER;
+  bool frame_asked_ = false;
   double last_wait_end_ = 0;
 
   // What the program costs the page (vortan_web_cost).
@@ -293,6 +323,10 @@ class WebBackend final : public Backend {
 
 }  // namespace
 }  // namespace vortan::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void vortan_web_frame(void* backend) {
+  static_cast<vortan::web::WebBackend*>(backend)->frame();
+}
 
 namespace vortan {
 

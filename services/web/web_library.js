@@ -49,6 +49,58 @@ mergeInto(LibraryManager.library, {
     if (waits) waits.push(deadline, returned);
   },
 
+  // A sleep of the program (Asyncify): a timer of `ms` milliseconds (none
+  // below 0) and, when `wakeable`, vortan_web_wake, whichever comes first.
+  // A timer set from a timer's task fires 4 ms after at the soonest, so a
+  // shorter sleep is a message to the page itself instead: it comes back at
+  // once, after what the browser has waiting (the program's wait sleeps
+  // again for what is left).
+  vortan_web_sleep: function(ms, wakeable) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      const page = Module.vortanPage;
+      let asleep = true;
+      let timer = null;
+      const wake = function() {
+        if (!asleep) return;
+        asleep = false;
+        if (timer !== null) clearTimeout(timer);
+        if (page.wake === wake) page.wake = null;
+        wakeUp();
+      };
+      if (ms >= 4) {
+        timer = setTimeout(wake, Math.floor(ms));
+      } else if (ms >= 0) {
+        if (!page.yielding) page.yielding = {channel: new MessageChannel(), count: 0};
+        const yielding = page.yielding;
+        const mine = ++yielding.count;
+        yielding.channel.port1.onmessage = function(event) {
+          if (event.data === mine) wake();
+        };
+        yielding.channel.port2.postMessage(mine);
+      }
+      page.wake = wakeable ? wake : null;
+    });
+  },
+
+  // From an event handler inside the program: the sleep ends once the
+  // handler has returned.
+  vortan_web_wake: function() {
+    const wake = Module.vortanPage.wake;
+    if (wake) Promise.resolve().then(wake);
+  },
+
+  vortan_web_request_frame: function(backend) {
+    const page = Module.vortanPage;
+    page.frameBackend = backend;
+    requestAnimationFrame(function() {
+      if (page.frameBackend) Module['_vortan_web_frame'](page.frameBackend);
+    });
+  },
+
+  vortan_web_forget_frames: function() {
+    Module.vortanPage.frameBackend = 0;
+  },
+
   vortan_web_cost: function(wakes, runMs, presentMs) {
     const cost = Module.vortanPage.cost;
     if (cost) {
