@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing (Emscripten, and the browser the tests use) and
-# builds the launcher for the browser into build-web/: the page (web/), and
-# vortan.js, vortan.wasm and vortan.data (the pictures and levels) beside it.
+# builds the launcher for the browser into build-web/: the page (web/, put
+# there by scripts/web-page.mjs), and vortan.js, vortan.wasm and vortan.data
+# (the pictures and levels) beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --web
@@ -12,5 +13,5 @@ werror=OFF
 if [ "${CI:-}" = true ]; then werror=ON; fi
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DVORTAN_WERROR="$werror" >/dev/null
 cmake --build build-web -j"${VORTAN_JOBS:-$(nproc)}" --target vortan
-cp web/index.html web/style.css web/page.js web/storage.js web/instructions.html build-web/launcher/
+node scripts/web-page.mjs build-web/launcher
 echo "built build-web/launcher/index.html"

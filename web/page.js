@@ -22,7 +22,7 @@ var Module = (function() {
     startedAt: null,    // when the launcher started
     status: 'loading',  // loading, waiting (the cover), running, ended
     exitStatus: null,
-    // Variables the programs see (test hooks: ?tone-log).
+    // Variables the programs see (test hooks: ?tone-log, ?print-log).
     environment: {},
     // ?measure: every wait of the programs, deadline and return, in seconds,
     // and what the programs cost the page (web_backend.cpp).
@@ -38,6 +38,7 @@ var Module = (function() {
     files: null,        // the player's folder (storage.js)
   };
   if (params.has('tone-log')) page.environment['VORTAN_TONE_LOG'] = '/tmp/tones.log';
+  if (params.has('print-log')) page.environment['VORTAN_PRINT_LOG'] = '/tmp/prints.log';
 
   page.presented = function() {
     page.presents++;
@@ -66,6 +67,9 @@ var Module = (function() {
     }
   };
   window.addEventListener('resize', layout);
+  // The area changes without the window too: the touch controls shown, the
+  // on-screen keyboard opened.
+  if (window.ResizeObserver) new ResizeObserver(layout).observe(screen);
   document.addEventListener('fullscreenchange', layout);
   layout();
 
@@ -144,6 +148,10 @@ var Module = (function() {
     cover.hidden = false;
   }
   cover.addEventListener('click', start);
+  // A tap: browsers allow sound from the finger's lifting, not its landing.
+  cover.addEventListener('pointerup', function(event) {
+    if (event.pointerType !== 'mouse') start(event);
+  });
   window.addEventListener('keydown', function(event) {
     if (page.status === 'loading' || page.status === 'waiting') start(event);
   }, true);
@@ -154,6 +162,15 @@ var Module = (function() {
     }
   }, true);
 
+  // The game's files kept on the device, for the next visit and for play
+  // without a network (service-worker.js); browsers allow it only on https
+  // and on this machine's own addresses.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('service-worker.js').catch(function(error) {
+      console.warn('vortan: the game is not kept for offline play: ' + error);
+    });
+  }
+
   return {
     noInitialRun: true,
     vortanPage: page,
@@ -161,7 +178,7 @@ var Module = (function() {
     printErr: function(text) { console.warn(text); },
     onRuntimeInitialized: function() {
       page.status = 'waiting';
-      coverText.textContent = 'Click or press a key to start';
+      coverText.textContent = 'Click, tap or press a key to start';
       run();
     },
     onAbort: function(what) { end('Vortan stopped: ' + what); },

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws Vortan's icon in the hicolor sizes: the player's figure and an access
-card from the game's own picture files, in a frame of wall colour, a laser
-shot above them, on a 16 x 16 grid scaled up pixel for pixel.
+"""Draws Vortan's icon in the hicolor sizes and the web page's: the player's
+figure and an access card from the game's own picture files, in a frame of
+wall colour, a laser shot above them, on a 16 x 16 grid scaled up pixel for
+pixel.
 
 Run from anywhere: python3 launcher/icons/make_icons.py
 It reads data/GFX/RT1.GFX and data/GFX/MC.GFX and writes vortan-SIZE.png
@@ -13,7 +14,8 @@ import zlib
 
 HERE = pathlib.Path(__file__).resolve().parent
 GFX = HERE.parent.parent / "data" / "GFX"
-SIZES = (16, 32, 48, 64, 128, 256)
+# The hicolor sizes, and the 192 and 512 that browsers ask an installable page for.
+SIZES = (16, 32, 48, 64, 128, 192, 256, 512)
 GRID = 16
 
 # Default VGA palette entries the icon uses (6-bit components).

@@ -14,9 +14,11 @@ import {join, extname, normalize} from 'node:path';
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.png': 'image/png',
+  '.json': 'application/json',
 };
 
-// Serves `folder` on 127.0.0.1 at a free port; resolves to {url, close}.
+// Serves `folder` on 127.0.0.1 at a free port; resolves to {url, close}
+// (close also ends the connections the browser keeps open).
 export function serve(folder) {
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
@@ -33,7 +35,10 @@ export function serve(folder) {
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
-      resolve({url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()});
+      resolve({url: `http://127.0.0.1:${server.address().port}/`, close: () => {
+        server.close();
+        server.closeAllConnections();
+      }});
     });
   });
 }
