@@ -5,8 +5,8 @@
 # tracks or would add), tests included, checked with lintian. VERSION is the
 # top entry of debian/changelog. DEB_BUILD_OPTIONS passes on (nocheck: no
 # tests). From a tree without git (the release tarball unpacked), the
-# package is built from the tree as it is and no tarball is made. A failed
-# build keeps its whole log in dist/ and names the tests that failed.
+# package is built from the tree as it is and no tarball is made. The build's
+# whole log is kept in dist/; a failed build names the tests that failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --package
@@ -38,7 +38,7 @@ if ! (cd "$work/vortan-$version" && dpkg-buildpackage -us -uc -b -j"$(nproc)") >
   echo "package: the package build failed; its whole log is $log" >&2
   exit 1
 fi
-rm -f "$log"
+grep -E '^[0-9]+% tests passed' "$log" || echo "package: built without its tests"
 changes=$(ls "$work"/vortan_"$version"_*.changes)
 lintian --fail-on error,warning --info "$changes"
 cp "$work"/vortan_"$version"_*.deb dist/
