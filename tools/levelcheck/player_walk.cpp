@@ -109,21 +109,32 @@ bool each_step(const ScreenReader& read, int p, Met met, Free free) {
   return stepped;
 }
 
-// The cards lying in the level that a walk has not taken yet.
+// The cards lying in the level that a walk has not taken yet, and the
+// places on one of them (by the pick-up's own test), where a step takes it.
 struct CardsLeft {
   bool seen[game::MAX_CARDS + 1] = {};
   int left = 0;
-  explicit CardsLeft(const game::GameState& st) {
+  std::vector<char> on_a_card;
+  explicit CardsLeft(const game::GameState& st) : on_a_card(WALK_PLACES, 0) {
     for (int k = 1; k <= game::MAX_CARDS; ++k) {
       const auto kk = static_cast<std::size_t>(k);
       seen[k] = st.card_x[kk] == 0 && st.card_y[kk] == 0;
-      if (!seen[k]) ++left;
+      if (seen[k]) continue;
+      ++left;
+      const game::PixelBox square = game::card_erase_box(st.card_x[kk], st.card_y[kk]);
+      for (int y = square.y1; y <= square.y2; ++y) {
+        for (int x = square.x1; x <= square.x2; ++x) {
+          if (in_playfield(x, y) && game::on_card(st, k, static_cast<float>(x), static_cast<float>(y)))
+            on_a_card[static_cast<std::size_t>(place_of(x, y))] = 1;
+        }
+      }
     }
   }
 };
 
 // A free step from a place on a card takes it.
 void take_cards(Walk& w, const game::GameState& st, CardsLeft& cards, int p, float health) {
+  if (cards.on_a_card[static_cast<std::size_t>(p)] == 0) return;
   for (int k = 1; k <= game::MAX_CARDS && cards.left > 0; ++k) {
     if (cards.seen[k] || !game::on_card(st, k, static_cast<float>(place_x(p)), static_cast<float>(place_y(p))))
       continue;
