@@ -13,6 +13,9 @@
 #include "launcher/settings.hpp"
 #include "player_files/player_files.hpp"
 #include "vortan/replay.hpp"
+#ifndef __EMSCRIPTEN__
+#include "editor/editor_program.hpp"
+#endif
 
 namespace vortan::launcher {
 namespace {
@@ -75,7 +78,15 @@ int run(const LauncherOptions& options) {
   FilePlaces places;
   places.working_directory = directory;
   places.data_directory = default_data_directory();
-  int status = run_session(*backend, places, session);
+  int status = 0;
+  if (options.edit) {
+#ifndef __EMSCRIPTEN__
+    Services services(*backend, "", places);
+    status = editor::run_editor(services, options.edit_path);
+#endif
+  } else {
+    status = run_session(*backend, places, session);
+  }
   // A recording that could not be written whole is a failure of the run.
   if (recorder_backend != nullptr) recorder_backend->finish();
   if (replay != nullptr) {

@@ -92,6 +92,15 @@ ParsedOptions parse_options(const std::vector<std::string>& words) {
         return parsed;
       }
       (word == "--record" ? options.record_path : options.replay_path) = text;
+    } else if (word == "--edit") {
+      options.edit = true;
+      // The file is optional: the next word, unless it is an option.
+      if (attached) {
+        options.edit_path = *attached;
+      } else if (i + 1 < words.size() && words[i + 1].rfind("-", 0) != 0) {
+        options.edit_path = words[++i];
+      }
+      if (options.edit_path.empty()) options.edit_path = EDIT_DEFAULT_FILE;
     } else if (word == "--help" || word == "-h") {
       if (!no_value()) return parsed;
       options.help = true;
@@ -123,6 +132,7 @@ std::string usage_text() {
          "  --no-sound          play without sound\n"
          "  --record FILE       record the keys and the clock of this run into FILE\n"
          "  --replay FILE       play a recorded run back\n"
+         "  --edit [FILE]       the level editor on FILE (default newlevel)\n"
          "  --help              show this text\n"
          "  --version           show the version\n"
          "\n"

@@ -23,7 +23,13 @@ struct LauncherOptions {
   bool no_sound = false;
   std::string record_path;  // empty: no recording
   std::string replay_path;  // empty: no replay
+  // --edit [FILE]: the level editor on FILE (EDIT_DEFAULT_FILE when none).
+  bool edit = false;
+  std::string edit_path;
 };
+
+// The level file --edit opens when it names none, in the current folder.
+inline constexpr std::string_view EDIT_DEFAULT_FILE = "newlevel";
 
 struct ParsedOptions {
   LauncherOptions options;

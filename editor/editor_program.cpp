@@ -1,0 +1,246 @@
+#include "editor/editor_program.hpp"
+
+#include <fstream>
+
+#include "editor/editor.hpp"
+#include "editor/editor_screen.hpp"
+#include "editor/playtest.hpp"
+#include "game/assets/sprites.hpp"
+#include "game/game.hpp"
+#include "levelcheck/check_level.hpp"
+#include "vortan/file_store.hpp"
+#include "vortan/program.hpp"
+#include "vortan/read_file.hpp"
+
+namespace vortan::editor {
+namespace {
+
+const std::string KEY_F1("\0;", 2);
+const std::string KEY_UP("\0H", 2);
+const std::string KEY_DOWN("\0P", 2);
+const std::string KEY_LEFT("\0K", 2);
+const std::string KEY_RIGHT("\0M", 2);
+const std::string KEY_DELETE("\0S", 2);
+constexpr char KEY_ESCAPE = 27;
+
+// clang-format off
+const char* const HELP_LINES[] = {
+  "VORTAN LEVEL EDITOR - KEYS",
+  "",
+  "1 select, move (drag), Del deletes",
+  "2 wall        drag from end to end",
+  "3 force field drag; +/- switches it on/off",
+  "4 laser cannon drag its track (a click: it stands)",
+  "5 quad cannon click waypoints, Enter ends the path",
+  "6 access card   7 small terminal   8 tall terminal",
+  "9 player start  0 exit pass",
+  "",
+  "R    turn the selected cannon or start (or the next)",
+  "L    then click a field or cannon: the selected",
+  "     terminal switches it (again: no longer)",
+  "+ -  the selected terminal's card",
+  "Arrows move the selected object by the grid",
+  "G    snap grid 1, 4 or 8     Z undo   Y redo",
+  "C    the checker's findings in full",
+  "P    play from the start   X play from the pointer",
+  "S    save                  Esc leave",
+  "",
+  "Press a key",
+};
+// clang-format on
+
+struct Session {
+  Services& s;
+  std::filesystem::path path;
+  game::Game pictures;
+  Editor e;
+  std::vector<Mark> marks;
+  Level checked;  // the level the marks are for
+  bool checked_once = false;
+  bool leave = false;
+  bool confirm_leave = false;
+};
+
+void check(Session& k) {
+  if (k.checked_once && k.checked == k.e.level) return;
+  k.checked = k.e.level;
+  k.checked_once = true;
+  k.marks.clear();
+  const levels::LevelReport report = levels::check_level_text(write_level(k.e.level), k.s.file_places().data_directory);
+  for (const levels::Problem& p : report.problems) k.marks.push_back(Mark{p.record - 1, p.message});
+}
+
+void show_text_page(Session& k, const std::vector<std::string>& lines) {
+  Services& s = k.s;
+  s.enter_text_screen();
+  s.set_text_colour(7);
+  for (const std::string& line : lines) s.print_text(line.substr(0, 79), Ending::NEWLINE);
+  s.wait_for_new_key();
+  s.enter_graphics_screen();
+  k.e.changed = true;
+}
+
+void show_findings(Session& k) {
+  std::vector<std::string> lines{"WHAT THE CHECKER FINDS", ""};
+  if (k.marks.empty()) lines.push_back("Nothing: every card, terminal and the exit can be reached.");
+  for (const Mark& m : k.marks) lines.push_back("- " + m.text);
+  lines.insert(lines.end(), {"", "Press a key"});
+  show_text_page(k, lines);
+}
+
+void save(Session& k) {
+  const std::filesystem::path folder = k.path.has_parent_path() ? k.path.parent_path() : std::filesystem::path(".");
+  write_file_safely(folder, k.path.filename().string(), write_level(k.e.level));
+  k.e.unsaved = false;
+  k.e.message = "Saved " + k.path.filename().string();
+}
+
+bool has_start(const Level& level) {
+  for (const LevelRecord& r : level.records)
+    if (std::holds_alternative<Start>(r.object)) return true;
+  return false;
+}
+
+void play(Session& k, std::optional<Point> from) {
+  if (!has_start(k.e.level)) {
+    k.e.message = "Place the start first (9)";
+    return;
+  }
+  const PlayOutcome outcome = play_level(k.s.backend(), k.s.file_places().data_directory, k.e.level, from);
+  // The game's services have let go of the backend: the editor's screen is
+  // shown again as he left it.
+  k.s.enter_graphics_screen();
+  k.e.message = outcome_text(outcome);
+  k.e.changed = true;
+  if (outcome.window_closed) k.leave = true;
+}
+
+void tool(Editor& e, Tool t) {
+  e.tool = t;
+  e.quad_path.clear();
+  e.linking = false;
+  e.message = tool_hint(t);
+  e.changed = true;
+}
+
+void key(Session& k, const std::string& key) {
+  Editor& e = k.e;
+  e.changed = true;
+  const bool escape = key.size() == 1 && key[0] == KEY_ESCAPE;
+  if (!escape) k.confirm_leave = false;
+  if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
+    constexpr Tool tools[] = {Tool::EXIT, Tool::SELECT, Tool::WALL,           Tool::FIELD,         Tool::CANNON,
+                              Tool::QUAD, Tool::CARD,   Tool::SMALL_TERMINAL, Tool::TALL_TERMINAL, Tool::START};
+    tool(e, tools[key[0] - '0']);
+  } else if (escape) {
+    if (!e.quad_path.empty() || e.linking) {
+      e.quad_path.clear();
+      e.linking = false;
+      e.message = "";
+    } else if (e.unsaved && !k.confirm_leave) {
+      k.confirm_leave = true;
+      e.message = "Not saved: S saves, Esc leaves";
+    } else {
+      k.leave = true;
+    }
+  } else if (key == "\r") {
+    finish_quad(e);
+  } else if (key == "z" || key == "Z") {
+    e.message = undo(e) ? "Undone" : "Nothing to undo";
+  } else if (key == "y" || key == "Y") {
+    e.message = redo(e) ? "Redone" : "Nothing to redo";
+  } else if (key == KEY_DELETE || key == "\b") {
+    delete_selected(e);
+  } else if (key == "r" || key == "R") {
+    turn(e);
+  } else if (key == "l" || key == "L") {
+    const bool terminal = e.selected >= 0 && std::holds_alternative<Terminal>(
+                                                 e.level.records[static_cast<std::size_t>(e.selected)].object);
+    e.linking = terminal;
+    e.message = terminal ? "Click a field or cannon to switch" : "Select a terminal first";
+  } else if (key == "+" || key == "=") {
+    step_selected(e, 1);
+  } else if (key == "-") {
+    step_selected(e, -1);
+  } else if (key == "g" || key == "G") {
+    e.grid = e.grid == 1 ? 4 : e.grid == 4 ? 8 : 1;
+    e.message = "Snap grid " + std::to_string(e.grid);
+  } else if (key == KEY_UP || key == KEY_DOWN || key == KEY_LEFT || key == KEY_RIGHT) {
+    const double g = e.grid;
+    nudge_selected(e, key == KEY_LEFT ? -g : key == KEY_RIGHT ? g : 0, key == KEY_UP ? -g : key == KEY_DOWN ? g : 0);
+  } else if (key == "s" || key == "S") {
+    save(k);
+  } else if (key == "c" || key == "C") {
+    show_findings(k);
+  } else if (key == "p" || key == "P") {
+    play(k, std::nullopt);
+  } else if (key == "x" || key == "X") {
+    if (e.pointer) play(k, snap(e, *e.pointer));
+  } else if (key == KEY_F1 || key == "h" || key == "H") {
+    show_text_page(k, std::vector<std::string>(std::begin(HELP_LINES), std::end(HELP_LINES)));
+  }
+}
+
+void pointer(Session& k, const PointerEvent& p) {
+  const Point at{static_cast<double>(p.x), static_cast<double>(p.y)};
+  k.confirm_leave = false;
+  if (p.kind == PointerEvent::Kind::MOVE) {
+    pointer_move(k.e, at);
+  } else if (p.button == PointerButton::RIGHT) {
+    // The right button ends a quad's path, else selects where it points.
+    if (p.kind == PointerEvent::Kind::DOWN) {
+      if (!k.e.quad_path.empty()) {
+        finish_quad(k.e);
+      } else {
+        k.e.selected = object_at(k.e, at);
+        k.e.message = describe(k.e, k.e.selected);
+        k.e.changed = true;
+      }
+    }
+  } else if (p.kind == PointerEvent::Kind::DOWN) {
+    pointer_down(k.e, at);
+  } else {
+    pointer_up(k.e, at);
+  }
+}
+
+void edit(Session& k) {
+  Services& s = k.s;
+  s.use_pointer();
+  s.enter_graphics_screen();
+  game::load_sprites(k.pictures);
+  k.e.sizes = picture_sizes(k.pictures.state);
+  std::error_code error;
+  if (std::filesystem::exists(k.path, error)) {
+    k.e.level = read_level(read_whole_file(k.path, k.path.string()), k.path.string());
+    k.e.message = "Editing " + k.path.filename().string() + "  F1 keys";
+  } else {
+    k.e.message = "New level " + k.path.filename().string() + "  F1 keys";
+  }
+  while (!k.leave) {
+    if (k.e.changed) {
+      check(k);
+      draw_editor(s, k.e, k.pictures.state, k.marks);
+      k.e.changed = false;
+    }
+    s.wait_for_input();
+    while (auto p = s.read_pointer_event()) pointer(k, *p);
+    for (std::string typed = s.read_key(); !typed.empty() && !k.leave; typed = s.read_key()) key(k, typed);
+  }
+}
+
+}  // namespace
+
+int run_editor(Services& services, const std::filesystem::path& path) {
+  return run_program(services, [&path](Services& s) {
+    Session k{s, path, game::Game{s}, Editor{}, {}, {}, false, false, false};
+    k.e.file_name = path.string();
+    try {
+      edit(k);
+    } catch (const QuitRequested&) {
+      // The window closed: the editor ends; what was not saved is not kept.
+    }
+  });
+}
+
+}  // namespace vortan::editor
