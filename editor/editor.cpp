@@ -52,6 +52,16 @@ int turned(int dir) {
   }
 }
 
+bool across_rows(int dir) { return dir == DIR_LEFT || dir == DIR_RIGHT; }
+
+// A facing across the travel direction `dir`: `wanted` when it is one, else
+// down for a cannon travelling along a row, right for one along a column.
+int facing_across(int dir, int wanted) {
+  const bool wanted_vertical = wanted == DIR_UP || wanted == DIR_DOWN;
+  if (across_rows(dir)) return wanted_vertical ? wanted : DIR_DOWN;
+  return wanted_vertical ? DIR_RIGHT : wanted;
+}
+
 // The direction from `a` to `b` along the axis it moves most on.
 int direction_between(Point a, Point b) {
   if (std::fabs(b.x - a.x) >= std::fabs(b.y - a.y)) return b.x >= a.x ? DIR_RIGHT : DIR_LEFT;
@@ -343,11 +353,15 @@ void pointer_up(Editor& e, Point at) {
     e.message = describe(e, e.selected);
   } else if (e.tool == Tool::CANNON) {
     Cannon c;
-    c.facing = e.facing;
-    c.start = inside(e.sizes.cannon[static_cast<std::size_t>(c.facing - 1)], a);
-    c.end = inside(e.sizes.cannon[static_cast<std::size_t>(c.facing - 1)], on_axis(c.start, b));
-    c.moving = c.end == c.start ? 0 : 1;
-    c.dir = c.moving != 0 ? direction_between(c.start, c.end) : DIR_RIGHT;
+    c.moving = on_axis(a, b) == a ? 0 : 1;
+    c.dir = c.moving != 0 ? direction_between(a, on_axis(a, b)) : DIR_RIGHT;
+    // A cannon patrols across the way it faces: along a row it faces up or
+    // down, along a column left or right.
+    c.facing = c.moving != 0 ? facing_across(static_cast<int>(c.dir), e.facing) : e.facing;
+    const PictureSizes::Size size = e.sizes.cannon[static_cast<std::size_t>(c.facing - 1)];
+    c.start = inside(size, a);
+    c.end = inside(size, on_axis(c.start, b));
+    if (c.end == c.start) c.moving = 0;
     add(e, c);
     e.message = describe(e, e.selected);
   }
@@ -394,7 +408,8 @@ void turn(Editor& e) {
   if (r != nullptr && (is<Cannon>(*r) || is<Start>(*r))) {
     remember(e);
     if (auto* c = std::get_if<Cannon>(&r->object)) {
-      c->facing = turned(c->facing);
+      // A travelling cannon turns only to the other side of its track.
+      c->facing = c->moving != 0 ? turned(turned(c->facing)) : turned(c->facing);
       shift_inside(e, r->object, 0, 0);
     } else {
       auto& s = std::get<Start>(r->object);

@@ -107,8 +107,9 @@ void play(Session& k, std::optional<Point> from) {
     return;
   }
   const PlayOutcome outcome = play_level(k.s.backend(), k.s.file_places().data_directory, k.e.level, from);
-  // The game's services have let go of the backend: the editor's screen is
-  // shown again as he left it.
+  // The game's services have let go of the backend: it serves the editor's
+  // machine again, and his screen is shown as he left it.
+  k.s.backend().attach(k.s.machine());
   k.s.enter_graphics_screen();
   k.e.message = outcome_text(outcome);
   k.e.changed = true;

@@ -47,6 +47,23 @@ TEST(Options, EachOptionSetsItsField) {
   EXPECT_TRUE(o.version);
 }
 
+TEST(Options, EditTakesAFileOrOpensTheDefaultOne) {
+  struct Case {
+    const char* line;
+    const char* path;
+    bool skip_intro;
+  };
+  for (const Case& c : {Case{"--edit", "newlevel", false}, Case{"--edit mine", "mine", false},
+                        Case{"--edit=levels/x", "levels/x", false}, Case{"--edit --skip-intro", "newlevel", true}}) {
+    const ParsedOptions parsed = parse_options(words(c.line));
+    ASSERT_TRUE(parsed.error.empty()) << c.line << ": " << parsed.error;
+    EXPECT_TRUE(parsed.options.edit) << c.line;
+    EXPECT_EQ(parsed.options.edit_path, c.path) << c.line;
+    EXPECT_EQ(parsed.options.skip_intro, c.skip_intro) << c.line;
+  }
+  EXPECT_FALSE(parse_options(words("--skip-intro")).options.edit);
+}
+
 TEST(Options, TheLaterOfTwoContraryOptionsWins) {
   struct Case {
     std::string line;
@@ -97,7 +114,7 @@ TEST(Options, MistakesAreRefusedWithAReason) {
 TEST(Options, HelpNamesEveryOption) {
   const std::string help = usage_text();
   for (const char* option : {"--skip-intro", "--fullscreen", "--window", "--scale", "--aspect", "--square-pixels",
-                             "--volume", "--no-sound", "--record", "--replay", "--help", "--version"}) {
+                             "--volume", "--no-sound", "--record", "--replay", "--edit", "--help", "--version"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(version_text().rfind("vortan ", 0), 0u);

@@ -1,0 +1,150 @@
+// The built `vortan --edit` on the headless machine, driven by the pointer
+// and the keys as a player drives it: a level drawn and saved, the checker's
+// marks on a level with a fault, and the level played from the editor.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "editor/level_model.hpp"
+#include "levelcheck/check_level.hpp"
+#include "tests/support/logs.hpp"
+#include "tests/support/program_run.hpp"
+#include "tests/support/snapshots.hpp"
+#include "vortan/temporary_folder.hpp"
+
+namespace vortan::editor {
+namespace {
+
+class EditorRun {
+ public:
+  int run(const std::string& script) {
+    test_support::ProgramRun run;
+    run.arguments = {"--edit", "mylevel"};
+    run.script = script;
+    run.print_log = "prints.log";
+    run.data_directory = VORTAN_SOURCE_DATADIR;
+    run.home = folder_.path() / "home";
+    run.temporary_directory = folder_.path();
+    return test_support::run_executable(VORTAN_PROGRAM, folder_.path(), run);
+  }
+  std::filesystem::path place(const std::string& name) const { return folder_.path() / name; }
+  void put(const std::string& text) const { std::ofstream(place("mylevel"), std::ios::binary) << text; }
+  std::string saved() const {
+    std::ifstream in(place("mylevel"), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::vector<std::string> printed() const {
+    return test_support::printed_texts(test_support::read_print_log(place("prints.log")));
+  }
+  bool printed_starting(const std::string& start) const {
+    const std::vector<std::string> texts = printed();
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(start, 0) == 0; });
+  }
+  std::string errors() const { return test_support::run_errors(folder_.path()); }
+
+ private:
+  TemporaryFolder folder_;
+};
+
+// A sound level: a frame of walls, a force field across the map that a
+// small terminal switches off with the card, a laser cannon patrolling a
+// column with its face turned to the far wall.
+constexpr const char* DRAWING =
+    "at 1 type 2\n"
+    "+0.1 drag 0 12 316 12\n+0.1 drag 0 12 0 196\n+0.1 drag 316 12 316 196\n+0.1 drag 0 196 316 196\n"
+    "+0.1 type 9\n+0.1 click 20 176\n"
+    "+0.1 type 0\n+0.1 click 280 100\n"
+    "+0.1 type 6\n+0.1 click 152 52\n"
+    "+0.1 type 3\n+0.1 drag 200 20 200 188\n"
+    "+0.1 type 7\n+0.1 click 152 152\n+0.1 type l\n+0.1 click 200 100\n"
+    "+0.1 type 4\n+0.1 drag 100 32 100 88\n+0.1 type r\n"
+    // A wall too many: drawn, undone, redone, then selected and deleted.
+    "+0.1 type 2\n+0.1 drag 40 60 80 60\n+0.1 type z\n+0.1 type y\n"
+    "+0.1 type 1\n+0.1 click 60 60\n+0.1 press DELETE\n+0.05 release DELETE\n"
+    // The card moved by dragging it.
+    "+0.1 drag 156 56 124 124\n"
+    "+0.1 snapshot drawn\n+0.1 type s\n";
+
+TEST(EditorProgram, DrawsALevelByPointerAndKeysAndSavesItRecordByRecord) {
+  EditorRun editor;
+  ASSERT_EQ(editor.run(std::string(DRAWING) + "+0.1 press ESC\n"), 0) << editor.errors();
+  const Level level = read_level(editor.saved(), "mylevel");
+  const std::vector<LevelRecord> expected = {
+      {1, Wall{{0, 12}, {316, 12}}},
+      {1, Wall{{0, 12}, {0, 196}}},
+      {1, Wall{{316, 12}, {316, 196}}},
+      {1, Wall{{0, 196}, {316, 196}}},
+      {1, Start{{20, 176}, DIR_DOWN}},
+      {1, ExitPass{{280, 100}}},
+      {1, Card{{120, 120}, 1}},
+      {1, Field{{200, 20}, {200, 188}, 0, 1}},
+      {1, Terminal{false, 1, {152, 152}, Links{{1}, 0}, Links{{}, 0}, Links{{}, 0}}},
+      {1, Cannon{DIR_LEFT, {100, 32}, {100, 88}, 1, DIR_DOWN}},
+  };
+  ASSERT_EQ(level.records.size(), expected.size()) << editor.saved();
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(level.records[i], expected[i]) << "record " << i + 1;
+  EXPECT_TRUE(level.end_mark);
+  // The checker has nothing to say about it, and neither had the editor.
+  EXPECT_TRUE(levels::check_level_text(editor.saved(), VORTAN_SOURCE_DATADIR).problems.empty());
+  EXPECT_TRUE(editor.printed_starting("Saved mylevel"));
+  const test_support::Snapshot drawn = test_support::read_snapshot(editor.place("drawn.png"));
+  // No mark: the only pixels of the mark's colour are the cannon's own.
+  EXPECT_EQ(drawn.count(0, 11, 319, 199, 12), drawn.count(100, 32, 111, 39, 12));
+  EXPECT_EQ(drawn.at(200, 100), 50);  // the field, on
+  EXPECT_EQ(drawn.at(160, 12), 32);   // the wall along the top
+}
+
+TEST(EditorProgram, MarksWhatTheCheckerFindsAndSaysItInWords) {
+  EditorRun editor;
+  // A card walled in: the player can never take it.
+  editor.put(
+      "0,1,0,12,316,12\r\n0,1,0,12,0,196\r\n0,1,316,12,316,196\r\n0,1,0,196,316,196\r\n"
+      "0,1,140,40,180,40\r\n0,1,140,40,140,70\r\n0,1,180,40,180,70\r\n0,1,140,70,180,70\r\n"
+      "5,1,156,52,1\r\n20,1,20,100,4\r\n12,1,280,100\r\n0,0,0,0,0,0\r\n");
+  ASSERT_EQ(editor.run("at 1 snapshot marked\n+0.1 type c\n+0.1 press ESC\n+0.1 release ESC\n+0.1 type 1\n"
+                       "+0.1 click 40 180\n+0.1 press ESC\n"),
+            0)
+      << editor.errors();
+  const test_support::Snapshot marked = test_support::read_snapshot(editor.place("marked.png"));
+  // The mark is a box round the card, and only there.
+  EXPECT_GT(marked.count(150, 46, 170, 66, 12), 20);
+  EXPECT_EQ(marked.count(0, 11, 319, 199, 12), marked.count(150, 46, 170, 66, 12));
+  EXPECT_TRUE(editor.printed_starting("the player can never take this card"));
+  EXPECT_TRUE(editor.printed_starting("- the player can never take this card alive, whatever it switches"));
+}
+
+TEST(EditorProgram, PlaysTheLevelAndComesBackWithWhatHappened) {
+  EditorRun editor;
+  // Drawn, then played from the start: a short walk, and Q. Then played from
+  // a spot picked with the pointer, next to the field: a step into it hurts
+  // until the player dies; a key after the death, and Q.
+  ASSERT_EQ(editor.run(std::string(DRAWING) +
+                       "+0.5 type p\n+1 press RIGHT\n+1 release RIGHT\n+0.5 type q\n+1 snapshot back\n"
+                       "+0.1 move 188 176\n+0.1 type x\n+0.5 snapshot playing\n+0.1 press RIGHT\n+0.3 release RIGHT\n"
+                       "+6 type q\n+0.5 type q\n+0.5 press ESC\n"),
+            0)
+      << editor.errors();
+  std::vector<std::string> played;
+  for (const std::string& text : editor.printed()) {
+    if (text.rfind("Played ", 0) == 0 && (played.empty() || played.back() != text)) played.push_back(text);
+  }
+  ASSERT_EQ(played.size(), 2u);
+  EXPECT_NE(played[0].find(" s, 0 hits, 0 deaths"), std::string::npos) << played[0];
+  EXPECT_EQ(played[1].find(" 0 hits"), std::string::npos) << played[1];
+  EXPECT_NE(played[1].find(" hits, 1 death "), std::string::npos) << played[1];
+  // Back in the editor as he left it: the level drawn, the card where he put it.
+  const test_support::Snapshot back = test_support::read_snapshot(editor.place("back.png"));
+  EXPECT_EQ(back.at(160, 12), 32);
+  EXPECT_LT(back.count(120, 120, 127, 127, 0), 64);
+  // Played from the picked spot: the player stands there, not at the start.
+  const test_support::Snapshot playing = test_support::read_snapshot(editor.place("playing.png"));
+  EXPECT_LT(playing.count(188, 176, 195, 183, 0), 64);
+  EXPECT_EQ(playing.count(20, 176, 27, 183, 0), 64);
+}
+
+}  // namespace
+}  // namespace vortan::editor
