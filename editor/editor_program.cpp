@@ -220,7 +220,9 @@ void edit(Session& k) {
   }
   while (!k.leave) {
     if (k.e.changed) {
-      check(k);
+      // The checker answers when a change is made, not at every step of a
+      // drag (a large level takes it a good part of a second).
+      if (!k.e.press) check(k);
       draw_editor(s, k.e, k.pictures.state, k.marks);
       k.e.changed = false;
     }
