@@ -60,6 +60,24 @@ void push_focus_event(Backend& backend, bool gained) {
 
 void push_close_event(Backend& backend) { push_window_event(backend, SDL_WINDOWEVENT_CLOSE); }
 
+void push_mouse_event(Backend& backend, MouseAction action, int x, int y, int button) {
+  SDL_Event event{};
+  if (action == MouseAction::MOVE) {
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = sdl_window_id(backend);
+    event.motion.x = x;
+    event.motion.y = y;
+  } else {
+    event.type = action == MouseAction::DOWN ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = sdl_window_id(backend);
+    event.button.button = static_cast<Uint8>(button);
+    event.button.state = action == MouseAction::DOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+  }
+  push(event);
+}
+
 namespace {
 
 SDL_Joystick* as_joystick(void* joystick) { return static_cast<SDL_Joystick*>(joystick); }

@@ -130,6 +130,28 @@ TEST_F(SdlBackendTest, KeyEventsBecomePcScanCodesAndKeyTexts) {
   }
 }
 
+TEST_F(SdlBackendTest, TheMouseReachesOnlyAProgramThatAskedForThePointerOnTheScreensPixels) {
+  const SdlStatistics statistics = sdl_statistics(*backend);
+  const struct { int width, height; } window{statistics.window_width, statistics.window_height};
+  ASSERT_GT(window.width, 0);
+  push_mouse_event(*backend, MouseAction::DOWN, window.width / 2, window.height / 2);
+  EXPECT_FALSE(services->read_pointer_event().has_value());
+
+  services->use_pointer();
+  // The picture fills the window of a whole scale: its middle is the
+  // screen's, its corners the screen's, and beyond them the edge pixels.
+  push_mouse_event(*backend, MouseAction::MOVE, window.width / 2, window.height / 2);
+  push_mouse_event(*backend, MouseAction::DOWN, 0, 0, 3);
+  push_mouse_event(*backend, MouseAction::UP, window.width + 50, window.height + 50, 3);
+  push_mouse_event(*backend, MouseAction::DOWN, 1, 1, 2);  // the middle button: not the editor's
+  std::vector<PointerEvent> events;
+  while (auto event = services->read_pointer_event()) events.push_back(*event);
+  using Kind = PointerEvent::Kind;
+  EXPECT_EQ(events, (std::vector<PointerEvent>{{Kind::MOVE, 160, 100},
+                                               {Kind::DOWN, 0, 0, PointerButton::RIGHT},
+                                               {Kind::UP, 319, 199, PointerButton::RIGHT}}));
+}
+
 TEST_F(SdlBackendTest, TypedCharactersComeFromTheLayoutsTextWithTheKeysScanCode) {
   push_key_event(*backend, "=", true, false, MOD_SHIFT);
   push_text_event(*backend, "+");

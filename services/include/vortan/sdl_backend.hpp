@@ -66,6 +66,10 @@ void push_key_event(Backend& backend, std::string_view scancode_name, bool down,
                     unsigned modifiers = MOD_NONE);
 void push_text_event(Backend& backend, std::string_view utf8_text);
 void push_focus_event(Backend& backend, bool gained);
+// The mouse at (x, y) in the window's coordinates: a move, or button 1 (left)
+// or 3 (right) going down or up there.
+enum class MouseAction { MOVE, DOWN, UP };
+void push_mouse_event(Backend& backend, MouseAction action, int x, int y, int button = 1);
 void push_close_event(Backend& backend);
 
 // A gamepad plugged in through SDL's virtual joystick driver, its buttons and
