@@ -42,10 +42,10 @@ const std::vector<Shooter>& Threats::of(bool cannon, int index, const std::vecto
   if (const auto found = known_.find(key); found != known_.end()) return found->second;
   const game::GameState& st = loaded_.state;
   std::vector<Shooter> shooters;
-  std::vector<std::uint16_t> soonest_at_pixel;
+  std::vector<char> hit_pixels;  // the pixels a hit test of some shot looks at
   const int directions = cannon ? 1 : 4;
   for (int shot = 0; shot < directions; ++shot) {
-    soonest_at_pixel.assign(SCREEN_WIDTH * SCREEN_HEIGHT, NEVER);
+    hit_pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 0);
     int direction = 0;
     for (const auto& [x, y] : places) {
       const std::vector<ShotStart> starts = shot_starts(st, cannon, index, x, y);
@@ -66,10 +66,8 @@ const std::vector<Shooter>& Threats::of(bool cannon, int index, const std::vecto
       for (int k = 0; k < LONGEST_FLIGHT; ++k) {
         const game::ShotPixel hit = game::shot_hit_pixel(sx, sy, direction);
         const int hx = static_cast<int>(hit.x), hy = static_cast<int>(hit.y);
-        if (hx >= 0 && hx < SCREEN_WIDTH && hy >= 0 && hy < SCREEN_HEIGHT) {
-          std::uint16_t& s = soonest_at_pixel[static_cast<std::size_t>(hy * SCREEN_WIDTH + hx)];
-          s = std::min<std::uint16_t>(s, static_cast<std::uint16_t>(k + 1));
-        }
+        if (hx >= 0 && hx < SCREEN_WIDTH && hy >= 0 && hy < SCREEN_HEIGHT)
+          hit_pixels[static_cast<std::size_t>(hy * SCREEN_WIDTH + hx)] = 1;
         const game::ShotPixel ahead = game::shot_pixel_ahead(sx, sy, direction);
         const int ax = static_cast<int>(ahead.x), ay = static_cast<int>(ahead.y);
         if (ax < 0 || ax >= SCREEN_WIDTH || ay < 0 || ay >= SCREEN_HEIGHT) break;
@@ -78,69 +76,35 @@ const std::vector<Shooter>& Threats::of(bool cannon, int index, const std::vecto
         sy += direction == game::DIR_UP ? -1.0f : direction == game::DIR_DOWN ? 1.0f : 0.0f;
       }
     }
-    // A player at a place is hit when his 8 x 8 box holds the hit pixel: the
-    // soonest over the box, a row of eight and then a column of eight.
-    std::vector<std::uint16_t> rows(SCREEN_WIDTH * SCREEN_HEIGHT, NEVER);
+    // A player at a place is hit when his 8 x 8 box holds the hit pixel: any
+    // over the box, a row of eight and then a column of eight.
+    std::vector<char> rows(SCREEN_WIDTH * SCREEN_HEIGHT, 0);
     for (int y = 0; y < SCREEN_HEIGHT; ++y) {
       for (int x = 0; x + 7 < SCREEN_WIDTH; ++x) {
-        std::uint16_t m = NEVER;
-        for (int i = 0; i < 8; ++i)
-          m = std::min(m, soonest_at_pixel[static_cast<std::size_t>(y * SCREEN_WIDTH + x + i)]);
-        rows[static_cast<std::size_t>(y * SCREEN_WIDTH + x)] = m;
+        bool hit = false;
+        for (int i = 0; i < 8 && !hit; ++i) hit = hit_pixels[static_cast<std::size_t>(y * SCREEN_WIDTH + x + i)] != 0;
+        rows[static_cast<std::size_t>(y * SCREEN_WIDTH + x)] = hit ? 1 : 0;
       }
     }
-    std::vector<std::uint16_t> soonest(WALK_PLACES, NEVER);
-    int longest = 0;
+    Shooter s{cannon, index, direction, std::vector<char>(WALK_PLACES, 0)};
+    bool any = false;
     for (int p = 0; p < WALK_PLACES; ++p) {
       const int x = place_x(p), y = place_y(p);
-      std::uint16_t m = NEVER;
-      for (int i = 0; i < 8 && y + i < SCREEN_HEIGHT; ++i)
-        m = std::min(m, rows[static_cast<std::size_t>((y + i) * SCREEN_WIDTH + x)]);
-      soonest[static_cast<std::size_t>(p)] = m;
-      if (m != NEVER) longest = std::max<int>(longest, m);
+      bool hit = false;
+      for (int i = 0; i < 8 && !hit && y + i < SCREEN_HEIGHT; ++i)
+        hit = rows[static_cast<std::size_t>((y + i) * SCREEN_WIDTH + x)] != 0;
+      s.zone[static_cast<std::size_t>(p)] = hit ? 1 : 0;
+      any = any || hit;
     }
-    // reach: the soonest at the place or at a place of the zone a walk
-    // inside it comes to, plus the steps (a search by buckets of reach).
-    std::vector<std::vector<int>> buckets(static_cast<std::size_t>(longest) + 1);
-    for (int p = 0; p < WALK_PLACES; ++p) {
-      if (soonest[static_cast<std::size_t>(p)] != NEVER) buckets[soonest[static_cast<std::size_t>(p)]].push_back(p);
-    }
-    std::vector<std::uint16_t> reach(WALK_PLACES, NEVER);
-    for (std::size_t value = 0; value < buckets.size(); ++value) {
-      for (std::size_t i = 0; i < buckets[value].size(); ++i) {
-        const int p = buckets[value][i];
-        if (reach[static_cast<std::size_t>(p)] <= value) continue;
-        reach[static_cast<std::size_t>(p)] = static_cast<std::uint16_t>(value);
-        if (value + 1 >= buckets.size()) continue;
-        const int x = place_x(p), y = place_y(p);
-        const int next[4][2] = {{x, y - 1}, {x, y + 1}, {x - 1, y}, {x + 1, y}};
-        for (const auto& n : next) {
-          if (!in_playfield(n[0], n[1])) continue;
-          const int q = place_of(n[0], n[1]);
-          if (soonest[static_cast<std::size_t>(q)] != NEVER && reach[static_cast<std::size_t>(q)] > value + 1) {
-            buckets[value + 1].push_back(q);
-          }
-        }
-      }
-    }
-    Shooter s{cannon, index, direction, std::vector<float>(WALK_PLACES, 0.0f), false};
-    for (int p = 0; p < WALK_PLACES; ++p) {
-      if (reach[static_cast<std::size_t>(p)] == NEVER) continue;
-      s.rate[static_cast<std::size_t>(p)] = 2.0f / static_cast<float>(reach[static_cast<std::size_t>(p)]);
-      s.any = true;
-    }
-    if (s.any) shooters.push_back(std::move(s));
+    if (any) shooters.push_back(std::move(s));
   }
   return known_.emplace(std::move(key), std::move(shooters)).first->second;
 }
 
 DangerMap::DangerMap(const std::vector<const Shooter*>& shooters) : cost(WALK_PLACES, 0.0f), zones(WALK_PLACES, 0) {
   for (std::size_t i = 0; i < shooters.size() && i < 64; ++i) {
-    const Shooter& s = *shooters[i];
     for (int p = 0; p < WALK_PLACES; ++p) {
-      const float rate = s.rate[static_cast<std::size_t>(p)];
-      if (rate <= 0) continue;
-      cost[static_cast<std::size_t>(p)] += game::SHOT_DAMAGE * rate;
+      if (!shooters[i]->in_zone(p)) continue;
       zones[static_cast<std::size_t>(p)] |= std::uint64_t{1} << i;
       any = true;
     }
@@ -165,10 +129,12 @@ DangerMap sure_fire(const game::Game& g, const std::vector<std::pair<bool, int>>
       for (int k = 0; k < LONGEST_FLIGHT; ++k) {
         const game::ShotPixel hit = game::shot_hit_pixel(sx, sy, direction);
         const int hx = static_cast<int>(hit.x), hy = static_cast<int>(hit.y);
-        // The places whose box holds the hit pixel.
-        for (int py = hy - 7; py <= hy; ++py) {
-          for (int px = hx - 7; px <= hx; ++px) {
-            if (!in_playfield(px, py)) continue;
+        // The places whose box the game's hit test finds the shot in.
+        for (int py = hy - 8; py <= hy + 1; ++py) {
+          for (int px = hx - 8; px <= hx + 1; ++px) {
+            if (!in_playfield(px, py) ||
+                !game::shot_hits_player(sx, sy, direction, static_cast<float>(px), static_cast<float>(py)))
+              continue;
             std::uint16_t& s = soonest[static_cast<std::size_t>(place_of(px, py))];
             s = std::min<std::uint16_t>(s, static_cast<std::uint16_t>(k + 1));
           }

@@ -1,21 +1,11 @@
-// Where the hazards' shots can hit the player, and a bound on how often.
+// Where the hazards' shots can hit the player.
 //
 // Each shot of a hazard (a cannon's one, each of a quad's four) is a
-// shooter: it has at most one shot in flight, fired no sooner than the pass
-// after its last one ended. A shot fired from place A hits a player at place
-// p no sooner than `soonest(p)` passes after it is fired (its flight from A,
-// by the game's own shot start, hit test and pixel-ahead rule, through
-// whatever may be empty floor or a field). So two hits of one shooter, the
-// second at p, lie at least soonest(p) passes apart, and in the soonest(p)
-// passes before that second hit the player stood within soonest(p) steps of
-// p inside the shooter's zone (the places some shot can hit). With
-// `reach(q)` the fewest passes for any hit at q or at a place a walk inside
-// the zone comes to from q (soonest plus the steps), every pass in that
-// window has reach at most 2 soonest(p): the window adds at least 1/2 to the
-// sum of 1 / reach over the passes. Hence, over any stretch of passes the
-// player spends in a shooter's zone without leaving it, the shooter hits at
-// most 1 + 2 x (the sum of 1 / reach over those passes) times: one shot
-// that may already be flying, then the bound of the windows.
+// shooter. Its zone is every place some shot of it can ever hit: fired from
+// any place the hazard can stand at, flying by the game's own shot start,
+// hit test and pixel-ahead rule over whatever may be empty floor or a field.
+// Where no zone reaches, no shot can kill the player. Sure fire is the
+// other side: the shots a player standing at a place is certain to take.
 #pragma once
 
 #include <cstdint>
@@ -34,10 +24,8 @@ namespace vortan::levels {
 struct Shooter {
   bool cannon = true;
   int index = 0, direction = 0;
-  // By place (player_walk.hpp): 2 / reach inside the zone, 0 outside it.
-  std::vector<float> rate;
-  bool any = false;  // some place lies in the zone
-  bool in_zone(int place) const { return rate[static_cast<std::size_t>(place)] > 0; }
+  std::vector<char> zone;  // by place (places.hpp)
+  bool in_zone(int place) const { return zone[static_cast<std::size_t>(place)] != 0; }
 };
 
 class Threats {
@@ -59,8 +47,8 @@ class Threats {
   std::map<std::tuple<bool, int, std::vector<std::pair<int, int>>, bool>, std::vector<Shooter>> known_;
 };
 
-// What the shooters of a state can do at each place: the health a pass there
-// may cost (SHOT_DAMAGE x the sum of their rates) and which zones it lies in.
+// What shots can do at each place: the health a pass there is sure to cost
+// (sure_fire), or which shooters' zones it lies in (from Shooters).
 struct DangerMap {
   std::vector<float> cost;
   std::vector<std::uint64_t> zones;  // bit i: the place lies in the zone of shooter i
@@ -72,13 +60,14 @@ struct DangerMap {
 // The shots a player standing at a place is sure to take, on the screen of
 // `g`: from each hazard of `standing` (hazards that stand where they are for
 // good), when its fire check sees him there and its shot, from its anchor
-// by the game's own pixel-ahead rule, reaches the hit test of his box over
-// pixels that are surely free. Fired again the pass after each hit, it hits
-// him every (flight + 1) passes: the cost of a pass there is SHOT_DAMAGE
-// over that, summed over the hazards' shots. `pixels` says, by screen
-// pixel, 0: as the screen shows it, 1: something may come and go there (a
-// travelling hazard, a box a terminal draws or clears): no shot is sure to
-// pass, 2: free whatever the screen shows (the player's own picture).
+// by the game's own pixel-ahead rule, reaches his box by the game's own hit
+// test over pixels that are surely free. Fired again the pass after each
+// hit, it hits him every (flight + 1) passes: the cost of a pass there is
+// SHOT_DAMAGE over that, summed over the hazards' shots. `pixels` says, by
+// screen pixel, 0: as the screen shows it, 1: something may come and go
+// there (a travelling hazard, a box a terminal draws or clears): no shot is
+// sure to pass, 2: free whatever the screen shows (the player's own
+// picture).
 DangerMap sure_fire(const game::Game& g, const std::vector<std::pair<bool, int>>& standing,
                     const std::vector<std::uint8_t>& pixels);
 
