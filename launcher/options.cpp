@@ -115,6 +115,11 @@ ParsedOptions parse_options(const std::vector<std::string>& words) {
       return parsed;
     }
   }
+  // The pointer's events are not recorded: an editing session could not be
+  // played back.
+  if (options.edit && (!options.record_path.empty() || !options.replay_path.empty())) {
+    parsed.error = "--edit cannot be recorded or replayed";
+  }
   return parsed;
 }
 

@@ -104,6 +104,8 @@ TEST(Options, MistakesAreRefusedWithAReason) {
       {"--fly", "unknown option --fly"},
       {"-x", "unknown option -x"},
       {"level5", "unexpected argument \"level5\""},
+      {"--edit x --record run.rec", "--edit cannot be recorded or replayed"},
+      {"--replay=run.rec --edit", "--edit cannot be recorded or replayed"},
   };
   for (const auto& [line, reason] : cases) {
     const ParsedOptions parsed = parse_options(words(line));
