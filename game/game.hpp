@@ -13,10 +13,20 @@ enum class Build {
   SECOND,  // vortan1-preview: reads neither; shows the intro of level 0, then plays level 25's file as level 1
 };
 
+// The levels of the set being played. The shipped set has 30 main levels,
+// the Unbeatable Level (31) and three practice levels (32 to 34); a level
+// pack may have fewer, and ends after its last main level.
+struct LevelSet {
+  int main_levels = 30;
+  bool unbeatable_level = true;
+  int practice_levels = 3;
+};
+
 struct Game {
   Services& services;
   Build build = Build::MAIN;
   GameState state{};
+  LevelSet levels{};
 };
 
 }  // namespace vortan::game

@@ -4,15 +4,19 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "launcher/options.hpp"
+#include "launcher/packs.hpp"
 #include "launcher/player_file_check.hpp"
 #include "launcher/player_files.hpp"
 #include "launcher/recorded_session.hpp"
 #include "launcher/session.hpp"
 #include "launcher/settings.hpp"
 #include "player_files/player_files.hpp"
+#include "vortan/read_file.hpp"
 #include "vortan/replay.hpp"
+#include "vortan/temporary_folder.hpp"
 #ifndef __EMSCRIPTEN__
 #include "editor/editor_program.hpp"
 #endif
@@ -20,7 +24,17 @@
 namespace vortan::launcher {
 namespace {
 
-void say(const std::string& text) { std::fprintf(stderr, "vortan: %s\n", printable_text(text).c_str()); }
+// A line each, for reports of several lines (a pack's checker findings).
+void say(const std::string& text) {
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::fprintf(stderr, "%s%s\n", start == 0 ? "vortan: " : "", printable_text(line).c_str());
+    if (end == std::string::npos) return;
+    start = end + 1;
+  }
+}
 
 Settings load_settings(const Environment& environment, const LauncherOptions& options,
                        std::vector<std::string>& problems) {
@@ -33,7 +47,16 @@ Settings load_settings(const Environment& environment, const LauncherOptions& op
   return with_options(parsed.settings, options);
 }
 
+int install(const LauncherOptions& options) {
+  const std::filesystem::path directory = player_directory(process_environment());
+  player_files::make_first_run_files(directory);
+  const PackInstall result = install_pack_file(options.install_pack_path, directory, default_data_directory());
+  say(result.message);
+  return result.installed ? 0 : 1;
+}
+
 int run(const LauncherOptions& options) {
+  if (!options.install_pack_path.empty()) return install(options);
   const Environment environment = process_environment();
   // Start-up problems go to standard error and, but in a recorded or
   // replayed run (whose keys must meet the same screens), into the window.
@@ -66,6 +89,24 @@ int run(const LauncherOptions& options) {
       problems.push_back(report);
     }
     if (options.record_path.empty()) session.startup_problems = problems;
+    if (options.pack_path.empty()) {
+      for (const std::string& report : install_dropped_packs(directory, default_data_directory())) say(report);
+      session.packs = known_packs(directory);
+    }
+  }
+  // A pack tried without installing plays in a folder of its own.
+  std::optional<TemporaryFolder> tried_pack;
+  if (!options.pack_path.empty() && options.replay_path.empty()) {
+    const std::string bytes = read_whole_file(options.pack_path, options.pack_path, PACK_SIZE_LIMIT);
+    const PackReading reading = check_pack(bytes, default_data_directory());
+    if (!reading.problem.empty()) {
+      say(options.pack_path + ": " + reading.problem);
+      return 1;
+    }
+    tried_pack.emplace("vortan-pack");
+    lay_out_pack(reading.pack, bytes, tried_pack->path());
+    session.packs = {PackEntry{reading.pack.title, reading.pack.author, reading.pack.description, reading.pack.shape(),
+                               tried_pack->path(), false}};
   }
   if (!options.record_path.empty()) {
     auto recorder = std::make_unique<RecordingBackend>(std::move(backend), options.record_path);

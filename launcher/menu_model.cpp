@@ -4,17 +4,18 @@
 
 namespace vortan::launcher {
 
-std::vector<MenuEntry> main_menu_entries(const Unlocks& unlocks, bool any_saved_game) {
-  return {
-      {MenuAction::NEW_GAME, "New game", true},
-      {MenuAction::CONTINUE, "Continue a saved game", any_saved_game},
-      {MenuAction::UNBEATABLE_LEVEL, "The Unbeatable Level", unlocks.unbeatable_level},
-      {MenuAction::PRACTICE_1, "Practice level 1", true},
-      {MenuAction::PRACTICE_2, "Practice level 2", unlocks.practice_2},
-      {MenuAction::PRACTICE_3, "Practice level 3", unlocks.practice_3},
-      {MenuAction::INSTRUCTIONS, "Instructions", true},
-      {MenuAction::QUIT, "Quit", true},
-  };
+std::vector<MenuEntry> main_menu_entries(const Unlocks& unlocks, bool any_saved_game, const PackShape& shape) {
+  std::vector<MenuEntry> entries{{MenuAction::NEW_GAME, "New game", true},
+                                 {MenuAction::CONTINUE, "Continue a saved game", any_saved_game}};
+  if (shape.unbeatable_level)
+    entries.push_back({MenuAction::UNBEATABLE_LEVEL, "The Unbeatable Level", unlocks.unbeatable_level});
+  const MenuEntry practice[] = {{MenuAction::PRACTICE_1, "Practice level 1", true},
+                                {MenuAction::PRACTICE_2, "Practice level 2", unlocks.practice_2},
+                                {MenuAction::PRACTICE_3, "Practice level 3", unlocks.practice_3}};
+  for (int i = 0; i < shape.practice_levels && i < 3; ++i) entries.push_back(practice[i]);
+  entries.push_back({MenuAction::INSTRUCTIONS, "Instructions", true});
+  entries.push_back({MenuAction::QUIT, "Quit", true});
+  return entries;
 }
 
 std::vector<MenuEntry> slot_menu_entries(const std::vector<SavedSlot>& slots) {

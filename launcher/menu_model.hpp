@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "launcher/pack_file.hpp"
 #include "launcher/progress.hpp"
 
 namespace vortan::launcher {
@@ -21,6 +22,8 @@ enum class MenuAction {
   QUIT,
   LOAD_SLOT,  // an entry of the saved-game list
   DEMO,       // nobody touched the menu for a while
+  PACKS,      // back to the list of level packs
+  PACK,       // a pack of that list
 };
 
 struct MenuEntry {
@@ -31,8 +34,9 @@ struct MenuEntry {
 };
 
 // The main menu for what is unlocked; "Continue a saved game" can be chosen
-// only when a slot holds a game.
-std::vector<MenuEntry> main_menu_entries(const Unlocks& unlocks, bool any_saved_game);
+// only when a slot holds a game. A pack without the Unbeatable Level or some
+// practice levels has no entries for them.
+std::vector<MenuEntry> main_menu_entries(const Unlocks& unlocks, bool any_saved_game, const PackShape& shape = {});
 // The saved-game list: a line per slot, "3  Alice     Level  5  Health  60",
 // "4  (empty)" for an empty one and "4  (cannot be read)" for one the game
 // cannot load; neither can be chosen.

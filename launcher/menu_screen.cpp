@@ -1,6 +1,7 @@
 #include "launcher/menu_screen.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <tuple>
 
 #include "title/draw_strokes.hpp"
@@ -25,7 +26,7 @@ constexpr double PICTURE_FILE = 1;
 // The player's figure facing right marks the entry the cursor is on.
 constexpr const char* CURSOR_PICTURE = "GFX\\RT1.GFX";
 
-enum class Screen { MAIN, SLOTS };
+enum class Screen { MAIN, SLOTS, PACK };
 
 void draw_frame(Services& s) {
   s.enter_graphics_screen();
@@ -77,21 +78,23 @@ void draw_cursor(Services& s, int row, int label_column, int width, bool boxed) 
 
 void draw_entries(Services& s, const std::vector<MenuEntry>& entries, const MenuCursor& cursor, Screen screen) {
   const bool main = screen == Screen::MAIN;
-  const int column = main ? MENU_LABEL_COLUMN : SLOT_LABEL_COLUMN;
+  const int column = screen == Screen::SLOTS ? SLOT_LABEL_COLUMN : MENU_LABEL_COLUMN;
   std::size_t width = 0;
   for (const MenuEntry& entry : entries) width = std::max(width, entry.label.size());
   for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
     const MenuEntry& entry = entries[i];
-    const int row = main ? main_entry_row(i) : slot_entry_row(i);
+    const int row = main ? main_entry_row(i) : screen == Screen::PACK ? pack_entry_row(i) : slot_entry_row(i);
     const int colour = !entry.enabled ? COLOUR_LOCKED : i == cursor.selected() ? COLOUR_SELECTED : COLOUR_ENTRY;
     print_at(s, row, column, colour, entry.label);
     if (i == cursor.selected()) draw_cursor(s, row, column, static_cast<int>(width), main);
   }
 }
 
-void draw_main(Services& s, const std::vector<MenuEntry>& entries, const MenuCursor& cursor) {
+void draw_main(Services& s, const std::vector<MenuEntry>& entries, const MenuCursor& cursor,
+               const std::string& heading) {
   draw_frame(s);
-  draw_entries(s, entries, cursor, Screen::MAIN);
+  if (!heading.empty()) print_at(s, 9, MENU_LABEL_COLUMN, COLOUR_HEADING, heading);
+  draw_entries(s, entries, cursor, heading.empty() ? Screen::MAIN : Screen::PACK);
   print_at(s, 25, 2, COLOUR_HINT, "Arrows choose  Enter starts  Esc back");
 }
 
@@ -164,24 +167,61 @@ std::optional<MenuChoice> choose_slot(Services& s, MenuMemory& memory, const Sav
 
 int main_entry_row(int index) { return 9 + 2 * index; }
 int slot_entry_row(int index) { return 11 + index; }
+int pack_entry_row(int index) { return 11 + index; }
 
-MenuChoice run_menu(Services& s, MenuMemory& memory, double demo_after) {
+MenuChoice choose_pack(Services& s, MenuMemory& memory, const std::vector<PackLine>& packs, double demo_after) {
+  std::vector<MenuEntry> entries;
+  for (std::size_t i = 0; i < packs.size() && i < PACK_LIST_LIMIT; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%-20.20s %2d level%s", packs[i].title.c_str(), packs[i].levels,
+                  packs[i].levels == 1 ? "" : "s");
+    entries.push_back({MenuAction::PACK, line, true, static_cast<int>(i)});
+  }
+  MenuCursor cursor(entries, memory.pack_entry);
+  while (true) {
+    draw_frame(s);
+    print_at(s, 9, SLOT_LABEL_COLUMN, COLOUR_HEADING, "Level packs");
+    draw_entries(s, entries, cursor, Screen::SLOTS);
+    if (cursor.selected() >= 0) {
+      const PackLine& pack = packs[static_cast<std::size_t>(cursor.selected())];
+      print_at(s, 20, SLOT_LABEL_COLUMN, COLOUR_ENTRY, ("by " + pack.author).substr(0, 34));
+      print_at(s, 21, SLOT_LABEL_COLUMN, COLOUR_HINT, pack.progress.substr(0, 34));
+      print_at(s, 22, SLOT_LABEL_COLUMN, COLOUR_LOCKED, pack.description.substr(0, 34));
+      if (pack.description.size() > 34)
+        print_at(s, 23, SLOT_LABEL_COLUMN, COLOUR_LOCKED, pack.description.substr(34, 34));
+    }
+    print_at(s, 25, 2, COLOUR_HINT, "Arrows choose  Enter opens  Esc quits");
+    const MenuKey key = next_key(s, demo_after);
+    if (key == MenuKey::IDLE) return {MenuAction::DEMO};
+    if (key == MenuKey::BACK) return {MenuAction::QUIT};
+    if (key == MenuKey::ENTER && cursor.selected() >= 0) {
+      memory.pack_entry = cursor.selected();
+      memory.main_entry = 0;
+      return {MenuAction::PACK, cursor.selected()};
+    }
+    cursor.move(entries, key);
+  }
+}
+
+MenuChoice run_menu(Services& s, MenuMemory& memory, const MenuSetting& setting) {
+  const double demo_after = setting.demo_after;
   while (true) {
     const std::optional<std::string> flags = read_progress_flags(s);
     const SavedGames games = saved_games(s);
     const bool any_saved =
         std::any_of(games.slots.begin(), games.slots.end(), [](const SavedSlot& slot) { return !slot.empty(); });
     const std::vector<MenuEntry> entries =
-        main_menu_entries(unlocks_of_flags(flags.value_or("")), any_saved || !games.problem.empty());
+        main_menu_entries(unlocks_of_flags(flags.value_or("")), any_saved || !games.problem.empty(), setting.shape);
     MenuCursor cursor(entries, memory.main_entry);
     bool back_to_top = false;
     while (!back_to_top) {
-      draw_main(s, entries, cursor);
+      draw_main(s, entries, cursor, setting.heading);
       const MenuKey key = next_key(s, demo_after);
       const int selected = cursor.selected();
       if (key == MenuKey::IDLE) return {MenuAction::DEMO};
       if (key == MenuKey::BACK) {
-        if (entries[selected].action == MenuAction::QUIT) return {MenuAction::QUIT};
+        if (entries[selected].action == MenuAction::QUIT)
+          return {setting.packs_behind ? MenuAction::PACKS : MenuAction::QUIT};
         cursor.move(entries, MenuKey::END);
       } else if (key == MenuKey::ENTER) {
         memory.main_entry = selected;

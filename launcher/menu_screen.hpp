@@ -10,13 +10,30 @@ namespace vortan::launcher {
 
 struct MenuChoice {
   MenuAction action = MenuAction::QUIT;
-  int slot = -1;  // LOAD_SLOT: the saved game to resume
+  int slot = -1;  // LOAD_SLOT: the saved game to resume; PACK: the pack's place in the list
+};
+
+// What the main menu is for.
+struct MenuSetting {
+  double demo_after = 0;  // above 0: DEMO after this many seconds untouched
+  PackShape shape{};      // the levels of the pack it plays
+  // The pack's title above its entries (then a row apart, without the box);
+  // empty for the shipped levels.
+  std::string heading;
+  bool packs_behind = false;  // Esc on Quit goes back to the list of packs
+};
+
+// A line of the list of level packs.
+struct PackLine {
+  std::string title, author, description, progress;
+  int levels = 0;
 };
 
 // Where the cursors were, so the menu comes back where the player left it.
 struct MenuMemory {
   int main_entry = 0;
   int slot_entry = 0;
+  int pack_entry = 0;
 };
 
 // Shows the menu, reading the progress flags and the saved games from the
@@ -25,11 +42,18 @@ struct MenuMemory {
 // it is already there). With `demo_after` above 0, a menu nobody touches for
 // that many seconds returns DEMO. Throws QuitRequested when the window is
 // closed.
-MenuChoice run_menu(Services& services, MenuMemory& memory, double demo_after = 0);
+MenuChoice run_menu(Services& services, MenuMemory& memory, const MenuSetting& setting = {});
+
+// The list of level packs: title, levels, and under it the author, how far
+// the player got and the description of the pack the cursor is on. Returns
+// PACK with its place, QUIT on Esc, DEMO when untouched for `demo_after`.
+MenuChoice choose_pack(Services& services, MenuMemory& memory, const std::vector<PackLine>& packs, double demo_after);
+inline constexpr int PACK_LIST_LIMIT = 8;
 
 // Screen rows of the main menu's entries (1-based grid rows), for tests.
 int main_entry_row(int index);
 int slot_entry_row(int index);
+int pack_entry_row(int index);
 inline constexpr int MENU_LABEL_COLUMN = 10;
 inline constexpr int SLOT_LABEL_COLUMN = 5;
 

@@ -85,13 +85,16 @@ ParsedOptions parse_options(const std::vector<std::string>& words) {
     } else if (word == "--no-sound") {
       if (!no_value()) return parsed;
       options.no_sound = true;
-    } else if (word == "--record" || word == "--replay") {
+    } else if (word == "--record" || word == "--replay" || word == "--install-pack" || word == "--pack") {
       if (!value(text)) return parsed;
       if (text.empty()) {
         parsed.error = word + " needs a file name";
         return parsed;
       }
-      (word == "--record" ? options.record_path : options.replay_path) = text;
+      (word == "--record"         ? options.record_path
+       : word == "--replay"       ? options.replay_path
+       : word == "--install-pack" ? options.install_pack_path
+                                  : options.pack_path) = text;
     } else if (word == "--edit") {
       options.edit = true;
       // The file is optional: the next word, unless it is an option.
@@ -138,12 +141,15 @@ std::string usage_text() {
          "  --record FILE       record the keys and the clock of this run into FILE\n"
          "  --replay FILE       play a recorded run back\n"
          "  --edit [FILE]       the level editor on FILE (default newlevel)\n"
+         "  --install-pack FILE check the level pack FILE and install it\n"
+         "  --pack FILE         play the level pack FILE without installing it\n"
          "  --help              show this text\n"
          "  --version           show the version\n"
          "\n"
          "Settings last in $XDG_CONFIG_HOME/vortan/vortan.cfg (~/.config/vortan/vortan.cfg);\n"
          "the options above override them for one run. Saved games, progress and the\n"
-         "speed are kept in $XDG_DATA_HOME/vortan (~/.local/share/vortan).\n";
+         "speed are kept in $XDG_DATA_HOME/vortan (~/.local/share/vortan); level packs\n"
+         "dropped into its folder \"packs\" are installed at the next start.\n";
 }
 
 std::string version_text() { return "vortan " VORTAN_VERSION "\n"; }

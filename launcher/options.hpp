@@ -21,8 +21,10 @@ struct LauncherOptions {
   std::optional<WindowSettings::Aspect> aspect;
   std::optional<int> volume_percent;
   bool no_sound = false;
-  std::string record_path;  // empty: no recording
-  std::string replay_path;  // empty: no replay
+  std::string record_path;        // empty: no recording
+  std::string replay_path;        // empty: no replay
+  std::string install_pack_path;  // empty: none to install
+  std::string pack_path;          // empty: the installed packs
   // --edit [FILE]: the level editor on FILE (EDIT_DEFAULT_FILE when none).
   bool edit = false;
   std::string edit_path;

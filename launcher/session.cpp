@@ -49,30 +49,53 @@ int run_session(Backend& backend, const FilePlaces& places, const SessionOptions
   MenuMemory memory;
   DemoTurns demos(backend.start_time_of_day());
   const std::vector<int> demo_list = options.demo ? demo_levels(places) : std::vector<int>{};
+  const double demo_after = demo_list.empty() ? 0 : DEMO_AFTER_SECONDS;
+  const std::vector<PackEntry> packs =
+      options.packs.empty() ? std::vector<PackEntry>{shipped_pack(places.working_directory)} : options.packs;
+  // With more than one pack the session starts at their list.
+  int current = packs.size() > 1 ? -1 : 0;
   while (true) {
     MenuChoice choice;
     int status = 0;
+    FilePlaces pack_places = places;
+    if (current >= 0) pack_places.working_directory = packs[static_cast<std::size_t>(current)].folder;
     const bool closed = run_one(
-        backend, places, "",
+        backend, pack_places, "",
         [&](Services& s) {
           return run_program(s, [&](Services& menu) {
-            choice = run_menu(menu, memory, demo_list.empty() ? 0 : DEMO_AFTER_SECONDS);
+            if (current < 0) {
+              std::vector<PackLine> lines;
+              for (const PackEntry& pack : packs) {
+                lines.push_back({pack.title, pack.author, pack.description, pack_progress(pack), pack.level_count()});
+              }
+              choice = choose_pack(menu, memory, lines, demo_after);
+              return;
+            }
+            const PackEntry& pack = packs[static_cast<std::size_t>(current)];
+            MenuSetting setting{demo_after, pack.shape, pack.shipped ? "" : pack.title, packs.size() > 1};
+            choice = run_menu(menu, memory, setting);
             if (choice.action != MenuAction::QUIT && choice.action != MenuAction::INSTRUCTIONS &&
-                choice.action != MenuAction::DEMO) {
+                choice.action != MenuAction::DEMO && choice.action != MenuAction::PACKS) {
               write_start_files(menu, choice);
             }
           });
         },
         last_machine, &status);
     if (closed || status != 0 || choice.action == MenuAction::QUIT) return status;
-    if (choice.action == MenuAction::DEMO) {
+    if (choice.action == MenuAction::PACK) {
+      current = choice.slot;
+    } else if (choice.action == MenuAction::PACKS) {
+      current = -1;
+    } else if (choice.action == MenuAction::DEMO) {
       if (play_demo(backend, places, demos.next(demo_list))) return 0;
     } else if (choice.action == MenuAction::INSTRUCTIONS) {
       const auto instructions = [](Services& s) { return howto::run_howto(s, howto::Leave::SPACE_OR_ESC); };
-      if (run_one(backend, places, "", instructions, last_machine)) return 0;
+      if (run_one(backend, pack_places, "", instructions, last_machine)) return 0;
     } else {
-      const auto play = [](Services& s) { return game::run_game(s, game::Build::MAIN); };
-      if (run_one(backend, places, std::string(game::START_TOKEN), play, last_machine)) return 0;
+      const PackShape shape = packs[static_cast<std::size_t>(current)].shape;
+      const game::LevelSet levels{shape.main_levels, shape.unbeatable_level, shape.practice_levels};
+      const auto play = [levels](Services& s) { return game::run_game(s, game::Build::MAIN, levels); };
+      if (run_one(backend, pack_places, std::string(game::START_TOKEN), play, last_machine)) return 0;
     }
   }
 }

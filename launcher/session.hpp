@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "launcher/menu_screen.hpp"
+#include "launcher/packs.hpp"
 #include "player_files/player_files.hpp"
 #include "vortan/backend.hpp"
 #include "vortan/machine.hpp"
@@ -22,6 +23,9 @@ struct SessionOptions {
   bool demo = false;
   // Shown in the window before the first menu (see startup_notice.hpp).
   std::vector<std::string> startup_problems;
+  // The level packs the menu offers; none: the shipped levels alone, in the
+  // working directory.
+  std::vector<PackEntry> packs;
 };
 
 // Files the launcher writes for the game in the working directory.

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "launcher/words.hpp"
 #include "vortan/file_store.hpp"
 #include "vortan/read_file.hpp"
 #include "vortan/services.hpp"
@@ -10,21 +11,6 @@
 
 namespace vortan::launcher {
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
-
-std::string lower(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return result;
-}
 
 std::optional<bool> yes_or_no(std::string_view text) {
   const std::string word = lower(text);

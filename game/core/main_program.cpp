@@ -80,8 +80,8 @@ void main_program(Game& g) {
   if (start_game(g)) main_loop(g);
 }
 
-void play_game(Services& services, Build build) {
-  Game g{services, build};
+void play_game(Services& services, Build build, const LevelSet& levels) {
+  Game g{services, build, {}, levels};
   try {
     main_program(g);
   } catch (const QuitRequested&) {
@@ -90,8 +90,8 @@ void play_game(Services& services, Build build) {
   }
 }
 
-int run_game(Services& services, Build build) {
-  return run_program(services, [build](Services& s) { play_game(s, build); });
+int run_game(Services& services, Build build, const LevelSet& levels) {
+  return run_program(services, [build, levels](Services& s) { play_game(s, build, levels); });
 }
 
 }  // namespace vortan::game

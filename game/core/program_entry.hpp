@@ -30,10 +30,10 @@ void main_program(Game& g);
 // The body of the program: main_program on a new game, ending through
 // quit_game when the window is closed. Throws ProgramEnd and ServiceError like
 // any program body; run_game wraps it in run_program for the exit status.
-void play_game(Services& services, Build build);
+void play_game(Services& services, Build build, const LevelSet& levels = {});
 
 // The whole program on the services, for the launcher: play_game in
 // run_program. Returns the exit status.
-int run_game(Services& services, Build build);
+int run_game(Services& services, Build build, const LevelSet& levels = {});
 
 }  // namespace vortan::game

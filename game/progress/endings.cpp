@@ -60,28 +60,45 @@ void beat_unbeatable_level(Game& g) {
   quit_game(g);
 }
 
-void finish_practice_level(Game& g, double practice) {
+namespace {
+
+// "Press a key...", the flags written once the player has seen the message,
+// and the 80-column text screen in light grey on black.
+[[noreturn]] void end_with_key(Game& g, const std::string& flags) {
   Services& s = g.services;
-  s.clear_screen();
-  std::string flags = read_progress_flags(g);
-  if (practice == 1) {
-    fade_in_text(g, 1, 1, "Practice level 2 is available");
-    set_progress_flag(flags, FLAG_PRACTICE_1_FIRST);
-    set_progress_flag(flags, FLAG_PRACTICE_1_SECOND);
-  } else if (practice == 2) {
-    fade_in_text(g, 1, 1, "Practice level 3 is available");
-    set_progress_flag(flags, FLAG_PRACTICE_2);
-  } else if (practice == 3) {
-    fade_in_text(g, 1, 1, "All practice levels completed");
-  }
   fade_in_text(g, 2, 1, "Press a key...");
   s.wait_for_new_key();
-  // The flags are written only once the player has seen the message.
   write_progress_flags(g, flags);
   s.enter_text_screen();
   s.set_text_width(80);
   s.set_text_colour(7, 0);
   quit_game(g);
+}
+
+}  // namespace
+
+void finish_practice_level(Game& g, double practice, bool last) {
+  g.services.clear_screen();
+  std::string flags = read_progress_flags(g);
+  if (practice == 1) {
+    fade_in_text(g, 1, 1, last ? "All practice levels completed" : "Practice level 2 is available");
+    set_progress_flag(flags, FLAG_PRACTICE_1_FIRST);
+    set_progress_flag(flags, FLAG_PRACTICE_1_SECOND);
+  } else if (practice == 2) {
+    fade_in_text(g, 1, 1, last ? "All practice levels completed" : "Practice level 3 is available");
+    set_progress_flag(flags, FLAG_PRACTICE_2);
+  } else if (practice == 3) {
+    fade_in_text(g, 1, 1, "All practice levels completed");
+  }
+  end_with_key(g, flags);
+}
+
+void finish_level_set(Game& g) {
+  g.services.clear_screen();
+  std::string flags = read_progress_flags(g);
+  fade_in_text(g, 1, 1, "Well done, you beat this game...");
+  set_progress_flag(flags, FLAG_LAST_LEVELS);
+  end_with_key(g, flags);
 }
 
 }  // namespace vortan::game

@@ -78,13 +78,23 @@ void wrong_answer(Game& g) {
   load_level(g, st.level_number);
 }
 
+constexpr float UNBEATABLE_LEVEL = 31;
+constexpr float FIRST_PRACTICE_LEVEL = 32;
+
 void run_ending(Game& g) {
-  const float level = g.state.level_number;
-  if (level == 31) beat_main_game(g);
-  if (level == 32) beat_unbeatable_level(g);
-  if (level == 33) finish_practice_level(g, 1);
-  if (level == 34) finish_practice_level(g, 2);
-  if (level == 35) finish_practice_level(g, 3);
+  const LevelSet& set = g.levels;
+  float& level = g.state.level_number;
+  if (level == static_cast<float>(set.main_levels) + 1) {
+    // After the last main level: the Unbeatable Level when the set has one.
+    if (!set.unbeatable_level) finish_level_set(g);
+    beat_main_game(g);
+    level = UNBEATABLE_LEVEL;
+  } else if (level == UNBEATABLE_LEVEL + 1) {
+    beat_unbeatable_level(g);
+  } else if (level > FIRST_PRACTICE_LEVEL && level <= FIRST_PRACTICE_LEVEL + 3) {
+    const float practice = level - FIRST_PRACTICE_LEVEL;
+    finish_practice_level(g, practice, practice >= static_cast<float>(set.practice_levels));
+  }
 }
 
 void right_answer(Game& g) {

@@ -39,9 +39,9 @@ enum class EndingKind { PRACTICE_1, PRACTICE_2, PRACTICE_3, LEVEL_30, LEVEL_31 }
 bool run(GameRig& rig, EndingKind ending) {
   try {
     switch (ending) {
-      case EndingKind::PRACTICE_1: finish_practice_level(rig.game(), 1);
-      case EndingKind::PRACTICE_2: finish_practice_level(rig.game(), 2);
-      case EndingKind::PRACTICE_3: finish_practice_level(rig.game(), 3);
+      case EndingKind::PRACTICE_1: finish_practice_level(rig.game(), 1, false);
+      case EndingKind::PRACTICE_2: finish_practice_level(rig.game(), 2, false);
+      case EndingKind::PRACTICE_3: finish_practice_level(rig.game(), 3, true);
       case EndingKind::LEVEL_31: beat_unbeatable_level(rig.game());
       case EndingKind::LEVEL_30: beat_main_game(rig.game()); return false;
     }
@@ -171,7 +171,7 @@ TEST_P(PracticeEnding, WritesTheFlagsAfterTheKeyAndLeavesTheGreyTextScreen) {
   rig.on_wait([&](const Machine&) {
     if (rig.printed("Press a key...")) file_while_waiting.push_back(read_file(rig.file("game.dat")));
   });
-  EXPECT_THROW(finish_practice_level(rig.game(), c.practice), ProgramEnd);
+  EXPECT_THROW(finish_practice_level(rig.game(), c.practice, c.practice == 3), ProgramEnd);
 
   expect_fade(rig, c.message, 1);
   expect_fade(rig, "Press a key...", 2);

@@ -1,0 +1,176 @@
+#include "launcher/packs.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+#include "levelcheck/check_level.hpp"
+#include "player_files/player_files.hpp"
+#include "vortan/read_file.hpp"
+#include "vortan/services.hpp"
+
+namespace vortan::launcher {
+namespace {
+
+// The files that hold a player's progress in a pack, kept when it is
+// installed again.
+constexpr const char* PROGRESS_FILES[] = {player_files::PROGRESS_FILE, player_files::SAVED_GAMES_FILE, player_files::SPEED_FILE};
+
+std::string file_text(const std::filesystem::path& folder, std::string_view name) {
+  try {
+    return player_files::read_player_file(folder, name);
+  } catch (const ServiceError&) {
+    return {};
+  }
+}
+
+// The furthest level of the saved games' lines ("3,\"Alice   \",5,60").
+int furthest_saved_level(std::string_view saves) {
+  int furthest = 0;
+  std::size_t start = 0;
+  while (start < saves.size()) {
+    std::size_t end = saves.find('\n', start);
+    if (end == std::string_view::npos) end = saves.size();
+    const std::string_view line = saves.substr(start, end - start);
+    start = end + 1;
+    const std::size_t open = line.find('"'), close = line.rfind('"');
+    if (open == std::string_view::npos || close <= open) continue;
+    if (line.substr(open + 1, close - open - 1) == player_files::EMPTY_SLOT_NAME) continue;
+    const std::string rest(line.substr(close + 1));
+    int level = 0, health = 0;
+    if (std::sscanf(rest.c_str(), ",%d,%d", &level, &health) == 2) furthest = std::max(furthest, level);
+  }
+  return furthest;
+}
+
+PackEntry entry_of(const Pack& pack, const std::filesystem::path& folder) {
+  return {pack.title, pack.author, pack.description, pack.shape(), folder, false};
+}
+
+}  // namespace
+
+int PackEntry::level_count() const {
+  return shape.main_levels + (shape.unbeatable_level ? 1 : 0) + shape.practice_levels;
+}
+
+PackEntry shipped_pack(const std::filesystem::path& player_directory) {
+  return {"Vortan",    "the makers of Vortan", "The thirty levels, the Unbeatable Level and three practice levels.",
+          PackShape{}, player_directory,       true};
+}
+
+std::vector<PackEntry> known_packs(const std::filesystem::path& player_directory) {
+  std::vector<PackEntry> packs{shipped_pack(player_directory)};
+  std::vector<PackEntry> installed;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(player_directory / PACKS_FOLDER, error)) {
+    if (!entry.is_directory(error) || entry.path().filename().string().front() == '.') continue;
+    try {
+      const PackReading reading =
+          read_pack_text(read_whole_file(entry.path() / INSTALLED_PACK_FILE, INSTALLED_PACK_FILE, PACK_SIZE_LIMIT));
+      if (reading.problem.empty()) installed.push_back(entry_of(reading.pack, entry.path()));
+    } catch (const ServiceError&) {}
+  }
+  std::sort(installed.begin(), installed.end(),
+            [](const PackEntry& a, const PackEntry& b) { return a.title < b.title; });
+  packs.insert(packs.end(), installed.begin(), installed.end());
+  return packs;
+}
+
+std::string pack_progress(const PackEntry& pack) {
+  const std::string flags = file_text(pack.folder, player_files::PROGRESS_FILE);
+  if (flags.size() >= 4 && flags[3] == '1') return "finished";
+  const int furthest = furthest_saved_level(file_text(pack.folder, player_files::SAVED_GAMES_FILE));
+  if (furthest > 0) return "saved at level " + std::to_string(furthest);
+  return "new";
+}
+
+PackReading check_pack(std::string_view bytes, const std::filesystem::path& data_directory) {
+  PackReading reading = read_pack_text(bytes);
+  if (!reading.problem.empty()) return reading;
+  for (const PackLevel& level : reading.pack.levels) {
+    const levels::LevelReport report = levels::check_level_text(level.bytes, data_directory);
+    if (report.problems.empty()) continue;
+    std::string problem = level.name + " is not sound:";
+    for (const levels::Problem& p : report.problems) {
+      problem += "\n  " + p.where + (p.where.empty() ? "" : ": ") + p.message;
+    }
+    reading.problem = problem;
+    reading.pack = Pack{};
+    return reading;
+  }
+  return reading;
+}
+
+void lay_out_pack(const Pack& pack, std::string_view bytes, const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  for (const PackLevel& level : pack.levels) player_files::write_player_file(folder, level.name, level.bytes);
+  player_files::write_player_file(folder, INSTALLED_PACK_FILE, bytes);
+  player_files::make_first_run_files(folder);
+}
+
+PackInstall install_pack_file(const std::filesystem::path& file, const std::filesystem::path& player_directory,
+                              const std::filesystem::path& data_directory) {
+  PackInstall result;
+  const std::string name = file.filename().string();
+  std::string bytes;
+  try {
+    bytes = read_whole_file(file, file.string(), PACK_SIZE_LIMIT);
+  } catch (const ServiceError& error) {
+    result.message = name + ": " + error.text() +
+                     (error.text() == ERROR_FILE_TOO_LARGE
+                          ? " (a pack holds at most " + std::to_string(PACK_SIZE_LIMIT / 1024) + " KiB)"
+                          : "");
+    return result;
+  }
+  const PackReading reading = check_pack(bytes, data_directory);
+  if (!reading.problem.empty()) {
+    result.message = name + ": " + reading.problem + "; nothing was installed";
+    return result;
+  }
+  const Pack& pack = reading.pack;
+  const std::filesystem::path packs = player_directory / PACKS_FOLDER;
+  const std::filesystem::path folder = packs / pack_folder_name(pack.title);
+  const std::filesystem::path staging = packs / ("." + pack_folder_name(pack.title) + ".new");
+  std::filesystem::remove_all(staging);
+  std::filesystem::create_directories(staging);
+  // An update keeps the player's progress in the pack.
+  const bool update = std::filesystem::exists(folder);
+  if (update) {
+    for (const char* progress : PROGRESS_FILES) {
+      if (player_files::find_player_file(folder, progress)) {
+        player_files::write_player_file(staging, progress, player_files::read_player_file(folder, progress));
+      }
+    }
+  }
+  lay_out_pack(pack, bytes, staging);
+  if (update) std::filesystem::remove_all(folder);
+  std::filesystem::rename(staging, folder);
+  result.installed = true;
+  result.folder = folder;
+  const int count = entry_of(pack, folder).level_count();
+  result.message = std::string(update ? "updated" : "installed") + " \"" + pack.title + "\" by " + pack.author + " (" +
+                   std::to_string(count) + (count == 1 ? " level" : " levels") + ") in " + folder.string();
+  return result;
+}
+
+std::vector<std::string> install_dropped_packs(const std::filesystem::path& player_directory,
+                                               const std::filesystem::path& data_directory) {
+  std::vector<std::string> messages;
+  std::vector<std::filesystem::path> dropped;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(player_directory / PACKS_FOLDER, error)) {
+    if (entry.is_regular_file(error) && entry.path().extension() == PACK_EXTENSION) dropped.push_back(entry.path());
+  }
+  std::sort(dropped.begin(), dropped.end());
+  for (const std::filesystem::path& file : dropped) {
+    const PackInstall install = install_pack_file(file, player_directory, data_directory);
+    messages.push_back(install.message);
+    if (install.installed) {
+      std::filesystem::remove(file, error);
+    } else {
+      std::filesystem::rename(file, file.string() + ".refused", error);
+    }
+  }
+  return messages;
+}
+
+}  // namespace vortan::launcher

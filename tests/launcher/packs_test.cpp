@@ -1,0 +1,169 @@
+// Level packs: a pack is installed only whole and sound (a damaged pack, one
+// too large, one naming a file outside its folder and one with an unsound
+// level are each refused, naming the pack and the level, with nothing
+// written); an installed pack is listed and plays in its own folder, leaving
+// the shipped set's files as they were; a pack ends after its last level.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "game/core/program_entry.hpp"
+#include "launcher/packs.hpp"
+#include "launcher_rig.hpp"
+
+namespace vortan::launcher::testing {
+namespace {
+
+const std::filesystem::path EXAMPLE =
+    std::filesystem::path(VORTAN_SOURCE_DATADIR).parent_path() / "examples" / "first-steps.vortanpack";
+const std::filesystem::path FIXTURES =
+    std::filesystem::path(VORTAN_SOURCE_DATADIR).parent_path() / "tests" / "launcher" / "fixtures";
+
+// The example pack with `from` replaced by `to`.
+std::string example_with(const std::string& from, const std::string& to) {
+  std::string text = read_file(EXAMPLE);
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+struct RefusalCase {
+  const char* name;
+  std::string bytes;
+  std::string message;  // a part of the refusal
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class Refusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusals, NameThePackAndTheLevelAndInstallNothing) {
+  const RefusalCase& c = GetParam();
+  PlayerHome home;
+  const auto before = test_support::folder_contents(home.directory);
+  const std::filesystem::path file = home.scratch / "bad.vortanpack";
+  write_file(file, c.bytes);
+  const PackInstall result = install_pack_file(file, home.directory, VORTAN_SOURCE_DATADIR);
+  EXPECT_FALSE(result.installed);
+  EXPECT_EQ(result.message.rfind("bad.vortanpack: ", 0), 0u) << result.message;
+  EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
+  EXPECT_EQ(test_support::folder_contents(home.directory), before);
+  EXPECT_FALSE(std::filesystem::exists(home.directory / PACKS_FOLDER / "first-steps"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packs, Refusals,
+    ::testing::Values(
+        // The exit of level 2 walled in: the checker's finding, under the level's name.
+        RefusalCase{"unsound",
+                    example_with(
+                        "12,1,270,100",
+                        "12,1,270,100\n0,1,260,90,305,90\n0,1,260,125,305,125\n0,1,260,90,260,125\n0,1,305,90,305,125"),
+                    "levels\\level2 is not sound:\n  "},
+        RefusalCase{"cut_short", read_file(EXAMPLE).substr(0, 400), "damaged: it ends without its [end] line"},
+        RefusalCase{"binary", example_with("title", std::string("ti\0\x01tle", 6)),
+                    "damaged: line 3 holds the byte 0x00"},
+        RefusalCase{"outside", example_with("[levels\\level2]", "[levels\\..\\..\\level2]"),
+                    "[levels\\..\\..\\level2] names a file outside the pack's folder"},
+        RefusalCase{"absolute", example_with("[levels\\level2]", "[/etc/level2]"),
+                    "names a file outside the pack's folder"},
+        RefusalCase{"not_a_level", example_with("[levels\\level2]", "[GFX\\RT1.GFX]"), "is not a level file"},
+        RefusalCase{"too_large", std::string(PACK_SIZE_LIMIT + 1, '0'), "File too large"},
+        RefusalCase{"gap", example_with("[levels\\level2]", "[levels\\level3]"),
+                    "has levels\\level3 but no levels\\level2"},
+        RefusalCase{"no_title", example_with("title = First steps", ""), "has no title"},
+        RefusalCase{"not_a_pack", "title = x\n[end]\n", "is not a level pack"}));
+
+TEST(Packs, TheExamplePackInstallsAndIsListedWithItsProgress) {
+  PlayerHome home;
+  const PackInstall result = install_pack_file(EXAMPLE, home.directory, VORTAN_SOURCE_DATADIR);
+  ASSERT_TRUE(result.installed) << result.message;
+  EXPECT_NE(result.message.find("installed \"First steps\" by The Vortan team (2 levels)"), std::string::npos);
+  const std::vector<PackEntry> packs = known_packs(home.directory);
+  ASSERT_EQ(packs.size(), 2u);
+  EXPECT_TRUE(packs[0].shipped);
+  EXPECT_EQ(packs[0].level_count(), 34);
+  EXPECT_EQ(packs[1].title, "First steps");
+  EXPECT_EQ(packs[1].shape, (PackShape{2, false, 0}));
+  EXPECT_EQ(pack_progress(packs[1]), "new");
+  // A saved game, then the last level beaten.
+  write_file(packs[1].folder / "GFX" / "SM.gfx",
+             "0,\"Ann     \",2,80\r\n" + read_file(packs[1].folder / "GFX" / "SM.gfx").substr(23));
+  EXPECT_EQ(pack_progress(packs[1]), "saved at level 2");
+  write_file(packs[1].folder / "game.dat", "0001\r\n");
+  EXPECT_EQ(pack_progress(packs[1]), "finished");
+  // Installed again, it keeps the player's progress.
+  ASSERT_TRUE(install_pack_file(EXAMPLE, home.directory, VORTAN_SOURCE_DATADIR).installed);
+  EXPECT_EQ(pack_progress(known_packs(home.directory)[1]), "finished");
+}
+
+TEST(Packs, ADroppedPackIsInstalledAtTheStartAndARefusedOneSetAside) {
+  PlayerHome home;
+  write_file(home.directory / PACKS_FOLDER / "steps.vortanpack", read_file(EXAMPLE));
+  write_file(home.directory / PACKS_FOLDER / "bad.vortanpack", read_file(EXAMPLE).substr(0, 300));
+  const std::vector<std::string> messages = install_dropped_packs(home.directory, VORTAN_SOURCE_DATADIR);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[0].find("bad.vortanpack: is damaged"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[1].find("installed \"First steps\""), std::string::npos) << messages[1];
+  EXPECT_TRUE(std::filesystem::exists(home.directory / PACKS_FOLDER / "bad.vortanpack.refused"));
+  EXPECT_FALSE(std::filesystem::exists(home.directory / PACKS_FOLDER / "steps.vortanpack"));
+  EXPECT_EQ(known_packs(home.directory).size(), 2u);
+}
+
+// Through the menu: the list, the pack, New game; the game plays the pack's
+// level 1 in the pack's folder and the shipped set's files stay as they were.
+TEST(Packs, AnInstalledPackPlaysInItsOwnFolder) {
+  PlayerHome home;
+  ASSERT_TRUE(install_pack_file(EXAMPLE, home.directory, VORTAN_SOURCE_DATADIR).installed);
+  auto shipped_files = [&] {
+    auto files = test_support::folder_contents(home.directory);
+    std::erase_if(files, [](const auto& file) { return file.first.rfind(PACKS_FOLDER, 0) == 0; });
+    return files;
+  };
+  const auto before = shipped_files();
+  PrintKeepingBackend backend(headless_backend(home.scratch.path(),
+                                               "at 0.5 type {DOWN}\n+0.3 type {ENTER}\n+0.5 type {ENTER}\n"
+                                               "+3 type {SPACE}\n+2 type q\n+1 quit\n"));
+  SessionOptions options;
+  options.skip_intro = true;
+  options.packs = known_packs(home.directory);
+  EXPECT_EQ(run_session(backend, home.places(), options), 0);
+  ASSERT_NE(last_print(backend.prints, "Level packs"), nullptr);
+  ASSERT_NE(last_print(backend.prints, "First steps"), nullptr);
+  // The pack's menu has no Unbeatable Level nor practice levels.
+  EXPECT_EQ(last_print(backend.prints, "The Unbeatable Level"), nullptr);
+  EXPECT_EQ(last_print(backend.prints, "Practice level 1"), nullptr);
+  EXPECT_NE(last_print(backend.prints, "Level 1"), nullptr);
+  const std::filesystem::path pack = home.directory / PACKS_FOLDER / "first-steps";
+  EXPECT_EQ(read_file(pack / "LW.CHK"), " 1 \r\n");
+  EXPECT_EQ(shipped_files(), before);
+}
+
+// The pack's last level beaten: the ending of the main game, flag 4 in the
+// pack's own progress file, and the end, not a search for a level 3.
+TEST(Packs, APackEndsAfterItsLastLevel) {
+  PlayerHome home;
+  const PackReading reading = check_pack(read_file(EXAMPLE), VORTAN_SOURCE_DATADIR);
+  ASSERT_TRUE(reading.problem.empty()) << reading.problem;
+  const TemporaryFolder folder;
+  lay_out_pack(reading.pack, read_file(EXAMPLE), folder.path());
+  write_file(folder / "LW.CHK", "2\r\n");
+  // The route, and a key for the ending's "Press a key...".
+  std::string route = read_file(FIXTURES / "first-steps-level2.script");
+  route.erase(route.rfind("at "));
+  PrintKeepingBackend backend(headless_backend(home.scratch.path(), route + "+5 type {SPACE}\n+1 quit\n"));
+  int status = -1;
+  {
+    Services services(backend, std::string(game::START_TOKEN), FilePlaces{folder.path(), VORTAN_SOURCE_DATADIR});
+    status = game::run_game(services, game::Build::MAIN, game::LevelSet{2, false, 0});
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(last_print(backend.prints, "Correct!"), nullptr);
+  EXPECT_NE(last_print(backend.prints, "Well done, you beat this game..."), nullptr);
+  EXPECT_EQ(last_print(backend.prints, "Level 3"), nullptr);
+  EXPECT_EQ(read_file(folder / "game.dat"), "0001\r\n");
+}
+
+}  // namespace
+}  // namespace vortan::launcher::testing
