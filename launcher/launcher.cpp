@@ -90,8 +90,12 @@ int run(const LauncherOptions& options) {
     }
     if (options.record_path.empty()) session.startup_problems = problems;
     if (options.pack_path.empty()) {
-      for (const std::string& report : install_dropped_packs(directory, default_data_directory())) say(report);
-      session.packs = known_packs(directory);
+      session.refresh_packs = [directory] {
+        for (const std::string& report : install_dropped_packs(directory, default_data_directory())) say(report);
+        return known_packs(directory);
+      };
+      session.packs_dropped = [directory] { return pack_dropped(directory); };
+      session.packs = session.refresh_packs();
     }
   }
   // A pack tried without installing plays in a folder of its own.

@@ -43,8 +43,9 @@ std::vector<MenuEntry> main_menu_entries(const Unlocks& unlocks, bool any_saved_
 std::vector<MenuEntry> slot_menu_entries(const std::vector<SavedSlot>& slots);
 
 // The keys of the menu, from key texts of the typed-key queue.
-// IDLE: no key at all for the time the menu waits before its demo.
-enum class MenuKey { NONE, UP, DOWN, HOME, END, ENTER, BACK, IDLE };
+// IDLE: no key at all for the time the menu waits before its demo;
+// PACKS_DROPPED: a level pack was dropped into the player's folder.
+enum class MenuKey { NONE, UP, DOWN, HOME, END, ENTER, BACK, IDLE, PACKS_DROPPED };
 MenuKey menu_key(std::string_view key_text);
 
 // The entry the cursor is on, moved by the keys: up and down go to the next

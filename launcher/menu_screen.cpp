@@ -117,11 +117,19 @@ void draw_slots(Services& s, const std::vector<MenuEntry>& entries, const MenuCu
   print_at(s, 25, 2, COLOUR_HINT, "Arrows choose  Enter plays  Esc back");
 }
 
+// The dropped packs are looked for this often (in display refreshes).
+constexpr int PACKS_LOOK_EVERY = 35;
+
 // Waits for the next key of the menu, one display refresh at a time; IDLE
-// when no key at all came for `idle_after` seconds (above 0).
-MenuKey next_key(Services& s, double idle_after) {
+// when no key at all came for the setting's demo_after seconds (above 0),
+// PACKS_DROPPED when a pack waits to be installed.
+MenuKey next_key(Services& s, const MenuSetting& setting) {
+  const double idle_after = setting.demo_after;
   double touched = s.clock_seconds();
-  while (true) {
+  for (int refreshes = 0;; ++refreshes) {
+    if (setting.packs_dropped && refreshes % PACKS_LOOK_EVERY == 0 && setting.packs_dropped()) {
+      return MenuKey::PACKS_DROPPED;
+    }
     const std::string text = s.read_key();
     if (!text.empty()) touched = s.clock_seconds();
     const MenuKey key = menu_key(text);
@@ -147,13 +155,15 @@ SavedGames saved_games(Services& s) {
 }
 
 // The saved-game list; nothing when the player goes back.
-std::optional<MenuChoice> choose_slot(Services& s, MenuMemory& memory, const SavedGames& games, double demo_after) {
+std::optional<MenuChoice> choose_slot(Services& s, MenuMemory& memory, const SavedGames& games,
+                                      const MenuSetting& setting) {
   const std::vector<MenuEntry> entries = slot_menu_entries(games.slots);
   MenuCursor cursor(entries, memory.slot_entry);
   while (true) {
     draw_slots(s, entries, cursor, games.problem);
-    const MenuKey key = next_key(s, demo_after);
+    const MenuKey key = next_key(s, setting);
     if (key == MenuKey::IDLE) return MenuChoice{MenuAction::DEMO};
+    if (key == MenuKey::PACKS_DROPPED) return MenuChoice{MenuAction::PACKS};
     if (key == MenuKey::BACK) return std::nullopt;
     if (key == MenuKey::ENTER && cursor.selected() >= 0) {
       memory.slot_entry = cursor.selected();
@@ -169,7 +179,8 @@ int main_entry_row(int index) { return 9 + 2 * index; }
 int slot_entry_row(int index) { return 11 + index; }
 int pack_entry_row(int index) { return 11 + index; }
 
-MenuChoice choose_pack(Services& s, MenuMemory& memory, const std::vector<PackLine>& packs, double demo_after) {
+MenuChoice choose_pack(Services& s, MenuMemory& memory, const std::vector<PackLine>& packs,
+                       const MenuSetting& setting) {
   std::vector<MenuEntry> entries;
   for (std::size_t i = 0; i < packs.size() && i < PACK_LIST_LIMIT; ++i) {
     char line[64];
@@ -191,8 +202,9 @@ MenuChoice choose_pack(Services& s, MenuMemory& memory, const std::vector<PackLi
         print_at(s, 23, SLOT_LABEL_COLUMN, COLOUR_LOCKED, pack.description.substr(34, 34));
     }
     print_at(s, 25, 2, COLOUR_HINT, "Arrows choose  Enter opens  Esc quits");
-    const MenuKey key = next_key(s, demo_after);
+    const MenuKey key = next_key(s, setting);
     if (key == MenuKey::IDLE) return {MenuAction::DEMO};
+    if (key == MenuKey::PACKS_DROPPED) return {MenuAction::PACKS};
     if (key == MenuKey::BACK) return {MenuAction::QUIT};
     if (key == MenuKey::ENTER && cursor.selected() >= 0) {
       memory.pack_entry = cursor.selected();
@@ -204,7 +216,6 @@ MenuChoice choose_pack(Services& s, MenuMemory& memory, const std::vector<PackLi
 }
 
 MenuChoice run_menu(Services& s, MenuMemory& memory, const MenuSetting& setting) {
-  const double demo_after = setting.demo_after;
   while (true) {
     const std::optional<std::string> flags = read_progress_flags(s);
     const SavedGames games = saved_games(s);
@@ -216,9 +227,10 @@ MenuChoice run_menu(Services& s, MenuMemory& memory, const MenuSetting& setting)
     bool back_to_top = false;
     while (!back_to_top) {
       draw_main(s, entries, cursor, setting.heading);
-      const MenuKey key = next_key(s, demo_after);
+      const MenuKey key = next_key(s, setting);
       const int selected = cursor.selected();
       if (key == MenuKey::IDLE) return {MenuAction::DEMO};
+      if (key == MenuKey::PACKS_DROPPED) return {MenuAction::PACKS};
       if (key == MenuKey::BACK) {
         if (entries[selected].action == MenuAction::QUIT)
           return {setting.packs_behind ? MenuAction::PACKS : MenuAction::QUIT};
@@ -227,7 +239,7 @@ MenuChoice run_menu(Services& s, MenuMemory& memory, const MenuSetting& setting)
         memory.main_entry = selected;
         const MenuAction action = entries[selected].action;
         if (action != MenuAction::CONTINUE) return {action};
-        if (auto choice = choose_slot(s, memory, games, demo_after)) return *choice;
+        if (auto choice = choose_slot(s, memory, games, setting)) return *choice;
         back_to_top = true;
       } else {
         cursor.move(entries, key);

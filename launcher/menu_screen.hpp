@@ -3,6 +3,8 @@
 // player's figure beside the entry the cursor is on.
 #pragma once
 
+#include <functional>
+
 #include "launcher/menu_model.hpp"
 #include "vortan/services.hpp"
 
@@ -21,6 +23,9 @@ struct MenuSetting {
   // empty for the shipped levels.
   std::string heading;
   bool packs_behind = false;  // Esc on Quit goes back to the list of packs
+  // True when a level pack waits to be installed: the menu then returns
+  // PACKS, so that the session installs it and shows the list.
+  std::function<bool()> packs_dropped;
 };
 
 // A line of the list of level packs.
@@ -47,7 +52,8 @@ MenuChoice run_menu(Services& services, MenuMemory& memory, const MenuSetting& s
 // The list of level packs: title, levels, and under it the author, how far
 // the player got and the description of the pack the cursor is on. Returns
 // PACK with its place, QUIT on Esc, DEMO when untouched for `demo_after`.
-MenuChoice choose_pack(Services& services, MenuMemory& memory, const std::vector<PackLine>& packs, double demo_after);
+MenuChoice choose_pack(Services& services, MenuMemory& memory, const std::vector<PackLine>& packs,
+                       const MenuSetting& setting);
 inline constexpr int PACK_LIST_LIMIT = 8;
 
 // Screen rows of the main menu's entries (1-based grid rows), for tests.

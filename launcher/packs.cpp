@@ -13,7 +13,8 @@ namespace {
 
 // The files that hold a player's progress in a pack, kept when it is
 // installed again.
-constexpr const char* PROGRESS_FILES[] = {player_files::PROGRESS_FILE, player_files::SAVED_GAMES_FILE, player_files::SPEED_FILE};
+constexpr const char* PROGRESS_FILES[] = {player_files::PROGRESS_FILE, player_files::SAVED_GAMES_FILE,
+                                          player_files::SPEED_FILE};
 
 std::string file_text(const std::filesystem::path& folder, std::string_view name) {
   try {
@@ -152,15 +153,27 @@ PackInstall install_pack_file(const std::filesystem::path& file, const std::file
   return result;
 }
 
-std::vector<std::string> install_dropped_packs(const std::filesystem::path& player_directory,
-                                               const std::filesystem::path& data_directory) {
-  std::vector<std::string> messages;
+namespace {
+
+std::vector<std::filesystem::path> dropped_packs(const std::filesystem::path& player_directory) {
   std::vector<std::filesystem::path> dropped;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(player_directory / PACKS_FOLDER, error)) {
     if (entry.is_regular_file(error) && entry.path().extension() == PACK_EXTENSION) dropped.push_back(entry.path());
   }
   std::sort(dropped.begin(), dropped.end());
+  return dropped;
+}
+
+}  // namespace
+
+bool pack_dropped(const std::filesystem::path& player_directory) { return !dropped_packs(player_directory).empty(); }
+
+std::vector<std::string> install_dropped_packs(const std::filesystem::path& player_directory,
+                                               const std::filesystem::path& data_directory) {
+  std::vector<std::string> messages;
+  std::error_code error;
+  const std::vector<std::filesystem::path> dropped = dropped_packs(player_directory);
   for (const std::filesystem::path& file : dropped) {
     const PackInstall install = install_pack_file(file, player_directory, data_directory);
     messages.push_back(install.message);

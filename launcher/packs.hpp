@@ -66,5 +66,7 @@ PackInstall install_pack_file(const std::filesystem::path& file, const std::file
 // Returns what to tell the player, a message each.
 std::vector<std::string> install_dropped_packs(const std::filesystem::path& player_directory,
                                                const std::filesystem::path& data_directory);
+// True when a pack file waits in the player's "packs" folder.
+bool pack_dropped(const std::filesystem::path& player_directory);
 
 }  // namespace vortan::launcher

@@ -50,11 +50,16 @@ int run_session(Backend& backend, const FilePlaces& places, const SessionOptions
   DemoTurns demos(backend.start_time_of_day());
   const std::vector<int> demo_list = options.demo ? demo_levels(places) : std::vector<int>{};
   const double demo_after = demo_list.empty() ? 0 : DEMO_AFTER_SECONDS;
-  const std::vector<PackEntry> packs =
+  std::vector<PackEntry> packs =
       options.packs.empty() ? std::vector<PackEntry>{shipped_pack(places.working_directory)} : options.packs;
   // With more than one pack the session starts at their list.
   int current = packs.size() > 1 ? -1 : 0;
   while (true) {
+    if (options.refresh_packs) {
+      const std::size_t known = packs.size();
+      packs = options.refresh_packs();
+      if (packs.size() != known || current >= static_cast<int>(packs.size())) current = packs.size() > 1 ? -1 : 0;
+    }
     MenuChoice choice;
     int status = 0;
     FilePlaces pack_places = places;
@@ -68,11 +73,15 @@ int run_session(Backend& backend, const FilePlaces& places, const SessionOptions
               for (const PackEntry& pack : packs) {
                 lines.push_back({pack.title, pack.author, pack.description, pack_progress(pack), pack.level_count()});
               }
-              choice = choose_pack(menu, memory, lines, demo_after);
+              MenuSetting setting;
+              setting.demo_after = demo_after;
+              setting.packs_dropped = options.packs_dropped;
+              choice = choose_pack(menu, memory, lines, setting);
               return;
             }
             const PackEntry& pack = packs[static_cast<std::size_t>(current)];
-            MenuSetting setting{demo_after, pack.shape, pack.shipped ? "" : pack.title, packs.size() > 1};
+            MenuSetting setting{demo_after, pack.shape, pack.shipped ? "" : pack.title, packs.size() > 1,
+                                options.packs_dropped};
             choice = run_menu(menu, memory, setting);
             if (choice.action != MenuAction::QUIT && choice.action != MenuAction::INSTRUCTIONS &&
                 choice.action != MenuAction::DEMO && choice.action != MenuAction::PACKS) {
@@ -85,7 +94,7 @@ int run_session(Backend& backend, const FilePlaces& places, const SessionOptions
     if (choice.action == MenuAction::PACK) {
       current = choice.slot;
     } else if (choice.action == MenuAction::PACKS) {
-      current = -1;
+      current = packs.size() > 1 ? -1 : 0;
     } else if (choice.action == MenuAction::DEMO) {
       if (play_demo(backend, places, demos.next(demo_list))) return 0;
     } else if (choice.action == MenuAction::INSTRUCTIONS) {

@@ -26,6 +26,11 @@ struct SessionOptions {
   // The level packs the menu offers; none: the shipped levels alone, in the
   // working directory.
   std::vector<PackEntry> packs;
+  // When given: installs the packs dropped into the player's folder and
+  // returns the packs then, each time the menu comes back; and tells when
+  // one waits, so the menu comes back for it.
+  std::function<std::vector<PackEntry>()> refresh_packs;
+  std::function<bool()> packs_dropped;
 };
 
 // Files the launcher writes for the game in the working directory.

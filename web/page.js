@@ -171,11 +171,59 @@ var Module = (function() {
     });
   }
 
+  // A level pack chosen from the player's files goes into the folder "packs"
+  // of the player's folder, where the launcher checks and installs it: as it
+  // starts, or when its menu next looks. What the launcher says of it is
+  // shown under the bar.
+  const packFile = document.getElementById('pack-file');
+  const packStatus = document.getElementById('pack-status');
+  const PACK_FOLDER = '/player/data/vortan/packs';
+  function dropPack(name, bytes) {
+    const FS = Module.FS;
+    let path = '';
+    for (const part of PACK_FOLDER.split('/').slice(1)) {
+      path += '/' + part;
+      if (!FS.analyzePath(path).exists) FS.mkdir(path);
+    }
+    let file = name.replace(/[^A-Za-z0-9._-]/g, '_');
+    if (!/\.vortanpack$/.test(file)) file += '.vortanpack';
+    FS.writeFile(PACK_FOLDER + '/' + file, bytes);
+    packStatus.textContent = file + (page.status === 'running' ? ' is checked and installed at the menu' :
+                                                                  ' is checked and installed as Vortan starts');
+  }
+  packFile.addEventListener('change', function() {
+    const file = packFile.files[0];
+    packFile.value = '';
+    if (!file) return;
+    file.arrayBuffer().then(function(buffer) {
+      // The player's folder is read from IndexedDB before the launcher starts.
+      const whenReady = function() {
+        if (!Module.FS || !page.files || page.files.loading) return setTimeout(whenReady, 50);
+        dropPack(file.name, new Uint8Array(buffer));
+      };
+      whenReady();
+    });
+  });
+  let packReport = false;
+  function reported(text) {
+    if (/^vortan: .*\.vortanpack: |^vortan: (installed|updated) "/.test(text)) {
+      packStatus.textContent = text.replace(/^vortan: /, '');
+      packReport = true;
+    } else if (packReport && text.startsWith('  ')) {
+      packStatus.textContent += '\n' + text;
+    } else {
+      packReport = false;
+    }
+  }
+
   return {
     noInitialRun: true,
     vortanPage: page,
     print: function(text) { console.log(text); },
-    printErr: function(text) { console.warn(text); },
+    printErr: function(text) {
+      console.warn(text);
+      reported(text);
+    },
     onRuntimeInitialized: function() {
       page.status = 'waiting';
       coverText.textContent = 'Click, tap or press a key to start';

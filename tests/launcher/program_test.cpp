@@ -3,6 +3,7 @@
 // command line; the exit statuses of the command line itself.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <utility>
 
@@ -114,6 +115,88 @@ TEST(LauncherProgram, FirstRunPlaysAGameAndComesBackToTheMenu) {
   EXPECT_EQ(again.status, 0) << again.errors;
   EXPECT_EQ(read_file(run.player() / "speed.dat"), " 80 \r\n");
   EXPECT_EQ(again.errors.find("made"), std::string::npos) << again.errors;
+}
+
+// The example pack installed with --install-pack, then played from the list
+// of packs to its first level's code: the route of that level, moved to the
+// moment the pack's intro waits for its key, with the code that intro shows.
+// The shipped set's files are the same bytes after it.
+TEST(LauncherProgram, AnInstalledPackPlaysItsFirstLevelToTheCode) {
+  const std::filesystem::path source = std::filesystem::path(VORTAN_SOURCE_DATADIR).parent_path();
+  LauncherRun run;
+  const Outcome installed = run.run({"--install-pack", (source / "examples" / "first-steps.vortanpack").string()}, "");
+  ASSERT_EQ(installed.status, 0) << installed.errors;
+  EXPECT_NE(installed.errors.find("installed \"First steps\" by The Vortan team (2 levels)"), std::string::npos)
+      << installed.errors;
+  auto shipped_files = [&] {
+    auto files = test_support::folder_contents(run.player());
+    std::erase_if(files, [](const auto& file) { return file.first.rfind("packs", 0) == 0; });
+    return files;
+  };
+  const auto before = shipped_files();
+
+  // The list of packs, the second one, New game; the intro's key at 3 s.
+  const std::string to_intro = "at 0.5 type {DOWN}\n+0.3 type {ENTER}\n+0.5 type {ENTER}\n";
+  const double intro_key = 3;
+  ASSERT_EQ(run.run({"--skip-intro"}, to_intro + "at 2.9 quit\n").status, 0);
+  const std::vector<std::string> shown = run.printed();
+  const auto code_line = std::find_if(shown.begin(), shown.end(),
+                                      [](const std::string& text) { return text.rfind("Level code:", 0) == 0; });
+  ASSERT_NE(code_line, shown.end());
+  const std::string code = code_line->substr(11);
+  ASSERT_EQ(code.size(), 4u);
+
+  // The route's lines "at T ..." from its first key on, moved to the intro's
+  // key; its typed code replaced by this one.
+  std::istringstream route(read_file(source / "tests" / "launcher" / "fixtures" / "first-steps-level1.script"));
+  std::string script = to_intro;
+  double shift = -1;
+  for (std::string line; std::getline(route, line);) {
+    if (line.rfind("at ", 0) != 0) continue;
+    std::istringstream words(line.substr(3));
+    double time = 0;
+    std::string rest;
+    words >> time;
+    std::getline(words, rest);
+    if (shift < 0) shift = intro_key - time;
+    if (rest.rfind(" type ", 0) == 0) rest = " type " + code + "{ENTER}";
+    char at[32];
+    std::snprintf(at, sizeof at, "at %.9f", time + shift);
+    script += at + rest + "\n";
+  }
+  const Outcome played = run.run({"--skip-intro"}, script);
+  EXPECT_EQ(played.status, 0) << played.errors;
+  const std::vector<std::string> texts = run.printed();
+  const int correct = find_print(texts, "Correct!");
+  ASSERT_GE(correct, 0) << "the pack's level 1 was not beaten";
+  EXPECT_EQ(find_print(texts, "Incorrect!"), -1);
+  EXPECT_GT(find_print(texts, "Level 2", correct), correct) << "the pack did not go on to its level 2";
+  EXPECT_EQ(shipped_files(), before);
+}
+
+// --pack FILE plays a pack without installing it: its own menu at once (no
+// list), its level 1, and nothing of it in the player's folder.
+TEST(LauncherProgram, APackIsTriedWithoutInstallingIt) {
+  const std::filesystem::path source = std::filesystem::path(VORTAN_SOURCE_DATADIR).parent_path();
+  LauncherRun run;
+  ASSERT_EQ(run.run({"--skip-intro"}, "at 0.5 quit\n").status, 0);
+  const auto before = test_support::folder_contents(run.player());
+  const Outcome tried = run.run({"--skip-intro", "--pack", (source / "examples" / "first-steps.vortanpack").string()},
+                                "at 0.5 type {ENTER}\n+2 type {SPACE}\n+2 type q\n+1 quit\n");
+  EXPECT_EQ(tried.status, 0) << tried.errors;
+  const std::vector<std::string> texts = run.printed();
+  EXPECT_EQ(find_print(texts, "Level packs"), -1);
+  const int heading = find_print(texts, "First steps");
+  ASSERT_GE(heading, 0);
+  EXPECT_GT(find_print(texts, "Level 1", heading), heading);
+  EXPECT_EQ(test_support::folder_contents(run.player()), before);
+
+  // A pack with a fault is refused before anything is shown.
+  const std::filesystem::path cut = run.place("cut.vortanpack");
+  write_file(cut, read_file(source / "examples" / "first-steps.vortanpack").substr(0, 200));
+  const Outcome refused = run.run({"--skip-intro", "--pack", cut.string()}, "at 0.5 quit\n");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.errors.find("cut.vortanpack: is damaged"), std::string::npos) << refused.errors;
 }
 
 TEST(LauncherProgram, TheLogoAndTitleComeFirstAndAKeySkipsEach) {
