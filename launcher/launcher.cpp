@@ -89,7 +89,9 @@ int run(const LauncherOptions& options) {
       problems.push_back(report);
     }
     if (options.record_path.empty()) session.startup_problems = problems;
-    if (options.pack_path.empty()) {
+    // A recording keeps the player's own files only, so a recorded session
+    // plays the shipped levels.
+    if (options.pack_path.empty() && options.record_path.empty()) {
       session.refresh_packs = [directory] {
         for (const std::string& report : install_dropped_packs(directory, default_data_directory())) say(report);
         return known_packs(directory);
@@ -100,7 +102,7 @@ int run(const LauncherOptions& options) {
   }
   // A pack tried without installing plays in a folder of its own.
   std::optional<TemporaryFolder> tried_pack;
-  if (!options.pack_path.empty() && options.replay_path.empty()) {
+  if (!options.pack_path.empty()) {
     const std::string bytes = read_whole_file(options.pack_path, options.pack_path, PACK_SIZE_LIMIT);
     const PackReading reading = check_pack(bytes, default_data_directory());
     if (!reading.problem.empty()) {

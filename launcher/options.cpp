@@ -123,6 +123,9 @@ ParsedOptions parse_options(const std::vector<std::string>& words) {
   if (options.edit && (!options.record_path.empty() || !options.replay_path.empty())) {
     parsed.error = "--edit cannot be recorded or replayed";
   }
+  if (!options.pack_path.empty() && (!options.record_path.empty() || !options.replay_path.empty())) {
+    parsed.error = "--pack cannot be recorded or replayed (a recording keeps the player's own files only)";
+  }
   return parsed;
 }
 

@@ -100,6 +100,8 @@ TEST(Options, MistakesAreRefusedWithAReason) {
       {"--volume 101", "\"101\""},
       {"--record", "--record needs a value"},
       {"--replay=", "--replay needs a file name"},
+      {"--install-pack", "--install-pack needs a value"},
+      {"--pack a.vortanpack --record b", "--pack cannot be recorded"},
       {"--skip-intro=yes", "--skip-intro takes no value"},
       {"--fly", "unknown option --fly"},
       {"-x", "unknown option -x"},
@@ -115,8 +117,9 @@ TEST(Options, MistakesAreRefusedWithAReason) {
 
 TEST(Options, HelpNamesEveryOption) {
   const std::string help = usage_text();
-  for (const char* option : {"--skip-intro", "--fullscreen", "--window", "--scale", "--aspect", "--square-pixels",
-                             "--volume", "--no-sound", "--record", "--replay", "--edit", "--help", "--version"}) {
+  for (const char* option :
+       {"--skip-intro", "--fullscreen", "--window", "--scale", "--aspect", "--square-pixels", "--volume", "--no-sound",
+        "--record", "--replay", "--install-pack", "--pack", "--edit", "--help", "--version"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(version_text().rfind("vortan ", 0), 0u);
