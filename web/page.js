@@ -177,7 +177,7 @@ var Module = (function() {
   // shown under the bar.
   const packFile = document.getElementById('pack-file');
   const packStatus = document.getElementById('pack-status');
-  const PACK_FOLDER = '/player/data/vortan/packs';
+  const PACK_FOLDER = VortanStorage.ROOT + '/data/vortan/packs';
   function dropPack(name, bytes) {
     const FS = Module.FS;
     let path = '';
@@ -196,9 +196,13 @@ var Module = (function() {
     packFile.value = '';
     if (!file) return;
     file.arrayBuffer().then(function(buffer) {
-      // The player's folder is read from IndexedDB before the launcher starts.
+      // The player's folder is read from the browser's storage first.
       const whenReady = function() {
-        if (!Module.FS || !page.files || page.files.loading) return setTimeout(whenReady, 50);
+        if (!Module.FS || !page.files || page.files.state === 'loading') return setTimeout(whenReady, 50);
+        if (page.files.state === 'damaged') {
+          packStatus.textContent = 'The pack cannot be added: your files in this browser cannot be read.';
+          return;
+        }
         dropPack(file.name, new Uint8Array(buffer));
       };
       whenReady();
