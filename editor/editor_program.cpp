@@ -4,6 +4,7 @@
 
 #include "editor/editor.hpp"
 #include "editor/editor_screen.hpp"
+#include "editor/pack_export.hpp"
 #include "editor/playtest.hpp"
 #include "game/assets/sprites.hpp"
 #include "game/game.hpp"
@@ -44,6 +45,7 @@ const char* const HELP_LINES[] = {
   "C    the checker's findings in full",
   "P    play from the start   X play from the pointer",
   "S    save                  Esc leave",
+  "E    export as a level pack to share (a title, an author)",
   "",
   "Press a key",
 };
@@ -93,6 +95,34 @@ void save(Session& k) {
   write_file_safely(folder, k.path.filename().string(), write_level(k.e.level));
   k.e.unsaved = false;
   k.e.message = "Saved " + k.path.filename().string();
+}
+
+// A line typed on the status line after `prompt`, trimmed.
+std::string ask(Services& s, const char* prompt) {
+  s.fill_box(0, 0, SCREEN_WIDTH - 1, PLAYFIELD_TOP - 2, 0);
+  s.set_text_colour(15);
+  s.set_cursor(1, 1);
+  std::string answer = s.input_line(prompt);
+  const auto first = answer.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return answer.substr(first, answer.find_last_not_of(' ') - first + 1);
+}
+
+// The level as a pack of one level beside the level file: NAME.vortanpack.
+void export_pack(Session& k) {
+  PackNames names;
+  names.title = ask(k.s, "Pack title? ");
+  if (!names.title.empty()) names.author = ask(k.s, "Author? ");
+  k.e.changed = true;
+  if (const std::string problem = pack_names_problem(names); !problem.empty()) {
+    k.e.message = problem;
+    return;
+  }
+  const std::filesystem::path folder = k.path.has_parent_path() ? k.path.parent_path() : std::filesystem::path(".");
+  const std::string name = k.path.filename().string() + PACK_FILE_EXTENSION;
+  write_file_safely(folder, name, single_level_pack(k.e.level, names));
+  k.e.message = "Exported " + name;
+  if (!k.marks.empty()) k.e.message += " (not sound yet)";
 }
 
 bool has_start(const Level& level) {
@@ -171,6 +201,8 @@ void key(Session& k, const std::string& key) {
     nudge_selected(e, key == KEY_LEFT ? -g : key == KEY_RIGHT ? g : 0, key == KEY_UP ? -g : key == KEY_DOWN ? g : 0);
   } else if (key == "s" || key == "S") {
     save(k);
+  } else if (key == "e" || key == "E") {
+    export_pack(k);
   } else if (key == "c" || key == "C") {
     show_findings(k);
   } else if (key == "p" || key == "P") {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "editor/level_model.hpp"
+#include "launcher/pack_file.hpp"
 #include "levelcheck/check_level.hpp"
 #include "tests/support/logs.hpp"
 #include "tests/support/program_run.hpp"
@@ -31,8 +32,8 @@ class EditorRun {
   }
   std::filesystem::path place(const std::string& name) const { return folder_.path() / name; }
   void put(const std::string& text) const { std::ofstream(place("mylevel"), std::ios::binary) << text; }
-  std::string saved() const {
-    std::ifstream in(place("mylevel"), std::ios::binary);
+  std::string saved(const std::string& name = "mylevel") const {
+    std::ifstream in(place(name), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -96,6 +97,25 @@ TEST(EditorProgram, DrawsALevelByPointerAndKeysAndSavesItRecordByRecord) {
   EXPECT_EQ(drawn.count(0, 11, 319, 199, 12), drawn.count(100, 32, 111, 39, 12));
   EXPECT_EQ(drawn.at(200, 100), 50);  // the field, on
   EXPECT_EQ(drawn.at(160, 12), 32);   // the wall along the top
+}
+
+TEST(EditorProgram, ExportsTheLevelAsALevelPackThatThePacksReaderTakes) {
+  EditorRun editor;
+  // First without a title (refused, nothing written), then named.
+  ASSERT_EQ(editor.run(std::string(DRAWING) +
+                       "+0.1 type e\n+0.2 type {ENTER}\n+0.2 snapshot refused\n"
+                       "+0.1 type e\n+0.2 type Dockside{ENTER}\n+0.5 type A. Player{ENTER}\n+0.5 press ESC\n"),
+            0)
+      << editor.errors();
+  EXPECT_TRUE(editor.printed_starting("A pack needs a title"));
+  EXPECT_TRUE(editor.printed_starting("Exported mylevel.vortanpack"));
+  const launcher::PackReading reading = launcher::read_pack_text(editor.saved("mylevel.vortanpack"));
+  ASSERT_EQ(reading.problem, "");
+  EXPECT_EQ(reading.pack.title, "Dockside");
+  EXPECT_EQ(reading.pack.author, "A. Player");
+  ASSERT_EQ(reading.pack.levels.size(), 1u);
+  EXPECT_EQ(reading.pack.levels[0].name, "levels\\level1");
+  EXPECT_EQ(reading.pack.levels[0].bytes, editor.saved());
 }
 
 TEST(EditorProgram, MarksWhatTheCheckerFindsAndSaysItInWords) {

@@ -1,0 +1,38 @@
+#include "editor/pack_export.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vortan::editor {
+namespace {
+
+bool printable(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
+}  // namespace
+
+std::string pack_names_problem(const PackNames& names) {
+  if (names.title.empty()) return "A pack needs a title";
+  if (names.author.empty()) return "A pack needs an author";
+  if (names.title.size() > PACK_NAME_LIMIT || names.author.size() > PACK_NAME_LIMIT)
+    return "Names of 30 letters at most";
+  if (!printable(names.title) || !printable(names.author)) return "Names of plain letters only";
+  if (std::none_of(names.title.begin(), names.title.end(),
+                   [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+    return "A title needs a letter or a digit";
+  return "";
+}
+
+std::string single_level_pack(const Level& level, const PackNames& names) {
+  std::string text = "VORTAN LEVEL PACK 1\n# Made with the Vortan level editor.\n";
+  text += "title = " + names.title + "\n";
+  text += "author = " + names.author + "\n\n[levels\\level1]\n";
+  // The pack's lines end in LF; the level's own lines come back as CR LF.
+  for (const char c : write_level(level))
+    if (c != '\r') text += c;
+  text += "[end]\n";
+  return text;
+}
+
+}  // namespace vortan::editor
