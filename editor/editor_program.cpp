@@ -273,7 +273,12 @@ int run_editor(Services& services, const std::filesystem::path& path) {
     try {
       edit(k);
     } catch (const QuitRequested&) {
-      // The window closed: the editor ends; what was not saved is not kept.
+      // The window closed: the editor ends at once. What was not saved is
+      // kept beside the file, which stays as it was.
+      if (k.e.unsaved) {
+        const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+        write_file_safely(folder, path.filename().string() + UNSAVED_SUFFIX, write_level(k.e.level));
+      }
     }
   });
 }

@@ -118,6 +118,20 @@ TEST(EditorProgram, ExportsTheLevelAsALevelPackThatThePacksReaderTakes) {
   EXPECT_EQ(reading.pack.levels[0].bytes, editor.saved());
 }
 
+TEST(EditorProgram, AWindowClosedOnWorkNotSavedKeepsItBesideTheFile) {
+  EditorRun editor;
+  editor.put("0,1,0,12,316,12\r\n0,0,0,0,0,0\r\n");
+  // A wall drawn, not saved, and the window closed.
+  ASSERT_EQ(editor.run("at 1 type 2\n+0.1 drag 20 40 100 40\n+0.5 quit\n"), 0) << editor.errors();
+  EXPECT_EQ(editor.saved(), "0,1,0,12,316,12\r\n0,0,0,0,0,0\r\n");
+  EXPECT_EQ(editor.saved("mylevel.unsaved"), "0,1,0,12,316,12\r\n0,1,20,40,100,40\r\n0,0,0,0,0,0\r\n");
+  // Nothing changed: nothing kept.
+  EditorRun untouched;
+  untouched.put("0,1,0,12,316,12\r\n0,0,0,0,0,0\r\n");
+  ASSERT_EQ(untouched.run("at 1 click 5 5\n+0.5 quit\n"), 0);
+  EXPECT_FALSE(std::filesystem::exists(untouched.place("mylevel.unsaved")));
+}
+
 TEST(EditorProgram, MarksWhatTheCheckerFindsAndSaysItInWords) {
   EditorRun editor;
   // A card walled in: the player can never take it.
