@@ -23,15 +23,6 @@ Sprite cannon_picture(int facing) {
   }
 }
 
-Sprite player_picture(double dir) {
-  switch (static_cast<int>(dir)) {
-    case DIR_DOWN: return Sprite::DN1;
-    case DIR_LEFT: return Sprite::LT1;
-    case DIR_RIGHT: return Sprite::RT1;
-    default: return Sprite::UP1;
-  }
-}
-
 // Draws a picture only where it is whole on the screen (a level read from a
 // file may put one off it); a box in its place otherwise.
 void picture(Services& s, const game::GameState& pictures, Sprite sprite, Point at) {
@@ -93,6 +84,15 @@ std::string status_text(const Editor& e, const std::vector<Mark>& marks) {
 }
 
 }  // namespace
+
+Sprite player_picture(double dir) {
+  switch (static_cast<int>(dir)) {
+    case DIR_DOWN: return Sprite::DN1;
+    case DIR_LEFT: return Sprite::LT1;
+    case DIR_RIGHT: return Sprite::RT1;
+    default: return Sprite::UP1;
+  }
+}
 
 PictureSizes picture_sizes(const game::GameState& pictures) {
   const auto size = [&pictures](Sprite sprite) {

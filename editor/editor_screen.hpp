@@ -25,6 +25,9 @@ struct Mark {
   std::string text;
 };
 
+// The player's picture for a facing (1 up, 2 down, 3 left, 4 right).
+game::Sprite player_picture(double dir);
+
 // The pictures' sizes as the editor places them.
 PictureSizes picture_sizes(const game::GameState& pictures);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "editor/editor_screen.hpp"
 #include "game/assets/level_loader.hpp"
 #include "game/assets/sprites.hpp"
 #include "game/core/game_clock.hpp"
@@ -17,20 +18,11 @@
 namespace vortan::editor {
 namespace {
 
-game::Sprite facing_picture(float dir) {
-  switch (static_cast<int>(dir)) {
-    case DIR_DOWN: return game::Sprite::DN1;
-    case DIR_LEFT: return game::Sprite::LT1;
-    case DIR_RIGHT: return game::Sprite::RT1;
-    default: return game::Sprite::UP1;
-  }
-}
-
 // The player taken from where the level put him to `spot`, which is also
 // where he comes back after a death.
 void move_start(game::Game& g, Point spot) {
   game::GameState& st = g.state;
-  const SpriteImage& image = st.sprite(facing_picture(st.player_dir));
+  const SpriteImage& image = st.sprite(player_picture(st.player_dir));
   g.services.draw_image(st.player_x, st.player_y, image, DrawMode::XOR);
   st.player_x = st.start_x = static_cast<float>(std::round(spot.x));
   st.player_y = st.start_y = static_cast<float>(std::round(spot.y));
