@@ -51,10 +51,10 @@ mergeInto(LibraryManager.library, {
 
   // A sleep of the program (Asyncify): a timer of `ms` milliseconds (none
   // below 0) and, when `wakeable`, vortan_web_wake, whichever comes first.
-  // A timer set from a timer's task fires 4 ms after at the soonest, so a
-  // shorter sleep is a message to the page itself instead: it comes back at
-  // once, after what the browser has waiting (the program's wait sleeps
-  // again for what is left).
+  // A timer set from a timer's task (as every sleep after the first is)
+  // fires 4 ms after at the soonest, so a shorter sleep first sends a
+  // message to the page itself and sets its timer from the message's task,
+  // where the browser does not hold it back.
   vortan_web_sleep: function(ms, wakeable) {
     return Asyncify.handleSleep(function(wakeUp) {
       const page = Module.vortanPage;
@@ -73,8 +73,9 @@ mergeInto(LibraryManager.library, {
         if (!page.yielding) page.yielding = {channel: new MessageChannel(), count: 0};
         const yielding = page.yielding;
         const mine = ++yielding.count;
+        const due = performance.now() + ms;
         yielding.channel.port1.onmessage = function(event) {
-          if (event.data === mine) wake();
+          if (event.data === mine && asleep) timer = setTimeout(wake, Math.max(0, Math.ceil(due - performance.now())));
         };
         yielding.channel.port2.postMessage(mine);
       }
