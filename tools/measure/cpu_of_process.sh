@@ -6,7 +6,7 @@
 #   tools/measure/cpu_of_process.sh SECONDS PROGRAM [ARGUMENTS...]
 #
 # The program runs in a new folder holding the files the launcher's first
-# run makes, "LW.CHK" (level 1) and "speed.dat" (70); after SETTLE seconds
+# run makes, "LW.CHK" (level 1, or LEVEL) and "speed.dat" (70); after SETTLE seconds
 # (default 2: the level intro has faded in to "Press a key...") the CPU time
 # is read, again SECONDS later, and the program is sent SIGTERM, which it
 # takes as a closed window. With KEYS set (xdotool key names separated by
@@ -22,7 +22,7 @@ trap 'rm -rf "$folder"' EXIT
 mkdir -p "$folder/GFX"
 printf '0000\r\n' > "$folder/game.dat"
 for slot in 0 1 2 3 4 5 6 7 8 9; do printf '%s,"*Nothing",0,0\r\n' "$slot"; done > "$folder/GFX/SM.gfx"
-printf '1\r\n' > "$folder/LW.CHK"
+printf '%s\r\n' "${LEVEL:-1}" > "$folder/LW.CHK"
 printf ' 70 \r\n' > "$folder/speed.dat"
 cd "$folder"
 "$program" "$@" >"$folder/stdout.txt" 2>"$folder/stderr.txt" &

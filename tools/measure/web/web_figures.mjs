@@ -9,6 +9,16 @@
 //   game's passes (its waits of 14 ms), beside the native window's CPU
 //   measured at the same time (cpu_of_process.sh under xvfb-run).
 //
+// - the tab at a wait with nothing changing (the held cards shown, a key
+//   awaited);
+// - the bare pages (bare.html), the same browser in the same run.
+// LEVEL=31 plays the Unbeatable Level instead (unlocked in the page's
+// progress file, started from the menu; the native game through LW.CHK).
+// PHONE=1 plays on an emulated phone with the touch controls (touch events
+// only) and THROTTLE=4 slows Chromium's CPU four times (the DevTools
+// protocol's CPU throttling): a low-end phone. BARE=0 leaves the bare pages
+// out.
+//
 //   node tools/measure/web/web_figures.mjs [SECONDS]     (after scripts/build-web.sh and scripts/build.sh)
 import {spawn} from 'node:child_process';
 import {readFileSync, readdirSync, existsSync} from 'node:fs';
@@ -17,6 +27,7 @@ import {fileURLToPath} from 'node:url';
 import {gzipSync} from 'node:zlib';
 
 import {Browser, serve, sleep} from '../../../tests/web/browser.mjs';
+import {dpadPoint, emulatePhone, tap, touchDown, touchUp} from '../../../tests/web/touch.mjs';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 const WEB = join(ROOT, 'build-web/launcher');
@@ -25,6 +36,9 @@ const SECONDS = Number(process.argv[2] || 20);
 const SIZE = (process.env.WINDOW || '960x760').split('x').map(Number);
 const QUERY = process.env.QUERY || '';
 const LOADS = 5;
+const LEVEL = Number(process.env.LEVEL || 1);
+const PHONE = Boolean(process.env.PHONE);
+const THROTTLE = Number(process.env.THROTTLE || 1);
 
 function downloadSize() {
   const sizes = {};
@@ -121,6 +135,7 @@ async function measureLoads(browser, url) {
 // The native window's CPU over the same span (xvfb-run, xdotool).
 function startNative(seconds) {
   const native = spawn('xvfb-run', ['-a', '-s', '-screen 0 400x300x24', 'env', 'KEYS=space Right Left', 'SETTLE=3',
+                                    `LEVEL=${LEVEL}`,
                                     join(ROOT, 'tools/measure/cpu_of_process.sh'), String(seconds),
                                     join(ROOT, 'build/game/vortan1'), '/V7R4TN1GO'],
                        {stdio: ['ignore', 'pipe', 'inherit']});
@@ -164,16 +179,45 @@ async function measureBare(browser, url, mode) {
   return measureTab(browser, () => sleep(SECONDS * 1000));
 }
 
+// A key, or on the phone the control that gives it.
+const CONTROLS = {Space: '#canvas', Enter: '#keys [data-code="Enter"]'};
+async function press(browser, code, seconds = 0.05) {
+  if (!PHONE) return browser.press(code, seconds);
+  if (code.startsWith('Arrow')) {
+    const [x, y] = await dpadPoint(browser, code.slice(5).toUpperCase());
+    await touchDown(browser, x, y);
+    await sleep(seconds * 1000);
+    return touchUp(browser);
+  }
+  return tap(browser, CONTROLS[code], seconds);
+}
+
 async function measurePlay(browser, url) {
-  await browser.navigate(url + '?measure' + QUERY);
+  if (PHONE) await emulatePhone(browser, 390, 844);
+  await browser.navigate(url + '?measure&print-log' + QUERY);
   await browser.until("Module.vortanPage.status === 'waiting'");
-  await browser.press('Space');
-  // The logo, the title, the menu's New game, the level's intro.
-  for (const [code, wait] of [['Space', 1.5], ['Space', 2], ['Enter', 2]]) {
+  if (LEVEL === 31) {
+    // The Unbeatable Level open in the progress file, once the page has read
+    // the player's folder; the page starts the menu afresh.
+    await browser.until("Module.vortanPage.files && Module.vortanPage.files.state !== 'loading'");
+    await browser.evaluate(`Module.FS.mkdirTree('/player/data/vortan');
+                            Module.FS.writeFile('/player/data/vortan/game.dat', '0001\\r\\n')`);
+  }
+  if (THROTTLE > 1) await browser.send('Emulation.setCPUThrottlingRate', {rate: THROTTLE});
+  if (PHONE) await tap(browser, '#cover');
+  else await browser.press('Space');
+  // The logo, the title, the menu's entry, the level's intro.
+  const toLevel = [['Space', 1.5], ['Space', 2]];
+  if (LEVEL === 31) toLevel.push(['ArrowDown', 2]);
+  toLevel.push(['Enter', LEVEL === 31 ? 0.3 : 2]);
+  for (const [code, wait] of toLevel) {
     await sleep(wait * 1000);
-    await browser.press(code);
+    await press(browser, code);
   }
   await sleep(2500);
+  const prints = await browser.evaluate("new TextDecoder().decode(Module.FS.readFile('/tmp/prints.log'))");
+  const title = prints.split('\n').filter((line) => / G 10 \d+ 4 /.test(line)).pop();
+  console.log('the level:', title ? title.split(' 4 ').slice(1).join(' 4 ') : '(no intro printed)');
   const native = startNative(SECONDS);
   await sleep(3000);  // the native program settles as long
   const waitsBefore = await browser.evaluate('Module.vortanPage.waits.length');
@@ -182,7 +226,7 @@ async function measurePlay(browser, url) {
     const start = Date.now();
     while (Date.now() - start < SECONDS * 1000) {
       for (const code of ['Space', 'ArrowRight', 'ArrowLeft']) {
-        await browser.press(code, 0.3);
+        await press(browser, code, 0.3);
         await sleep(100);
       }
     }
@@ -191,6 +235,21 @@ async function measurePlay(browser, url) {
   const costAfter = await browser.evaluate('({...Module.vortanPage.cost})');
   const cost = Object.fromEntries(Object.keys(costAfter).map((k) => [k, costAfter[k] - costBefore[k]]));
   return {...tab, waits, cost, native: await native};
+}
+
+// The game at a wait with nothing changing: "+" shows the held cards and
+// waits for a key.
+async function measureWait(browser) {
+  await browser.key('Equal', true, '+');
+  await sleep(50);
+  await browser.key('Equal', false, '+');
+  await sleep(2000);
+  const costBefore = await browser.evaluate('({...Module.vortanPage.cost})');
+  const tab = await measureTab(browser, () => sleep(SECONDS * 1000));
+  const costAfter = await browser.evaluate('({...Module.vortanPage.cost})');
+  const cost = Object.fromEntries(Object.keys(costAfter).map((k) => [k, costAfter[k] - costBefore[k]]));
+  await browser.press('Space');
+  return {...tab, cost};
 }
 
 // The game's passes: waits whose deadline lies 14 ms after the one before.
@@ -233,8 +292,14 @@ try {
               `${play.cost.wakes} wakes of the program (${(play.cost.wakes / play.span).toFixed(1)} a second)`,
               `running ${spent(play.cost.runMs)}`);
   console.log('pacing:', JSON.stringify(pacing(play.waits)));
+  const waiting = await measureWait(browser);
+  show('at a wait, nothing changing', waiting);
+  console.log(`  the page's work: ${waiting.cost.presents} presents, ${waiting.cost.wakes} wakes of the program`);
+  if (THROTTLE > 1) await browser.send('Emulation.setCPUThrottlingRate', {rate: 1});
   const fps = (play.cost.presents / play.span).toFixed(1);
-  for (const mode of ['idle', 'timer', 'raf', 'draw', 'both', `both&fps=${fps}`]) {
+  // BARE=0: the game's figures alone.
+  const modes = process.env.BARE === '0' ? [] : ['idle', 'timer', 'raf', 'draw', 'full', 'webgl', 'both', `both&fps=${fps}`];
+  for (const mode of modes) {
     show(`bare page, ${mode}`, await measureBare(browser, bare.url, mode));
   }
 } finally {
