@@ -120,6 +120,23 @@ void draw_slots(Services& s, const std::vector<MenuEntry>& entries, const MenuCu
 // The dropped packs are looked for this often (in display refreshes).
 constexpr int PACKS_LOOK_EVERY = 35;
 
+// The text of a pack's description on the list's screen.
+constexpr std::size_t PACK_TEXT_WIDTH = 34;
+
+// At most `most` lines of at most `width` characters, broken between words
+// where a line has a blank (a longer word is cut).
+std::vector<std::string> wrapped(std::string_view text, std::size_t width, std::size_t most) {
+  std::vector<std::string> lines;
+  while (!text.empty() && lines.size() < most) {
+    std::size_t end = text.size() <= width ? text.size() : text.rfind(' ', width);
+    if (end == std::string_view::npos || end == 0) end = std::min(width, text.size());
+    lines.emplace_back(text.substr(0, end));
+    text.remove_prefix(end);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  return lines;
+}
+
 // Waits for the next key of the menu, one display refresh at a time; IDLE
 // when no key at all came for the setting's demo_after seconds (above 0),
 // PACKS_DROPPED when a pack waits to be installed.
@@ -197,9 +214,10 @@ MenuChoice choose_pack(Services& s, MenuMemory& memory, const std::vector<PackLi
       const PackLine& pack = packs[static_cast<std::size_t>(cursor.selected())];
       print_at(s, 20, SLOT_LABEL_COLUMN, COLOUR_ENTRY, ("by " + pack.author).substr(0, 34));
       print_at(s, 21, SLOT_LABEL_COLUMN, COLOUR_HINT, pack.progress.substr(0, 34));
-      print_at(s, 22, SLOT_LABEL_COLUMN, COLOUR_LOCKED, pack.description.substr(0, 34));
-      if (pack.description.size() > 34)
-        print_at(s, 23, SLOT_LABEL_COLUMN, COLOUR_LOCKED, pack.description.substr(34, 34));
+      const std::vector<std::string> lines = wrapped(pack.description, PACK_TEXT_WIDTH, 2);
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        print_at(s, 22 + static_cast<int>(i), SLOT_LABEL_COLUMN, COLOUR_LOCKED, lines[i]);
+      }
     }
     print_at(s, 25, 2, COLOUR_HINT, "Arrows choose  Enter opens  Esc quits");
     const MenuKey key = next_key(s, setting);

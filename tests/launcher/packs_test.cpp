@@ -130,6 +130,12 @@ TEST(Packs, AnInstalledPackPlaysInItsOwnFolder) {
   options.packs = known_packs(home.directory);
   EXPECT_EQ(run_session(backend, home.places(), options), 0);
   ASSERT_NE(last_print(backend.prints, "Level packs"), nullptr);
+  // Under the list, the pack the cursor is on: its author, how far the
+  // player got, its description broken between words.
+  EXPECT_NE(last_print(backend.prints, "by The Vortan team"), nullptr);
+  EXPECT_NE(last_print(backend.prints, "new"), nullptr);
+  EXPECT_NE(last_print(backend.prints, "Two small rooms: round a wall,"), nullptr);
+  EXPECT_NE(last_print(backend.prints, "then a card for a force field."), nullptr);
   ASSERT_NE(last_print(backend.prints, "First steps"), nullptr);
   // The pack's menu has no Unbeatable Level nor practice levels.
   EXPECT_EQ(last_print(backend.prints, "The Unbeatable Level"), nullptr);
