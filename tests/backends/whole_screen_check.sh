@@ -8,7 +8,9 @@ set -euo pipefail
 vortan=$1
 scratch=$(mktemp -d /tmp/vortan-whole-screen-XXXXXX)
 game=""
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+# -noreset: the server must not reset (refusing connections a while) each
+# time its last client goes, as between the two games and every xdotool.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $game $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
 for _ in $(seq 600); do [ -s "$scratch/display" ] && break; sleep 0.05; done
