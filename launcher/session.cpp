@@ -7,6 +7,7 @@
 #include "logo/logo.hpp"
 #include "player_files/formats.hpp"
 #include "title/title.hpp"
+#include "vortan/file_store.hpp"
 #include "vortan/program.hpp"
 
 namespace vortan::launcher {
@@ -29,6 +30,7 @@ void write_start_files(Services& s, const MenuChoice& choice) {
   // Each written in one step: a start file left empty by a kill or a full
   // disk would stop the next start.
   const int level = start_level(choice.action);
+  const FolderLock lock(s.file_places().working_directory);
   s.write_whole_file(START_LEVEL_FILE, player_files::lines_of({printed_number(level)}));
   if (choice.action == MenuAction::LOAD_SLOT) {
     s.write_whole_file(SAVED_GAME_CHOICE_FILE, player_files::lines_of({printed_number(choice.slot)}));

@@ -47,6 +47,9 @@ std::vector<std::string> make_first_run_files(const std::filesystem::path& folde
   std::filesystem::create_directories(folder, error);
   if (error) throw ServiceError(error.message(), folder.string());
   const FolderLock lock(folder);
+  // What a kill in the middle of a write left behind.
+  for (const char* name : SESSION_FILES) remove_left_temporaries(folder, name);
+  remove_left_temporaries(folder, SAVED_GAMES_TEMPORARY);
   std::vector<std::string> made;
   for (const FirstRunFile& file : first_run_files()) {
     if (find_player_file(folder, file.name)) continue;

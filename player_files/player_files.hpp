@@ -15,8 +15,8 @@ namespace vortan::player_files {
 // The names as the programs spell them; each is looked up in any case of its
 // letters (find_player_file).
 inline constexpr const char* SAVED_GAMES_FILE = "GFX\\SM.gfx";
-// What a save's new file is called until it takes the saved games' name (a
-// dot and six letters follow, so two programs saving at once never share it).
+// What a save's new file is called until it takes the saved games' name (the
+// file store's temporary tail follows, so two programs never share it).
 inline constexpr const char* SAVED_GAMES_TEMPORARY = "GFX\\SM2.gfx";
 inline constexpr const char* PROGRESS_FILE = "game.dat";
 inline constexpr const char* SPEED_FILE = "speed.dat";
@@ -67,7 +67,8 @@ void write_player_file(const std::filesystem::path& folder, std::string_view nam
 
 // Makes the folder and every first-run file that is missing, under the
 // folder's lock, each written in one step; a file that exists (in any case of
-// its name) is never touched. Returns the names made. ServiceError when it
+// its name) is never touched. Removes what a killed write of a player's file
+// left behind. Returns the names made. ServiceError when it
 // cannot write, naming the file and the reason.
 std::vector<std::string> make_first_run_files(const std::filesystem::path& folder);
 

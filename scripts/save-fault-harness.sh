@@ -178,7 +178,7 @@ for scenario in "${scenarios[@]}"; do
       count[pid, name]++
       key = line; sub(/, .*/, "", key); sub(/\) *=.*/, "", key)
       # A new file gets a unique six-letter tail; addresses differ too.
-      gsub(/\.[A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9]"/, ".XXXXXX\"", key)
+      gsub(/\.vortan-[A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9]"/, ".vortan-XXXXXX\"", key)
       gsub(/0x[0-9a-f]+/, "0x", key)
       n++; pids[n] = pid; names[n] = name; occ[n] = count[pid, name]; keys[n] = key
       if (!first && tolower(line) ~ ("\"(\\./)?(" tolower(pattern) ")\"")) first = n }
@@ -208,7 +208,7 @@ for scenario in "${scenarios[@]}"; do
     else
       landed=$(grep -E "\(INJECTED\)" "$dir/trace" | head -1 || true)
     fi
-    landed_key=$(echo "$landed" | sed -E 's/^[0-9]+ +//; s/, .*//; s/\) *=.*//; s/ <unfinished \.\.\.>//; s/\.[A-Za-z0-9]{6}"/.XXXXXX"/g; s/0x[0-9a-f]+/0x/g')
+    landed_key=$(echo "$landed" | sed -E 's/^[0-9]+ +//; s/, .*//; s/\) *=.*//; s/ <unfinished \.\.\.>//; s/\.vortan-[A-Za-z0-9]{6}"/.vortan-XXXXXX"/g; s/0x[0-9a-f]+/0x/g')
     if [ -z "$landed" ] || [ "$landed_key" != "$key" ]; then
       missed=$((missed + 1))
       failure_lines+=("missed    $kind at $name #$occurrence ($key): landed on '${landed_key:-nothing}'")

@@ -12,6 +12,7 @@
 #include "game/progress/cheats.hpp"
 #include "game/progress/saves.hpp"
 #include "player_files/formats.hpp"
+#include "vortan/file_store.hpp"
 #include "vortan/text.hpp"
 
 namespace vortan::game {
@@ -87,7 +88,9 @@ void main_loop(Game& g) {
 
 void keep_speed(Game& g) {
   // Rewritten whole in one step: a speed file left empty by a kill or a full
-  // disk would stop every later start.
+  // disk would stop every later start. Under the folder's lock, as every
+  // write of the player's files.
+  const FolderLock lock(g.services.file_places().working_directory);
   g.services.write_whole_file(SPEED_FILE, player_files::lines_of({printed_number(g.state.speed)}));
 }
 

@@ -2,6 +2,7 @@
 #include "game/progress/endings.hpp"
 
 #include <string>
+#include <vector>
 
 #include "game/core/game_control.hpp"
 #include "game/progress/cheats.hpp"
@@ -62,13 +63,16 @@ void beat_unbeatable_level(Game& g) {
 
 namespace {
 
-// "Press a key...", the flags written once the player has seen the message,
-// and the 80-column text screen in light grey on black.
-[[noreturn]] void end_with_key(Game& g, const std::string& flags) {
+// "Press a key...", the flags earned written once the player has seen the
+// message, and the 80-column text screen in light grey on black.
+[[noreturn]] void end_with_key(Game& g, const std::vector<int>& earned) {
   Services& s = g.services;
   fade_in_text(g, 2, 1, "Press a key...");
   s.wait_for_new_key();
-  write_progress_flags(g, flags);
+  // The flags are written only once the player has seen the message, set in
+  // the file as it is then: a flag another program set while the message
+  // was shown is kept.
+  update_progress_flags(g, earned);
   s.enter_text_screen();
   s.set_text_width(80);
   s.set_text_colour(7, 0);
@@ -79,26 +83,25 @@ namespace {
 
 void finish_practice_level(Game& g, double practice, bool last) {
   g.services.clear_screen();
-  std::string flags = read_progress_flags(g);
+  read_progress_flags(g);
+  std::vector<int> earned;
   if (practice == 1) {
     fade_in_text(g, 1, 1, last ? "All practice levels completed" : "Practice level 2 is available");
-    set_progress_flag(flags, FLAG_PRACTICE_1_FIRST);
-    set_progress_flag(flags, FLAG_PRACTICE_1_SECOND);
+    earned = {FLAG_PRACTICE_1_FIRST, FLAG_PRACTICE_1_SECOND};
   } else if (practice == 2) {
     fade_in_text(g, 1, 1, last ? "All practice levels completed" : "Practice level 3 is available");
-    set_progress_flag(flags, FLAG_PRACTICE_2);
+    earned = {FLAG_PRACTICE_2};
   } else if (practice == 3) {
     fade_in_text(g, 1, 1, "All practice levels completed");
   }
-  end_with_key(g, flags);
+  end_with_key(g, earned);
 }
 
 void finish_level_set(Game& g) {
   g.services.clear_screen();
-  std::string flags = read_progress_flags(g);
+  read_progress_flags(g);
   fade_in_text(g, 1, 1, "Well done, you beat this game...");
-  set_progress_flag(flags, FLAG_LAST_LEVELS);
-  end_with_key(g, flags);
+  end_with_key(g, {FLAG_LAST_LEVELS});
 }
 
 }  // namespace vortan::game

@@ -30,12 +30,14 @@ void set_progress_flag(std::string& flags, int position) {
   if (position <= static_cast<int>(flags.size())) replace_from(flags, position, "1");
 }
 
-std::string update_progress_flag(Game& g, int position) {
+std::string update_progress_flag(Game& g, int position) { return update_progress_flags(g, {position}); }
+
+std::string update_progress_flags(Game& g, const std::vector<int>& positions) {
   // Read and written back under the folder's lock: another program's update
   // in between would be lost.
   const FolderLock lock(g.services.file_places().working_directory);
   std::string flags = read_progress_flags(g);
-  set_progress_flag(flags, position);
+  for (const int position : positions) set_progress_flag(flags, position);
   write_progress_flags(g, flags);
   return flags;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "game/game.hpp"
 #include "player_files/player_files.hpp"
@@ -23,7 +24,10 @@ void write_progress_flags(Game& g, const std::string& flags);
 // Sets flag `position` (1-based) of the text to "1"; a shorter text is left
 // as it is.
 void set_progress_flag(std::string& flags, int position);
-// Reads the flags, sets one and writes them back; returns the text written.
+// Reads the flags, sets one and writes them back, under the folder's lock;
+// returns the text written.
 std::string update_progress_flag(Game& g, int position);
+// The same for several flags (none: the flags are written back as read).
+std::string update_progress_flags(Game& g, const std::vector<int>& positions);
 
 }  // namespace vortan::game

@@ -37,6 +37,12 @@ std::optional<std::filesystem::path> find_entry(const std::filesystem::path& fol
 
 }  // namespace
 
+std::string folded(std::string_view name) {
+  std::string result(name);
+  for (char& c : result) c = fold(c);
+  return result;
+}
+
 std::vector<std::string> name_components(std::string_view name) {
   std::vector<std::string> components;
   const bool absolute = !name.empty() && (name[0] == '\\' || name[0] == '/');

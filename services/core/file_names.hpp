@@ -14,6 +14,9 @@ namespace vortan::detail {
 // so no name can reach outside the folder it is looked up in.
 std::vector<std::string> name_components(std::string_view name);
 
+// The name with the letters A to Z in small letters, as names are compared.
+std::string folded(std::string_view name);
+
 // The existing file or folder under `base` whose components match without
 // regard to case (an exact match is preferred); nothing when there is none.
 std::optional<std::filesystem::path> find_path(const std::filesystem::path& base,

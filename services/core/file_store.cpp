@@ -59,7 +59,7 @@ void write_file_safely(const std::filesystem::path& base, std::string_view name,
   const std::filesystem::path target = path_for_writing(base, name);
   const std::string stem =
       temporary_stem.empty() ? target.filename().string() : detail::name_components(temporary_stem).back();
-  std::string pattern = (target.parent_path() / (stem + ".XXXXXX")).string();
+  std::string pattern = (target.parent_path() / (stem + std::string(TEMPORARY_TAIL) + "XXXXXX")).string();
   std::vector<char> temporary(pattern.begin(), pattern.end());
   temporary.push_back('\0');
   const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
@@ -91,6 +91,27 @@ void write_file_safely(const std::filesystem::path& base, std::string_view name,
     fail(error_number, target.string());
   }
   sync_folder(target.parent_path(), target.string());
+}
+
+void remove_left_temporaries(const std::filesystem::path& base, std::string_view name) {
+  const std::vector<std::string> components = detail::name_components(name);
+  std::filesystem::path folder = base;
+  if (components.size() > 1) {
+    std::vector<std::string> folders(components.begin(), components.end() - 1);
+    const auto found = detail::find_path(base, folders);
+    if (!found) return;
+    folder = *found;
+  }
+  const std::string prefix = detail::folded(components.back() + std::string(TEMPORARY_TAIL));
+  constexpr std::size_t UNIQUE_LETTERS = 6;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string entry_name = entry.path().filename().string();
+    if (entry_name.size() == prefix.size() + UNIQUE_LETTERS && detail::folded(entry_name).rfind(prefix, 0) == 0 &&
+        entry.is_regular_file(error)) {
+      std::filesystem::remove(entry.path(), error);
+    }
+  }
 }
 
 FolderLock::FolderLock(const std::filesystem::path& folder, const std::function<void(const std::string&)>& waiting) {

@@ -63,5 +63,22 @@ TEST(FirstRun, NamesInAnotherCaseCountAsThere) {
   EXPECT_EQ(read_file(directory / "gfx" / "sm.gfx"), "saved\r\n");
 }
 
+// A write killed before its rename leaves its new file behind under a name of
+// its own; the next first run removes those, and nothing else.
+TEST(FirstRun, WhatKilledWritesLeftIsRemoved) {
+  TemporaryFolder scratch;
+  const auto directory = scratch.path() / "vortan";
+  make_first_run_files(directory);
+  write_file(directory / "speed.dat.vortan-Ab12Cd", " 60 ");
+  write_file(directory / "GFX" / "SM2.gfx.vortan-x9Y8z7", "0,");
+  write_file(directory / "speed.dat.backup", "mine");
+  write_file(directory / "GFX" / "SM2.gfx", "mine too");
+  EXPECT_TRUE(make_first_run_files(directory).empty());
+  EXPECT_FALSE(std::filesystem::exists(directory / "speed.dat.vortan-Ab12Cd"));
+  EXPECT_FALSE(std::filesystem::exists(directory / "GFX" / "SM2.gfx.vortan-x9Y8z7"));
+  EXPECT_EQ(read_file(directory / "speed.dat.backup"), "mine");
+  EXPECT_EQ(read_file(directory / "GFX" / "SM2.gfx"), "mine too");
+}
+
 }  // namespace
 }  // namespace vortan::player_files::testing

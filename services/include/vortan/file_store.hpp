@@ -25,9 +25,14 @@ std::optional<std::filesystem::path> find_file(const std::filesystem::path& base
 // are made.
 std::filesystem::path path_for_writing(const std::filesystem::path& base, std::string_view name);
 
+// What follows the stem in the name of a new file until it takes the
+// target's name: ".vortan-" and six letters and digits.
+inline constexpr std::string_view TEMPORARY_TAIL = ".vortan-";
+
 // Writes `bytes` as the file `name` under `base` in one step: the bytes go to
-// a new file of a name no other program uses (`temporary_stem`, a dot and six
-// letters, beside the target; the target's own name when the stem is empty),
+// a new file of a name no other program uses (`temporary_stem` and the
+// temporary tail, beside the target; the target's own name when the stem is
+// empty),
 // which is forced to the disk and then renamed over the target, and the
 // folder is forced to the disk. At every moment the target holds the old
 // file or the complete new one. On a failure the new file is removed and
@@ -35,6 +40,11 @@ std::filesystem::path path_for_writing(const std::filesystem::path& base, std::s
 // it was.
 void write_file_safely(const std::filesystem::path& base, std::string_view name, std::string_view bytes,
                        std::string_view temporary_stem = {});
+// Removes what a write killed before its rename left of `name` under `base`
+// (the files of its stem and the temporary tail). Only under the folder's
+// lock, which every writer of the folder holds: none of them is being
+// written then.
+void remove_left_temporaries(const std::filesystem::path& base, std::string_view name);
 
 // An exclusive lock on a folder, held while a program reads and writes back
 // the player's files there, so that two programs' writes follow one another

@@ -187,6 +187,19 @@ TEST_P(PracticeEnding, WritesTheFlagsAfterTheKeyAndLeavesTheGreyTextScreen) {
   EXPECT_EQ(m.text_background, 0);
 }
 
+// Another game of the player beats level 30 while this one shows its
+// message: both flags end up set.
+TEST(PracticeEndingWithAnotherGame, AFlagSetMeanwhileIsKept) {
+  GameRig rig({.script = "at 4 type b\n"});
+  rig.services().enter_graphics_screen();
+  rig.put("game.dat", "0000\r\n");
+  rig.on_wait([&](const Machine&) {
+    if (rig.printed("Press a key...")) rig.put("game.dat", "0001\r\n");
+  });
+  EXPECT_THROW(finish_practice_level(rig.game(), 1), ProgramEnd);
+  EXPECT_EQ(read_file(rig.file("game.dat")), "1101\r\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Practices, PracticeEnding,
                          ::testing::Values(PracticeCase{1, "Practice level 2 is available", "1100"},
                                            PracticeCase{2, "Practice level 3 is available", "0010"},
