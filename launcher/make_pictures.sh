@@ -9,16 +9,10 @@ program=$root/${1:-build}/launcher/vortan
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch/home/.local/share/vortan/GFX"
-# Two saved games, practice level 2 unlocked.
-{
-  for slot in 0 1 2 3 4 5 6 7 8 9; do
-    case $slot in
-      2) printf '2,"Ada     ",7,80\r\n' ;;
-      5) printf '5,"Grace   ",12,100\r\n' ;;
-      *) printf '%d,"*Nothing",0,0\r\n' "$slot" ;;
-    esac
-  done
-} > "$scratch/home/.local/share/vortan/GFX/SM.gfx"
+# Two saved games in the first-run slots, practice level 2 unlocked.
+"$root/${1:-build}/player_files/vortan-first-run" 'GFX\SM.gfx' |
+  sed -e 's/^2,.*/2,"Ada     ",7,80\r/' -e 's/^5,.*/5,"Grace   ",12,100\r/' \
+  > "$scratch/home/.local/share/vortan/GFX/SM.gfx"
 printf '1100\r\n' > "$scratch/home/.local/share/vortan/game.dat"
 # The logo ends at a key two seconds in, the title at another once its credit
 # is up (noticed after its one-second hold).

@@ -68,12 +68,15 @@ data="$work/data"
 cp -r "$root/data" "$data"
 printf '20,0,100,100,4\r\n12,0,110,100\r\n0,0,0,0,0,0\r\n' >"$data/levels/level32"
 
-# The player's files before: ten empty slots, the default speed, no flags.
+# The player's files before, as a new player has them: ten empty slots, the
+# default speed, no flags (printed by the player files' own program).
+first_run="${VORTAN_FIRST_RUN:-$root/build/player_files/vortan-first-run}"
+[ -x "$first_run" ] || { echo "no $first_run (build it, or set VORTAN_FIRST_RUN)" >&2; exit 2; }
 old="$work/old"
 mkdir -p "$old/GFX"
-for slot in 0 1 2 3 4 5 6 7 8 9; do printf '%d,"*Nothing",0,0\r\n' "$slot"; done >"$old/GFX/SM.gfx"
-printf ' 70 \r\n' >"$old/speed.dat"
-printf '0000\r\n' >"$old/game.dat"
+"$first_run" 'GFX\SM.gfx' >"$old/GFX/SM.gfx"
+"$first_run" speed.dat >"$old/speed.dat"
+"$first_run" game.dat >"$old/game.dat"
 printf '0\r\n' >"$old/LG.FLG"
 
 scenario_files() {

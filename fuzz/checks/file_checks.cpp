@@ -164,12 +164,12 @@ void check_saved_game(std::string_view bytes) {
   } catch (const ServiceError& error) {
     expect_names_file(error, SAVES, file);
     if (workspace.read("GFX/SM.gfx") != std::string(file)) violation("a save that failed changed the saved games");
-    if (workspace.read("GFX/SM2.gfx")) violation("a save that failed left its temporary file behind");
+    if (workspace.snapshot().size() != 1) violation("a save that failed left its temporary file behind");
     return;
   } catch (const QuitRequested&) {
     violation("the save dialogue did not take its answers");
   }
-  if (workspace.read("GFX/SM2.gfx")) violation("the temporary file was left behind by a save");
+  if (workspace.snapshot().size() != 1) violation("the temporary file was left behind by a save");
   const std::string written = workspace.read("GFX/SM.gfx").value_or("");
   const std::string new_record = written_line(3, "NAME    ", 12, 57);
   const auto records = ten_line_records(file);
@@ -265,7 +265,7 @@ void check_progress_file(std::string_view bytes) {
   if (flags != expected)
     violation("setting flag " + std::to_string(position) + " of \"" + before + "\" gave \"" + flags + "\"");
   if (workspace.read("game.dat") != flags + "\r\n") violation("game.dat is not the flag text and a line end");
-  if (workspace.read("game2.dat")) violation("the temporary file was left behind");
+  if (workspace.snapshot().size() != 1) violation("the temporary file was left behind");
 }
 
 }  // namespace vortan::fuzz

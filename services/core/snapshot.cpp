@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "vortan/file_store.hpp"
 #include "vortan/services.hpp"
 
 namespace vortan {
@@ -13,7 +14,13 @@ namespace {
 
 // libpng reports errors by longjmp; everything that owns memory is made
 // before setjmp, so nothing with a destructor is skipped by the jump.
-bool write_png_file(std::FILE* file, const IndexedPicture& picture, const std::vector<png_color>& palette,
+void append_to_bytes(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void no_flush(png_structp) {}
+
+bool write_png_file(std::string* bytes, const IndexedPicture& picture, const std::vector<png_color>& palette,
                     std::vector<png_bytep>& rows) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
@@ -26,7 +33,7 @@ bool write_png_file(std::FILE* file, const IndexedPicture& picture, const std::v
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, bytes, append_to_bytes, no_flush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
@@ -67,11 +74,12 @@ void write_indexed_png(const IndexedPicture& picture, const std::filesystem::pat
     rows[static_cast<std::size_t>(y)] = pixels + static_cast<std::size_t>(y) * picture.width;
   }
 
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw ServiceError("Path/File access error", "snapshot " + path.string());
-  bool written = write_png_file(file, picture, palette, rows);
-  bool closed = std::fclose(file) == 0;
-  if (!written || !closed) throw ServiceError("Device I/O error", "snapshot " + path.string());
+  // Made whole in memory, then written in one step: a full disk leaves no
+  // empty or cut picture, and the error says why.
+  std::string bytes;
+  if (!write_png_file(&bytes, picture, palette, rows)) throw ServiceError("Bad picture", path.string());
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  write_file_safely(folder, path.filename().string(), bytes);
 }
 
 void write_snapshot(const Machine& machine, const std::string& base) {

@@ -12,16 +12,13 @@
 
 #include "launcher/player_file_check.hpp"
 #include "launcher_rig.hpp"
+#include "player_files/formats.hpp"
 #include "player_files/player_files.hpp"
 
 namespace vortan::launcher::testing {
 namespace {
 
-std::string empty_slots() {
-  std::string slots;
-  for (int slot = 0; slot < 10; ++slot) slots += std::to_string(slot) + ",\"*Nothing\",0,0\r\n";
-  return slots;
-}
+std::string empty_slots() { return player_files::empty_saved_games(); }
 
 std::string with_slot_4(const std::string& record) {
   std::string slots = empty_slots();

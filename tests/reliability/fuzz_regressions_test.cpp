@@ -8,15 +8,12 @@
 #include "game/game.hpp"
 #include "game/progress/saves.hpp"
 #include "headless/script.hpp"
+#include "player_files/formats.hpp"
 
 namespace vortan::fuzz {
 namespace {
 
-std::string empty_slots() {
-  std::string records;
-  for (int slot = 0; slot < 10; ++slot) records += std::to_string(slot) + ",\"*Nothing\",0,0\r\n";
-  return records;
-}
+std::string empty_slots() { return player_files::empty_saved_games(); }
 
 // A name read without quotes ("Pa"t") was written back inside quotes, where
 // its quote ended the field early: every record after it shifted and the

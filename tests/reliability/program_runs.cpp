@@ -1,5 +1,6 @@
 #include "program_runs.hpp"
 
+#include "player_files/formats.hpp"
 #include "tests/support/program_run.hpp"
 
 namespace vortan::reliability {
@@ -25,11 +26,7 @@ std::vector<std::string> differences(const FileTree& before, const FileTree& aft
   return names;
 }
 
-std::string empty_slots() {
-  std::string records;
-  for (int slot = 0; slot < 10; ++slot) records += std::to_string(slot) + ",\"*Nothing\",0,0\r\n";
-  return records;
-}
+std::string empty_slots() { return player_files::empty_saved_games(); }
 
 PlayerScratch::PlayerScratch() {
   std::filesystem::create_directories(player());

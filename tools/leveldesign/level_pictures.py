@@ -130,8 +130,11 @@ def snapshot(vortan1, number):
     with tempfile.TemporaryDirectory() as work:
         work = pathlib.Path(work)
         (work / "LW.CHK").write_bytes(f"{number}\r\n".encode())
-        (work / "speed.dat").write_bytes(b" 70 \r\n")
-        (work / "game.dat").write_bytes(b"0000\r\n")
+        # A new player's files, printed by the player files' own program
+        # beside the build's game.
+        first_run = pathlib.Path(vortan1).resolve().parent.parent / "player_files" / "vortan-first-run"
+        for name in ("speed.dat", "game.dat"):
+            (work / name).write_bytes(subprocess.run([first_run, name], check=True, capture_output=True).stdout)
         (work / "pictures.script").write_text("\n".join(lines + [f"at {first} snapshot level{number}", "+0.001 quit"]) + "\n")
         env = dict(os.environ, VORTAN_HEADLESS=str(work / "pictures.script"), VORTAN_DATA=str(ROOT / "data"),
                    VORTAN_CLOCK="36000")

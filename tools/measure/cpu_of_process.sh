@@ -19,11 +19,14 @@ program="$(readlink -f "$1")"; shift
 settle="${SETTLE:-2}"
 folder="$(mktemp -d)"
 trap 'rm -rf "$folder"' EXIT
+# The first-run files, printed by the player files' own program beside the
+# build's programs.
+first_run="${VORTAN_FIRST_RUN:-$(dirname "$program")/../player_files/vortan-first-run}"
 mkdir -p "$folder/GFX"
-printf '0000\r\n' > "$folder/game.dat"
-for slot in 0 1 2 3 4 5 6 7 8 9; do printf '%s,"*Nothing",0,0\r\n' "$slot"; done > "$folder/GFX/SM.gfx"
+"$first_run" game.dat > "$folder/game.dat"
+"$first_run" 'GFX\SM.gfx' > "$folder/GFX/SM.gfx"
 printf '%s\r\n' "${LEVEL:-1}" > "$folder/LW.CHK"
-printf ' 70 \r\n' > "$folder/speed.dat"
+"$first_run" speed.dat > "$folder/speed.dat"
 cd "$folder"
 "$program" "$@" >"$folder/stdout.txt" 2>"$folder/stderr.txt" &
 pid=$!

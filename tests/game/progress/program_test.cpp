@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/program_entry.hpp"
+#include "player_files/formats.hpp"
 #include "tests/game/game_program.hpp"
 
 namespace vortan::game::testing {
@@ -22,9 +23,7 @@ class GameRun : public PlayerFolder {
     put("levels/level1", "20,0,100,100,4\r\n12,0,110,101\r\n0,0,0,0,0,0\r\n");
     put("levels/level2", "20,0,50,50,4\r\n0,0,20,30,300,30\r\n0,0,0,0,0,0\r\n");
     put("levels/level3", "20,0,100,100,4\r\n7,0,110,95,110,115,0,1\r\n0,0,0,0,0,0\r\n");
-    std::string saves;
-    for (int slot = 0; slot < 10; ++slot) saves += std::to_string(slot) + ",\"*Nothing\",0,0\r\n";
-    put("GFX/SM.gfx", saves);
+    put("GFX/SM.gfx", player_files::empty_saved_games());
   }
 
   // Runs the game with the start token and the script at a fixed time of

@@ -16,6 +16,7 @@
 
 #include "game/progress/endings.hpp"
 #include "game/progress/saves.hpp"
+#include "player_files/formats.hpp"
 #include "tests/game/game_rig.hpp"
 
 namespace vortan::game::testing {
@@ -135,8 +136,7 @@ TEST(SaveInterrupted, SavedGamesFileIsWholeAtEveryMoment) {
   std::string script;
   for (int i = 0; i < REPEATS; ++i) script += "+0.1 type 3{ENTER}\n+0.1 type Pat{ENTER}\n";
   GameRig rig({.script = script});
-  std::string empty;
-  for (int slot = 0; slot < 10; ++slot) empty += std::to_string(slot) + ",\"*Nothing\",0,0\r\n";
+  const std::string empty = player_files::empty_saved_games();
   const std::filesystem::path saved = rig.file("GFX/SM.gfx");
   rig.put("GFX/SM.gfx", empty);
 
