@@ -196,7 +196,7 @@ TEST(PracticeEndingWithAnotherGame, AFlagSetMeanwhileIsKept) {
   rig.on_wait([&](const Machine&) {
     if (rig.printed("Press a key...")) rig.put("game.dat", "0001\r\n");
   });
-  EXPECT_THROW(finish_practice_level(rig.game(), 1), ProgramEnd);
+  EXPECT_THROW(finish_practice_level(rig.game(), 1, false), ProgramEnd);
   EXPECT_EQ(read_file(rig.file("game.dat")), "1101\r\n");
 }
 
