@@ -19,10 +19,12 @@ rm -f "${TMPDIR:-/tmp}/vortan-format.$$"
 # The rule was set by the commit that wrote it into docs/architecture.md.
 rule=$(git log --reverse --format=%H -S'subject under 72 characters' -- docs/architecture.md | head -1)
 [ -n "$rule" ] || { echo "check-style: the commit that set the rule on subjects is not in the history" >&2; exit 1; }
-# Commits that broke it before it was checked; history is not rewritten.
+# Commits on main that broke it (history is not rewritten); the check runs
+# in CI, so run it before landing to keep this list from growing.
 known="bbad0cd7ef2f2739b7f0b363e773166701340a69
 8e837a5d41384caa509bf7f6702783acb11cabdd
-d67854813af4c0b470e5a498fd7067575e77ce94"
+d67854813af4c0b470e5a498fd7067575e77ce94
+77a776ecb0414986a8b225d60f9c63507be5679a"
 long=$(git log --format='%H %s' "$rule^..HEAD" | grep -v -F "$known" |
        awk '{ subject = substr($0, index($0, " ") + 1); if (length(subject) >= 72) print substr($1, 1, 7), subject }')
 if [ -n "$long" ]; then
