@@ -140,6 +140,9 @@ run_game() {
 # line saying what is wrong, or nothing.
 judge() {
   local scenario="$1" dir="$2" kind="$3" status="$4" file
+  # A program that waits forever after a fault has lost the player's game
+  # as surely as a spoilt file; timeout ends it with 124.
+  if [ "$status" -eq 124 ]; then echo "the program hung and was stopped after 120 s"; return; fi
   for file in $(scenario_files "$scenario"); do
     if [ ! -f "$dir/$file" ]; then echo "$file is missing"; return; fi
     if cmp -s "$dir/$file" "$old/$file"; then

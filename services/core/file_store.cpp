@@ -136,7 +136,12 @@ FolderLock::FolderLock(const std::filesystem::path& folder, const std::function<
 }
 
 FolderLock::~FolderLock() {
-  if (descriptor_ >= 0) ::close(descriptor_);
+  if (descriptor_ < 0) return;
+  // Let go of the lock before closing, so that it is free whatever close
+  // reports: the same program takes it again for its next write, and a lock
+  // it still held would make it wait for itself.
+  ::flock(descriptor_, LOCK_UN);
+  ::close(descriptor_);
 }
 
 }  // namespace vortan
