@@ -9,7 +9,13 @@ import {spawn} from 'node:child_process';
 import {mkdtempSync, rmSync, readFileSync, readdirSync, existsSync, statSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {tmpdir} from 'node:os';
-import {join, extname, normalize} from 'node:path';
+import {dirname, join, extname, normalize, resolve} from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+// The repository, and the page's build the tests play (VORTAN_WEB_BUILD
+// names another).
+export const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const WEB = process.env.VORTAN_WEB_BUILD || join(ROOT, 'build-web/launcher');
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
@@ -328,4 +334,16 @@ function codeOfCharacter(character) {
   if (/[0-9]/.test(character)) return 'Digit' + character;
   if (character === ' ') return 'Space';
   throw new Error(`no key types ${character}`);
+}
+
+// The page served and a browser started, for a test file's `before`;
+// closeServedAndLaunched ends both (either may be missing after a failed start).
+export async function serveAndLaunch() {
+  const server = await serve(WEB);
+  return {server, browser: await Browser.launch()};
+}
+
+export async function closeServedAndLaunched({server, browser}) {
+  if (browser) await browser.close();
+  if (server) server.close();
 }

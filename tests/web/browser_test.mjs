@@ -17,15 +17,12 @@ import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import {mkdtempSync, mkdirSync, readFileSync, writeFileSync, rmSync, existsSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {dirname, join, resolve} from 'node:path';
-import {fileURLToPath} from 'node:url';
+import {join} from 'node:path';
 
-import {Browser, serve, sleep} from './browser.mjs';
+import {Browser, sleep, serveAndLaunch, closeServedAndLaunched, ROOT, WEB} from './browser.mjs';
 import {readIndexedPng, differences} from './png.mjs';
 
-const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const NATIVE = process.env.VORTAN_NATIVE || join(ROOT, 'build/launcher/vortan');
-const WEB = process.env.VORTAN_WEB_BUILD || join(ROOT, 'build-web/launcher');
 // Pictures of the pages the tests saw, kept for people to look at.
 const SHOTS = process.env.VORTAN_WEB_SHOTS || join(ROOT, 'build-web/test-shots');
 
@@ -38,13 +35,11 @@ before(async () => {
     assert.ok(existsSync(needed), `${needed} is missing (scripts/test-web.sh builds it)`);
   }
   mkdirSync(SHOTS, {recursive: true});
-  server = await serve(WEB);
-  browser = await Browser.launch();
+  ({server, browser} = await serveAndLaunch());
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
+  await closeServedAndLaunched({server, browser});
   rmSync(scratch, {recursive: true, force: true});
 });
 

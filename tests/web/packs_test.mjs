@@ -9,15 +9,12 @@ import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import {mkdtempSync, mkdirSync, writeFileSync, rmSync, existsSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {dirname, join, resolve} from 'node:path';
-import {fileURLToPath} from 'node:url';
+import {join} from 'node:path';
 
-import {Browser, serve, sleep} from './browser.mjs';
+import {sleep, serveAndLaunch, closeServedAndLaunched, ROOT, WEB} from './browser.mjs';
 import {readIndexedPng, differences} from './png.mjs';
 
-const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const NATIVE = process.env.VORTAN_NATIVE || join(ROOT, 'build/launcher/vortan');
-const WEB = process.env.VORTAN_WEB_BUILD || join(ROOT, 'build-web/launcher');
 const PACK = join(ROOT, 'examples/first-steps.vortanpack');
 const PLAYER = '/player/data/vortan';
 
@@ -29,13 +26,11 @@ before(async () => {
   for (const needed of [NATIVE, join(WEB, 'vortan.wasm'), join(WEB, 'index.html')]) {
     assert.ok(existsSync(needed), `${needed} is missing (scripts/test-web.sh builds it)`);
   }
-  server = await serve(WEB);
-  browser = await Browser.launch();
+  ({server, browser} = await serveAndLaunch());
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
+  await closeServedAndLaunched({server, browser});
   rmSync(scratch, {recursive: true, force: true});
 });
 

@@ -15,13 +15,10 @@ import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {mkdtempSync, readFileSync, writeFileSync, rmSync, existsSync, readdirSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {dirname, join, resolve} from 'node:path';
-import {fileURLToPath} from 'node:url';
+import {join} from 'node:path';
 
-import {Browser, serve, sleep} from './browser.mjs';
+import {Browser, serve, sleep, WEB} from './browser.mjs';
 
-const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const WEB = process.env.VORTAN_WEB_BUILD || join(ROOT, 'build-web/launcher');
 const PLAYER = '/player/data/vortan/';
 
 let server;

@@ -10,27 +10,22 @@
 import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {existsSync} from 'node:fs';
-import {dirname, join, resolve} from 'node:path';
-import {fileURLToPath} from 'node:url';
+import {join} from 'node:path';
 
-import {Browser, serve, sleep} from './browser.mjs';
+import {sleep, serveAndLaunch, closeServedAndLaunched, WEB} from './browser.mjs';
 import {box, dpadPoint, emulatePhone, letterKey, tap, touchDown, touchUp} from './touch.mjs';
 
-const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const WEB = process.env.VORTAN_WEB_BUILD || join(ROOT, 'build-web/launcher');
 
 let server;
 let browser;
 
 before(async () => {
   assert.ok(existsSync(join(WEB, 'vortan.wasm')), `${WEB} has no build (scripts/test-web.sh builds it)`);
-  server = await serve(WEB);
-  browser = await Browser.launch();
+  ({server, browser} = await serveAndLaunch());
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
+  await closeServedAndLaunched({server, browser});
 });
 
 // ---- The programs' prints and clock -------------------------------------
