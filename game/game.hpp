@@ -2,6 +2,8 @@
 // operation.
 #pragma once
 
+#include <functional>
+
 #include "game/core/game_state.hpp"
 #include "vortan/services.hpp"
 
@@ -27,6 +29,10 @@ struct Game {
   Build build = Build::MAIN;
   GameState state{};
   LevelSet levels{};
+  // Called once the start files have been read (or their reading failed):
+  // the launcher that wrote them holds the folder's lock until then, so that
+  // another launcher's menu cannot write its choice in between.
+  std::function<void()> start_files_read{};
 };
 
 }  // namespace vortan::game

@@ -26,11 +26,11 @@ bool run_one(Backend& backend, const FilePlaces& places, std::string command_lin
 
 }  // namespace
 
-void write_start_files(Services& s, const MenuChoice& choice) {
+void write_start_files(Services& s, const MenuChoice& choice, std::optional<FolderLock>& lock) {
   // Each written in one step: a start file left empty by a kill or a full
   // disk would stop the next start.
   const int level = start_level(choice.action);
-  const FolderLock lock(s.file_places().working_directory);
+  lock.emplace(s.file_places().working_directory);
   s.write_whole_file(START_LEVEL_FILE, player_files::lines_of({printed_number(level)}));
   if (choice.action == MenuAction::LOAD_SLOT) {
     s.write_whole_file(SAVED_GAME_CHOICE_FILE, player_files::lines_of({printed_number(choice.slot)}));
@@ -64,6 +64,9 @@ int run_session(Backend& backend, const FilePlaces& places, const SessionOptions
     }
     MenuChoice choice;
     int status = 0;
+    // Taken as the menu writes the start files, let go once the game has
+    // read them (or the game did not start).
+    std::optional<FolderLock> start_files_lock;
     FilePlaces pack_places = places;
     if (current >= 0) pack_places.working_directory = packs[static_cast<std::size_t>(current)].folder;
     const bool closed = run_one(
@@ -87,7 +90,7 @@ int run_session(Backend& backend, const FilePlaces& places, const SessionOptions
             choice = run_menu(menu, memory, setting);
             if (choice.action != MenuAction::QUIT && choice.action != MenuAction::INSTRUCTIONS &&
                 choice.action != MenuAction::DEMO && choice.action != MenuAction::PACKS) {
-              write_start_files(menu, choice);
+              write_start_files(menu, choice, start_files_lock);
             }
           });
         },
@@ -105,7 +108,8 @@ int run_session(Backend& backend, const FilePlaces& places, const SessionOptions
     } else {
       const PackShape shape = packs[static_cast<std::size_t>(current)].shape;
       const game::LevelSet levels{shape.main_levels, shape.unbeatable_level, shape.practice_levels};
-      const auto play = [levels](Services& s) { return game::run_game(s, game::Build::MAIN, levels); };
+      const auto read = [&start_files_lock] { start_files_lock.reset(); };
+      const auto play = [levels, &read](Services& s) { return game::run_game(s, game::Build::MAIN, levels, read); };
       if (run_one(backend, pack_places, std::string(game::START_TOKEN), play, last_machine)) return 0;
     }
   }

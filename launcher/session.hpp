@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "launcher/packs.hpp"
 #include "player_files/player_files.hpp"
 #include "vortan/backend.hpp"
+#include "vortan/file_store.hpp"
 #include "vortan/machine.hpp"
 #include "vortan/services.hpp"
 
@@ -38,8 +40,11 @@ using player_files::SAVED_GAME_CHOICE_FILE;
 using player_files::START_LEVEL_FILE;
 
 // Writes "LW.CHK" with the level to start (and, to resume a saved game,
-// "LG.FLG" with its slot) in the printed-number form the game reads.
-void write_start_files(Services& services, const MenuChoice& choice);
+// "LG.FLG" with its slot) in the printed-number form the game reads, after
+// taking the working directory's lock into `lock`. The caller keeps it until
+// its game has read them: another launcher's menu in the same folder waits
+// so long, and never replaces the choice before the game sees it.
+void write_start_files(Services& services, const MenuChoice& choice, std::optional<FolderLock>& lock);
 
 // Runs the session until the player quits from the menu or closes the window.
 // Returns 0, or 1 when the menu failed (its message was shown). When

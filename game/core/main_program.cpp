@@ -20,6 +20,14 @@ namespace {
 // The second build plays the file of this level as its level 1.
 constexpr double SECOND_BUILD_LEVEL_FILE = 25;
 
+// Tells whoever wrote the start files that they have been read, once.
+void let_go_of_start_files(Game& g) {
+  if (!g.start_files_read) return;
+  const std::function<void()> told = std::move(g.start_files_read);
+  g.start_files_read = nullptr;
+  told();
+}
+
 void set_start_defaults(GameState& st) {
   st.anim_frame = 0;
   st.anim_counter = 0;
@@ -65,6 +73,7 @@ bool start_game(Game& g) {
   s.enter_graphics_screen();
   load_sprites(g);
   read_start_files(g);
+  let_go_of_start_files(g);
   init_new_game(g);
   show_level_intro(g);
   if (g.build == Build::SECOND) {
@@ -80,18 +89,25 @@ void main_program(Game& g) {
   if (start_game(g)) main_loop(g);
 }
 
-void play_game(Services& services, Build build, const LevelSet& levels) {
-  Game g{services, build, {}, levels};
+void play_game(Services& services, Build build, const LevelSet& levels, const std::function<void()>& start_files_read) {
+  Game g{services, build, {}, levels, start_files_read};
   try {
     main_program(g);
   } catch (const QuitRequested&) {
-    // The window was closed: end the ordinary way, which keeps the speed.
+    // The window was closed: end the ordinary way, which keeps the speed
+    // under the folder's lock, so the start files' holder lets go first.
+    let_go_of_start_files(g);
     quit_game(g);
+  } catch (...) {
+    // A failed start is shown until a key: not under the lock.
+    let_go_of_start_files(g);
+    throw;
   }
 }
 
-int run_game(Services& services, Build build, const LevelSet& levels) {
-  return run_program(services, [build, levels](Services& s) { play_game(s, build, levels); });
+int run_game(Services& services, Build build, const LevelSet& levels, const std::function<void()>& start_files_read) {
+  return run_program(
+      services, [build, levels, &start_files_read](Services& s) { play_game(s, build, levels, start_files_read); });
 }
 
 }  // namespace vortan::game

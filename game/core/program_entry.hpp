@@ -30,10 +30,14 @@ void main_program(Game& g);
 // The body of the program: main_program on a new game, ending through
 // quit_game when the window is closed. Throws ProgramEnd and ServiceError like
 // any program body; run_game wraps it in run_program for the exit status.
-void play_game(Services& services, Build build, const LevelSet& levels = {});
+// `start_files_read` is called once the start files are read, or cannot be
+// (Game::start_files_read).
+void play_game(Services& services, Build build, const LevelSet& levels = {},
+               const std::function<void()>& start_files_read = {});
 
 // The whole program on the services, for the launcher: play_game in
 // run_program. Returns the exit status.
-int run_game(Services& services, Build build, const LevelSet& levels = {});
+int run_game(Services& services, Build build, const LevelSet& levels = {},
+             const std::function<void()>& start_files_read = {});
 
 }  // namespace vortan::game

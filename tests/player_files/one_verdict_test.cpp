@@ -102,7 +102,11 @@ TEST(OneVerdict, SavedGames) {
       for (const launcher::MenuEntry& entry : entries) {
         const bool empty = entry.label.find("(empty)") != std::string::npos;
         if (empty) continue;
-        launcher::write_start_files(menu, {launcher::MenuAction::LOAD_SLOT, entry.slot});
+        {
+          // The game below is another process: the lock is let go before it.
+          std::optional<FolderLock> lock;
+          launcher::write_start_files(menu, {launcher::MenuAction::LOAD_SLOT, entry.slot}, lock);
+        }
         const int status = game_status(folder);
         EXPECT_EQ(status, entry.enabled ? 0 : 1)
             << "slot " << entry.slot << " (" << entry.label << "): " << run_errors(folder);

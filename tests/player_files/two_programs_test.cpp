@@ -2,9 +2,12 @@
 // the files waits for the one before it, and no write is lost.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -12,8 +15,10 @@
 #include "player_files/formats.hpp"
 #include "player_files/player_files.hpp"
 #include "tests/support/files.hpp"
+#include "tests/support/logs.hpp"
 #include "tests/support/program_run.hpp"
 #include "vortan/file_store.hpp"
+#include "vortan/services.hpp"
 #include "vortan/temporary_folder.hpp"
 
 namespace vortan::player_files::testing {
@@ -21,6 +26,7 @@ namespace {
 
 using test_support::ProgramRun;
 using test_support::read_file;
+using test_support::read_print_log;
 using test_support::run_errors;
 using test_support::run_executable;
 
@@ -53,6 +59,7 @@ class Running {
     return status_;
   }
   std::string errors() const { return run_errors(logs_); }
+  bool ended() const { return ended_; }
 
  private:
   std::filesystem::path logs_;
@@ -145,6 +152,68 @@ TEST(TwoPrograms, TheLauncherWaitsForTheOtherProgramBeforeItsCheck) {
     EXPECT_EQ(launcher.status(), 0) << launcher.errors();
   }
   EXPECT_EQ(read_file(folder / "speed.dat"), " 70 \r\n");
+}
+
+// The process strace stopped, from strace's log `trace` (its lines begin with
+// the process's number); 0 when the run ended first.
+pid_t stopped_process(const Running& run, const std::filesystem::path& trace) {
+  while (!run.ended()) {
+    std::ifstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("--- stopped by SIGSTOP ---") != std::string::npos) return std::stoi(line);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return 0;
+}
+
+// The level whose intro a run showed ("Level 1", "Practice level 1"): the
+// print before the intro's level code.
+std::string level_shown(const std::filesystem::path& logs) {
+  const auto prints = read_print_log(logs / "prints.log");
+  for (std::size_t i = 1; i < prints.size(); ++i) {
+    if (prints[i].text.starts_with("Level code:")) return prints[i - 1].text;
+  }
+  return "no level";
+}
+
+// Two launchers in one folder: the first one's game is stopped as it starts
+// loading its pictures, after its menu wrote the start files and before it
+// read them, while the second one's menu chooses another level. Each game
+// plays the level its own player chose.
+TEST(TwoPrograms, TwoLaunchersEachStartTheLevelTheirPlayerChose) {
+  const std::string strace = VORTAN_STRACE;
+  if (strace.empty()) GTEST_SKIP() << "strace is missing";
+  TemporaryFolder scratch;
+  const auto home = scratch.path() / "home";
+  make_first_run_files(home / ".local" / "share" / "vortan");
+  const auto data = scratch.path() / "data";
+  std::filesystem::copy(default_data_directory(), data, std::filesystem::copy_options::recursive);
+  std::filesystem::create_directories(scratch.path() / "a");
+  std::filesystem::create_directories(scratch.path() / "b");
+  const auto trace = scratch.path() / "a" / "strace.txt";
+  const ProgramRun first{
+      .arguments = {"-f", "-o", trace.string(), "-P", (data / "GFX" / "GFXLIST.LST").string(), "-e", "trace=openat",
+                    "-e", "inject=openat:signal=STOP:when=1", VORTAN_PROGRAM, "--skip-intro"},
+      .script = "at 0.3 type {ENTER}\nat 3 quit\n",  // New game: level 1
+      .print_log = "prints.log",
+      .data_directory = data,
+      .home = home};
+  ProgramRun second = first;
+  second.arguments = {"--skip-intro"};
+  second.script = "at 0.3 type {DOWN}{ENTER}\nat 3 quit\n";  // practice level 1
+  Running a(strace, scratch.path() / "a", first);
+  const pid_t game = stopped_process(a, trace);
+  ASSERT_NE(game, 0) << "the first launcher's game never loaded its pictures: " << a.errors();
+  Running b(VORTAN_PROGRAM, scratch.path() / "b", second);
+  // The second waits for the first, or (before the first held the folder
+  // from its write to its game's read) went through at once.
+  b.reaches_the_lock();
+  ::kill(game, SIGCONT);
+  EXPECT_EQ(a.status(), 0) << a.errors();
+  EXPECT_EQ(b.status(), 0) << b.errors();
+  EXPECT_EQ(level_shown(scratch.path() / "a"), "Level 1");
+  EXPECT_EQ(level_shown(scratch.path() / "b"), "Practice level 1");
 }
 
 }  // namespace
