@@ -65,6 +65,9 @@ int run(const LauncherOptions& options) {
   SessionOptions session;
   session.skip_intro = options.skip_intro;
   session.demo = settings.demo;
+  // A recording keeps the keys, not the pointer: a recorded or replayed
+  // session's menu takes the keys alone, so a replay meets the same screens.
+  session.pointer = options.record_path.empty() && options.replay_path.empty();
 
   std::filesystem::path directory;
   std::unique_ptr<Backend> backend = make_backend(window_settings(settings));
@@ -99,6 +102,17 @@ int run(const LauncherOptions& options) {
       session.packs_dropped = [directory] { return pack_dropped(directory); };
       session.packs = session.refresh_packs();
     }
+#ifndef __EMSCRIPTEN__
+    // The menu's editor works on the player's own pack, in his folder.
+    if (options.record_path.empty()) {
+      session.edit_levels = [directory](Backend& editing, const FilePlaces& places) {
+        std::filesystem::create_directories(directory / EDITED_PACK_FOLDER);
+        Services services(editing, "", places);
+        editor::run_editor(services, directory / EDITED_PACK_FOLDER / EDITED_PACK_FILE);
+        return services.machine().quit_requested;
+      };
+    }
+#endif
   }
   // A pack tried without installing plays in a folder of its own.
   std::optional<TemporaryFolder> tried_pack;

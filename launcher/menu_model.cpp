@@ -1,10 +1,12 @@
 #include "launcher/menu_model.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vortan::launcher {
 
-std::vector<MenuEntry> main_menu_entries(const Unlocks& unlocks, bool any_saved_game, const PackShape& shape) {
+std::vector<MenuEntry> main_menu_entries(const Unlocks& unlocks, bool any_saved_game, const PackShape& shape,
+                                         bool editor) {
   std::vector<MenuEntry> entries{{MenuAction::NEW_GAME, "New game", true},
                                  {MenuAction::CONTINUE, "Continue a saved game", any_saved_game}};
   if (shape.unbeatable_level)
@@ -13,6 +15,7 @@ std::vector<MenuEntry> main_menu_entries(const Unlocks& unlocks, bool any_saved_
                                 {MenuAction::PRACTICE_2, "Practice level 2", unlocks.practice_2},
                                 {MenuAction::PRACTICE_3, "Practice level 3", unlocks.practice_3}};
   for (int i = 0; i < shape.practice_levels && i < 3; ++i) entries.push_back(practice[i]);
+  if (editor) entries.push_back({MenuAction::EDITOR, "Level editor", true});
   entries.push_back({MenuAction::INSTRUCTIONS, "Instructions", true});
   entries.push_back({MenuAction::QUIT, "Quit", true});
   return entries;
@@ -47,6 +50,8 @@ MenuKey menu_key(std::string_view key) {
       case 0x50: return MenuKey::DOWN;
       case 0x47: return MenuKey::HOME;
       case 0x4F: return MenuKey::END;
+      case 0x49: return MenuKey::PAGE_UP;
+      case 0x51: return MenuKey::PAGE_DOWN;
       default: return MenuKey::NONE;
     }
   }
@@ -63,7 +68,13 @@ MenuCursor::MenuCursor(const std::vector<MenuEntry>& entries, int preferred) {
   move(entries, MenuKey::HOME);
 }
 
-void MenuCursor::move(const std::vector<MenuEntry>& entries, MenuKey key) {
+bool MenuCursor::select(const std::vector<MenuEntry>& entries, int index) {
+  if (index < 0 || index >= static_cast<int>(entries.size()) || !entries[index].enabled) return false;
+  selected_ = index;
+  return true;
+}
+
+void MenuCursor::move(const std::vector<MenuEntry>& entries, MenuKey key, int page) {
   const int count = static_cast<int>(entries.size());
   auto first_from = [&](int start, int step) {
     for (int i = 0; i < count; ++i) {
@@ -83,6 +94,20 @@ void MenuCursor::move(const std::vector<MenuEntry>& entries, MenuKey key) {
     case MenuKey::DOWN:
       if (selected_ >= 0) selected_ = first_from(selected_ + 1, 1);
       break;
+    case MenuKey::PAGE_UP:
+    case MenuKey::PAGE_DOWN: {
+      if (selected_ < 0) break;
+      // The entry `page` on, or the nearest before it that can be chosen.
+      const int step = key == MenuKey::PAGE_UP ? -1 : 1;
+      const int target = std::clamp(selected_ + step * page, 0, count - 1);
+      for (int i = target; i != selected_; i -= step) {
+        if (entries[i].enabled) {
+          selected_ = i;
+          break;
+        }
+      }
+      break;
+    }
     case MenuKey::HOME: selected_ = first_from(0, 1); break;
     case MenuKey::END: selected_ = first_from(count - 1, -1); break;
     default: break;

@@ -26,6 +26,8 @@ struct MenuSetting {
   // True when a level pack waits to be installed: the menu then returns
   // PACKS, so that the session installs it and shows the list.
   std::function<bool()> packs_dropped;
+  bool editor = false;   // the menu offers the level editor
+  bool pointer = false;  // entries are chosen by the pointer too (a click, a tap)
 };
 
 // A line of the list of level packs.
@@ -39,6 +41,7 @@ struct MenuMemory {
   int main_entry = 0;
   int slot_entry = 0;
   int pack_entry = 0;
+  int pack_top = 0;  // the first pack the list shows
 };
 
 // Shows the menu, reading the progress flags and the saved games from the
@@ -50,16 +53,24 @@ struct MenuMemory {
 MenuChoice run_menu(Services& services, MenuMemory& memory, const MenuSetting& setting = {});
 
 // The list of level packs: title, levels, and under it the author, how far
-// the player got and the description of the pack the cursor is on. Returns
-// PACK with its place, QUIT on Esc, DEMO when untouched for `demo_after`.
+// the player got and the description of the pack the cursor is on. It shows
+// PACK_LIST_ROWS packs at a time and scrolls with the cursor; "more" above
+// or below says there are others (Page Up and Page Down, or a click on it,
+// turn a page). Returns PACK with its place, QUIT on Esc, DEMO when
+// untouched for `demo_after`.
 MenuChoice choose_pack(Services& services, MenuMemory& memory, const std::vector<PackLine>& packs,
                        const MenuSetting& setting);
-inline constexpr int PACK_LIST_LIMIT = 8;
+inline constexpr int PACK_LIST_ROWS = 10;
 
-// Screen rows of the main menu's entries (1-based grid rows), for tests.
+// Screen rows of the entries (1-based grid rows), for tests: the main
+// menu's, the saved games', a pack's menu (under its title), and the pack
+// list's rows from its top, with the rows of its "more" marks.
 int main_entry_row(int index);
 int slot_entry_row(int index);
 int pack_entry_row(int index);
+int pack_list_row(int shown_index);
+inline constexpr int PACK_LIST_MORE_ABOVE_ROW = 8;
+inline constexpr int PACK_LIST_MORE_BELOW_ROW = 19;
 inline constexpr int MENU_LABEL_COLUMN = 10;
 inline constexpr int SLOT_LABEL_COLUMN = 5;
 

@@ -81,15 +81,22 @@ int run_session(Backend& backend, const FilePlaces& places, const SessionOptions
               MenuSetting setting;
               setting.demo_after = demo_after;
               setting.packs_dropped = options.packs_dropped;
+              setting.pointer = options.pointer;
               choice = choose_pack(menu, memory, lines, setting);
               return;
             }
             const PackEntry& pack = packs[static_cast<std::size_t>(current)];
-            MenuSetting setting{demo_after, pack.shape, pack.shipped ? "" : pack.title, packs.size() > 1,
-                                options.packs_dropped};
+            MenuSetting setting{demo_after,
+                                pack.shape,
+                                pack.shipped ? "" : pack.title,
+                                packs.size() > 1,
+                                options.packs_dropped,
+                                static_cast<bool>(options.edit_levels),
+                                options.pointer};
             choice = run_menu(menu, memory, setting);
             if (choice.action != MenuAction::QUIT && choice.action != MenuAction::INSTRUCTIONS &&
-                choice.action != MenuAction::DEMO && choice.action != MenuAction::PACKS) {
+                choice.action != MenuAction::DEMO && choice.action != MenuAction::PACKS &&
+                choice.action != MenuAction::EDITOR) {
               write_start_files(menu, choice, start_files_lock);
             }
           });
@@ -102,6 +109,8 @@ int run_session(Backend& backend, const FilePlaces& places, const SessionOptions
       current = packs.size() > 1 ? -1 : 0;
     } else if (choice.action == MenuAction::DEMO) {
       if (play_demo(backend, places, demos.next(demo_list))) return 0;
+    } else if (choice.action == MenuAction::EDITOR) {
+      if (options.edit_levels(backend, places)) return 0;
     } else if (choice.action == MenuAction::INSTRUCTIONS) {
       const auto instructions = [](Services& s) { return howto::run_howto(s, howto::Leave::SPACE_OR_ESC); };
       if (run_one(backend, pack_places, "", instructions, last_machine)) return 0;

@@ -33,7 +33,18 @@ struct SessionOptions {
   // one waits, so the menu comes back for it.
   std::function<std::vector<PackEntry>()> refresh_packs;
   std::function<bool()> packs_dropped;
+  // When given, the menu offers "Level editor", which runs it on services of
+  // its own over the session's backend (in the player's folder); it returns
+  // true when the window was closed.
+  std::function<bool(Backend&, const FilePlaces&)> edit_levels;
+  // The menu's entries are chosen by the pointer too. Off in a recorded or
+  // replayed session: a recording keeps the keys only.
+  bool pointer = true;
 };
+
+// Where the menu's "Level editor" keeps the player's own pack, in his folder.
+inline constexpr const char* EDITED_PACK_FOLDER = "my-packs";
+inline constexpr const char* EDITED_PACK_FILE = "my-levels.vortanpack";
 
 // Files the launcher writes for the game in the working directory.
 using player_files::SAVED_GAME_CHOICE_FILE;
