@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "launcher/pack_file.hpp"
+
 namespace vortan::editor {
 namespace {
 
@@ -25,14 +27,11 @@ std::string pack_names_problem(const PackNames& names) {
 }
 
 std::string single_level_pack(const Level& level, const PackNames& names) {
-  std::string text = "VORTAN LEVEL PACK 1\n# Made with the Vortan level editor.\n";
-  text += "title = " + names.title + "\n";
-  text += "author = " + names.author + "\n\n[levels\\level1]\n";
-  // The pack's lines end in LF; the level's own lines come back as CR LF.
-  for (const char c : write_level(level))
-    if (c != '\r') text += c;
-  text += "[end]\n";
-  return text;
+  launcher::Pack pack;
+  pack.title = names.title;
+  pack.author = names.author;
+  pack.levels.push_back({1, "levels\\level1", write_level(level), ""});
+  return launcher::pack_file_text(pack, {"Made with the Vortan level editor."});
 }
 
 }  // namespace vortan::editor

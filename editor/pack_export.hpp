@@ -8,7 +8,7 @@
 
 namespace vortan::editor {
 
-// The packs' limits on the names.
+// The packs' limit on the names (the title's and the author's are one).
 inline constexpr std::size_t PACK_NAME_LIMIT = 30;
 inline constexpr const char* PACK_FILE_EXTENSION = ".vortanpack";
 

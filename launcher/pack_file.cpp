@@ -71,6 +71,19 @@ std::string sequence_problem(const std::map<int, PackLevel>& levels) {
   return {};
 }
 
+// The level a "level N" key names, or nothing.
+std::optional<int> titled_level(std::string_view key) {
+  if (key.rfind("level", 0) != 0) return std::nullopt;
+  const std::string_view digits = trimmed(key.substr(5));
+  if (digits.empty() || digits.size() > 2 || digits[0] == '0' ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  const int number = std::stoi(std::string(digits));
+  if (number > PACK_FIRST_PRACTICE_LEVEL + PACK_PRACTICE_LEVEL_LIMIT - 1) return std::nullopt;
+  return number;
+}
+
 }  // namespace
 
 PackShape Pack::shape() const {
@@ -107,6 +120,7 @@ PackReading read_pack_text(std::string_view bytes) {
   }
 
   std::map<int, PackLevel> levels;
+  std::map<int, std::string> level_titles;
   PackLevel* section = nullptr;
   bool ended = false, first = true;
   line_number = 0;
@@ -155,7 +169,16 @@ PackReading read_pack_text(std::string_view bytes) {
     if (key == "title") pack.title = value;
     else if (key == "author") pack.author = value;
     else if (key == "description") pack.description = value;
-    else return refuse(where + "unknown key \"" + key + "\" (a pack has a title, an author and a description)");
+    else if (const std::optional<int> number = titled_level(key)) {
+      if (value.size() > PACK_LEVEL_TITLE_LIMIT) {
+        return refuse(where + "a level's name is longer than " + std::to_string(PACK_LEVEL_TITLE_LIMIT) +
+                      " characters");
+      }
+      level_titles[*number] = value;
+    } else {
+      return refuse(where + "unknown key \"" + key +
+                    "\" (a pack has a title, an author, a description and names of levels)");
+    }
   }
   if (!ended) return refuse("is damaged: it ends without its [end] line (cut short?)");
   for (; start < bytes.size(); ++start) {
@@ -178,9 +201,31 @@ PackReading read_pack_text(std::string_view bytes) {
   for (const auto& [number, level] : levels) {
     if (level.bytes.empty()) return refuse(level.name + " is empty");
   }
+  for (const auto& [number, title] : level_titles) {
+    if (levels.count(number) == 0) return refuse("names level " + std::to_string(number) + ", which it does not hold");
+    levels[number].title = title;
+  }
   if (const std::string problem = sequence_problem(levels); !problem.empty()) return refuse(problem);
   for (auto& [number, level] : levels) pack.levels.push_back(std::move(level));
   return reading;
+}
+
+std::string pack_file_text(const Pack& pack, const std::vector<std::string>& notes) {
+  std::string text = std::string(PACK_MAGIC) + "\n";
+  for (const std::string& note : notes) text += "# " + note + "\n";
+  text += "title = " + pack.title + "\n";
+  text += "author = " + pack.author + "\n";
+  if (!pack.description.empty()) text += "description = " + pack.description + "\n";
+  for (const PackLevel& level : pack.levels) {
+    if (!level.title.empty()) text += "level " + std::to_string(level.number) + " = " + level.title + "\n";
+  }
+  for (const PackLevel& level : pack.levels) {
+    text += "\n[" + level_name(level.number) + "]\n";
+    for (const char c : level.bytes)
+      if (c != '\r') text += c;
+  }
+  text += "\n[end]\n";
+  return text;
 }
 
 std::string pack_folder_name(std::string_view title) {

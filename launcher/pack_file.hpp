@@ -6,6 +6,7 @@
 //   title = Dockside
 //   author = A. Player
 //   description = Three short levels among the cranes.
+//   level 1 = The quay                (a level's name, if it has one)
 //   [levels\level1]
 //   0,1,0,11,319,11
 //   ...
@@ -30,6 +31,7 @@ inline constexpr std::size_t PACK_SIZE_LIMIT = 512 * 1024;
 inline constexpr std::size_t PACK_TITLE_LIMIT = 30;
 inline constexpr std::size_t PACK_AUTHOR_LIMIT = 30;
 inline constexpr std::size_t PACK_DESCRIPTION_LIMIT = 200;
+inline constexpr std::size_t PACK_LEVEL_TITLE_LIMIT = 30;
 inline constexpr int PACK_MAIN_LEVEL_LIMIT = 30;
 inline constexpr int PACK_UNBEATABLE_LEVEL = 31;
 inline constexpr int PACK_FIRST_PRACTICE_LEVEL = 32;
@@ -39,6 +41,7 @@ struct PackLevel {
   int number = 0;
   std::string name;   // as the game spells it: "levels\level3"
   std::string bytes;  // the file, with CR LF line ends
+  std::string title;  // its name ("level 3 = ..."), or empty
 };
 
 // The levels a pack has: what the game's level sequence and the menu need.
@@ -67,6 +70,11 @@ struct PackReading {
 // folder or one that is not a level, or whose levels do not follow on, is
 // refused.
 PackReading read_pack_text(std::string_view bytes);
+
+// The text of a pack file holding `pack` (its lines end in LF, its levels'
+// lines too), which read_pack_text reads back as it was; `notes` go in as
+// comment lines after the first.
+std::string pack_file_text(const Pack& pack, const std::vector<std::string>& notes = {});
 
 // The folder name an installed pack lives in, from its title: small letters,
 // digits and single dashes ("Dock Side 2" gives "dock-side-2").

@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "editor/level_model.hpp"
+#include "editor/pack_page.hpp"
 #include "launcher/pack_file.hpp"
+#include "launcher/packs.hpp"
 #include "levelcheck/check_level.hpp"
 #include "tests/support/logs.hpp"
 #include "tests/support/program_run.hpp"
@@ -20,9 +22,11 @@ namespace {
 
 class EditorRun {
  public:
+  // The file --edit opens; no file: the launcher's menu.
+  std::string file = "mylevel";
   int run(const std::string& script) {
     test_support::ProgramRun run;
-    run.arguments = {"--edit", "mylevel"};
+    run.arguments = file.empty() ? std::vector<std::string>{"--skip-intro"} : std::vector<std::string>{"--edit", file};
     run.script = script;
     run.print_log = "prints.log";
     run.data_directory = VORTAN_SOURCE_DATADIR;
@@ -31,7 +35,9 @@ class EditorRun {
     return test_support::run_executable(VORTAN_PROGRAM, folder_.path(), run);
   }
   std::filesystem::path place(const std::string& name) const { return folder_.path() / name; }
-  void put(const std::string& text) const { std::ofstream(place("mylevel"), std::ios::binary) << text; }
+  void put(const std::string& text, const std::string& name = "mylevel") const {
+    std::ofstream(place(name), std::ios::binary) << text;
+  }
   std::string saved(const std::string& name = "mylevel") const {
     std::ifstream in(place(name), std::ios::binary);
     std::ostringstream text;
@@ -70,11 +76,9 @@ constexpr const char* DRAWING =
     "+0.1 drag 156 56 124 124\n"
     "+0.1 snapshot drawn\n+0.1 type s\n";
 
-TEST(EditorProgram, DrawsALevelByPointerAndKeysAndSavesItRecordByRecord) {
-  EditorRun editor;
-  ASSERT_EQ(editor.run(std::string(DRAWING) + "+0.1 press ESC\n"), 0) << editor.errors();
-  const Level level = read_level(editor.saved(), "mylevel");
-  const std::vector<LevelRecord> expected = {
+// The records DRAWING makes, in their order.
+const std::vector<LevelRecord>& drawn_records() {
+  static const std::vector<LevelRecord> records = {
       {1, Wall{{0, 12}, {316, 12}}},
       {1, Wall{{0, 12}, {0, 196}}},
       {1, Wall{{316, 12}, {316, 196}}},
@@ -86,9 +90,25 @@ TEST(EditorProgram, DrawsALevelByPointerAndKeysAndSavesItRecordByRecord) {
       {1, Terminal{false, 1, {152, 152}, Links{{1}, 0}, Links{{}, 0}, Links{{}, 0}}},
       {1, Cannon{DIR_LEFT, {100, 32}, {100, 88}, 1, DIR_DOWN}},
   };
-  ASSERT_EQ(level.records.size(), expected.size()) << editor.saved();
+  return records;
+}
+
+// The level's records are DRAWING's, one by one.
+void expect_drawn(const Level& level, const std::string& text) {
+  const std::vector<LevelRecord>& expected = drawn_records();
+  ASSERT_EQ(level.records.size(), expected.size()) << text;
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(level.records[i], expected[i]) << "record " << i + 1;
   EXPECT_TRUE(level.end_mark);
+}
+
+// DRAWING started at the time of the line before, not at 1 s.
+std::string drawing_from_here() { return "+0.3" + std::string(DRAWING).substr(4); }
+
+TEST(EditorProgram, DrawsALevelByPointerAndKeysAndSavesItRecordByRecord) {
+  EditorRun editor;
+  ASSERT_EQ(editor.run(std::string(DRAWING) + "+0.1 press ESC\n"), 0) << editor.errors();
+  const Level level = read_level(editor.saved(), "mylevel");
+  expect_drawn(level, editor.saved());
   // The checker has nothing to say about it, and neither had the editor.
   EXPECT_TRUE(levels::check_level_text(editor.saved(), VORTAN_SOURCE_DATADIR).problems.empty());
   EXPECT_TRUE(editor.printed_starting("Saved mylevel"));
@@ -178,6 +198,122 @@ TEST(EditorProgram, PlaysTheLevelAndComesBackWithWhatHappened) {
   const test_support::Snapshot playing = test_support::read_snapshot(editor.place("playing.png"));
   EXPECT_LT(playing.count(188, 176, 195, 183, 0), 64);
   EXPECT_EQ(playing.count(20, 176, 27, 183, 0), 64);
+}
+
+const std::filesystem::path EXAMPLE_PACK =
+    std::filesystem::path(VORTAN_SOURCE_DATADIR).parent_path() / "examples" / "first-steps.vortanpack";
+
+std::string example_pack() {
+  std::ifstream in(EXAMPLE_PACK, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A click on the row of the pack page's level at `index`.
+std::string click_on_level(int index) {
+  return "click 60 " + std::to_string(8 * (PACK_PAGE_FIRST_ROW + index - 1) + 3);
+}
+
+// A pack opened, a level added after its level 2 by the page and drawn by
+// pointer and keys, moved before level 2, named; the pack named; saved and
+// exported; then an empty level added: saved as work, marked, not exported.
+TEST(EditorProgram, EditsAPackOfLevelsAndSavesItRecordByRecord) {
+  EditorRun editor;
+  editor.file = "mine.vortanpack";
+  editor.put(example_pack(), editor.file);
+  const launcher::Pack example = launcher::read_pack_text(example_pack()).pack;
+  ASSERT_EQ(editor.run("at 1 " + click_on_level(1) + "\n+0.3 type a\n+0.3 snapshot added\n+0.3 " + click_on_level(2) +
+                       "\n" + drawing_from_here() +
+                       "+0.3 press ESC\n+0.1 release ESC\n+0.3 type -\n+0.3 type n\n+0.3 type Among the cranes{ENTER}\n"
+                       "+1 type t\n+0.3 type Dockside{ENTER}\n+0.5 type w\n+0.3 type A. Player{ENTER}\n"
+                       "+0.5 type d\n+0.3 type Three rooms by the water.{ENTER}\n+1 type {ENTER}\n"
+                       "+0.5 snapshot named\n+0.3 type s\n+0.3 type e\n+0.5 snapshot page\n"
+                       "+0.3 type {DOWN}{DOWN}\n+0.3 type a\n+0.3 type e\n+0.3 snapshot refused\n+0.3 type s\n"
+                       "+0.3 press ESC\n+0.1 release ESC\n+0.3 press ESC\n"),
+            0)
+      << editor.errors();
+  EXPECT_TRUE(editor.printed_starting("Added level 3"));
+  EXPECT_TRUE(editor.printed_starting("Exported dockside.vortanpack"));
+  EXPECT_TRUE(editor.printed_starting("Level 4 not sound: not exported"));
+  EXPECT_TRUE(editor.printed_starting("Saved mine.vortanpack (1 not sound)"));
+
+  // The export: the three sound levels, record by record, and the names.
+  const launcher::PackReading exported = launcher::read_pack_text(editor.saved("dockside.vortanpack"));
+  ASSERT_EQ(exported.problem, "");
+  EXPECT_EQ(exported.pack.title, "Dockside");
+  EXPECT_EQ(exported.pack.author, "A. Player");
+  EXPECT_EQ(exported.pack.description, "Three rooms by the water.");
+  ASSERT_EQ(exported.pack.levels.size(), 3u);
+  EXPECT_EQ(exported.pack.levels[0].bytes, example.levels[0].bytes);
+  EXPECT_EQ(exported.pack.levels[0].title, "");
+  EXPECT_EQ(exported.pack.levels[1].name, "levels\\level2");
+  EXPECT_EQ(exported.pack.levels[1].title, "Among the cranes");
+  expect_drawn(read_level(exported.pack.levels[1].bytes, "level 2"), exported.pack.levels[1].bytes);
+  EXPECT_EQ(exported.pack.levels[2].bytes, example.levels[1].bytes);
+  // The game's loader, through the checker, takes every level of it.
+  const launcher::PackReading checked =
+      launcher::check_pack(editor.saved("dockside.vortanpack"), VORTAN_SOURCE_DATADIR);
+  EXPECT_EQ(checked.problem, "");
+
+  // The work saved last: four levels, the empty fourth marked and refused
+  // by installing, with the checker's reason.
+  const std::string work = editor.saved("mine.vortanpack");
+  const launcher::PackReading saved = launcher::read_pack_text(work);
+  ASSERT_EQ(saved.problem, "");
+  ASSERT_EQ(saved.pack.levels.size(), 4u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(saved.pack.levels[i].bytes, exported.pack.levels[i].bytes) << i;
+  EXPECT_EQ(saved.pack.levels[3].bytes, "0,0,0,0,0,0\r\n");
+  EXPECT_NE(work.find("\n# Not sound yet: levels\\level4 "), std::string::npos) << work;
+  EXPECT_EQ(work.find("levels\\level3 ("), std::string::npos) << work;
+  EXPECT_EQ(launcher::check_pack(work, VORTAN_SOURCE_DATADIR).problem.rfind("levels\\level4 is not sound:", 0), 0u);
+}
+
+TEST(EditorProgram, APacksLevelsAreRemovedAndKeptAtLeastOne) {
+  EditorRun editor;
+  editor.file = "mine.vortanpack";
+  editor.put(example_pack(), editor.file);
+  // Level 1 removed (Del twice); level 2, now the only one, cannot be.
+  ASSERT_EQ(editor.run("at 1 press DELETE\n+0.1 release DELETE\n+0.3 press DELETE\n+0.1 release DELETE\n"
+                       "+0.3 press DELETE\n+0.1 release DELETE\n+0.3 press DELETE\n+0.1 release DELETE\n"
+                       "+0.3 type s\n+0.3 press ESC\n"),
+            0)
+      << editor.errors();
+  EXPECT_TRUE(editor.printed_starting("Del again removes Level 1"));
+  EXPECT_TRUE(editor.printed_starting("A pack keeps at least one level"));
+  const launcher::PackReading saved = launcher::read_pack_text(editor.saved("mine.vortanpack"));
+  ASSERT_EQ(saved.problem, "");
+  ASSERT_EQ(saved.pack.levels.size(), 1u);
+  EXPECT_EQ(saved.pack.levels[0].name, "levels\\level1");
+  EXPECT_EQ(saved.pack.levels[0].bytes, launcher::read_pack_text(example_pack()).pack.levels[1].bytes);
+}
+
+// From the launcher's menu: "Level editor" by a click, a level drawn into
+// the player's own pack, named as it is saved, and back to the menu.
+TEST(EditorProgram, TheMenusLevelEditorSavesIntoThePlayersOwnPack) {
+  EditorRun editor;
+  editor.file = "";
+  // The first run's menu: the editor is its seventh entry (row 19).
+  ASSERT_EQ(editor.run("at 0.5 click 100 148\n+0.5 snapshot page\n+0.3 type {ENTER}\n" + drawing_from_here() +
+                       "+0.5 type Mine{ENTER}\n+0.5 type Me{ENTER}\n+0.5 press ESC\n+0.1 release ESC\n"
+                       "+0.3 press ESC\n+0.1 release ESC\n+1 snapshot menu\n+0.3 type {END}{ENTER}\n"),
+            0)
+      << editor.errors();
+  const std::filesystem::path pack = editor.place("home/.local/share/vortan/my-packs/my-levels.vortanpack");
+  std::ifstream in(pack, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const launcher::PackReading saved = launcher::read_pack_text(text.str());
+  ASSERT_EQ(saved.problem, "") << pack;
+  EXPECT_EQ(saved.pack.title, "Mine");
+  EXPECT_EQ(saved.pack.author, "Me");
+  ASSERT_EQ(saved.pack.levels.size(), 1u);
+  expect_drawn(read_level(saved.pack.levels[0].bytes, "level 1"), saved.pack.levels[0].bytes);
+  // The menu came back after the editor.
+  const std::vector<std::string> texts = editor.printed();
+  const auto page = std::find(texts.begin(), texts.end(), "LEVEL PACK my-levels.vortanpack");
+  ASSERT_NE(page, texts.end());
+  EXPECT_NE(std::find(page, texts.end(), "New game"), texts.end());
 }
 
 }  // namespace

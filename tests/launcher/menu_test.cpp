@@ -209,5 +209,105 @@ TEST(MenuChoice, DamagedSavedGamesSayWhichSlotsCannotBeRead) {
   EXPECT_EQ(home.get("GFX\\SM.gfx"), slots) << "the launcher never rewrites the saved games";
 }
 
+// A click (or a tap) at the middle of a main menu entry's label.
+std::string click_on_entry(int index) {
+  return "click " + std::to_string(8 * (MENU_LABEL_COLUMN - 1) + 20) + " " +
+         std::to_string(8 * (main_entry_row(index) - 1) + 4);
+}
+
+struct ClickCase {
+  const char* name;
+  std::string script;
+  std::string start_level;  // what the click asked the game for; empty: nothing
+};
+
+void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
+
+class Clicks : public ::testing::TestWithParam<ClickCase> {};
+
+// The entries of a first run with practice level 2 unlocked: New game,
+// [Continue], [Unbeatable], Practice 1, Practice 2, [Practice 3],
+// Instructions, Quit.
+TEST_P(Clicks, ChooseTheEntryUnderThePointerAsEnterDoes) {
+  const ClickCase& c = GetParam();
+  PlayerHome home;
+  home.put("game.dat", "1100\r\n");
+  menu_prints(home, "at 0.3 " + c.script + "\n+1 quit\n");
+  if (c.start_level.empty()) {
+    EXPECT_FALSE(home.has("LW.CHK"));
+  } else {
+    EXPECT_EQ(home.get("LW.CHK"), c.start_level);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, Clicks,
+    ::testing::Values(ClickCase{"practice_2", click_on_entry(4), " 33 \r\n"},
+                      ClickCase{"new_game", click_on_entry(0), " 1 \r\n"},
+                      // Below the label, still above the next entry's box.
+                      ClickCase{"between_rows", "click 200 " + std::to_string(8 * main_entry_row(3) + 2), " 32 \r\n"},
+                      // A locked entry cannot be chosen by the pointer either.
+                      ClickCase{"locked", click_on_entry(5), ""}, ClickCase{"outside", "click 300 20", ""},
+                      // Pressed on one entry and let go on another: no click.
+                      ClickCase{"dragged_off",
+                                "move 100 " + std::to_string(8 * (main_entry_row(3) - 1) + 4) +
+                                    "\n+0 mousedown\n+0.1 " + "move 100 " +
+                                    std::to_string(8 * (main_entry_row(4) - 1) + 4) + "\n+0 mouseup",
+                                ""}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST(MenuChoice, ThePointerMovesTheCursorAndTheKeysGoOnFromThere) {
+  PlayerHome home;
+  home.put("game.dat", "1100\r\n");
+  // Onto practice level 1 by the pointer, then Down and Enter: level 2.
+  menu_prints(home, "at 0.3 move 100 " + std::to_string(8 * (main_entry_row(3) - 1) + 4) +
+                        "\n+0.2 type {DOWN}{ENTER}\n+1 quit\n");
+  EXPECT_EQ(home.get("LW.CHK"), " 33 \r\n");
+}
+
+TEST(MenuChoice, TheLevelEditorIsAnEntryWhenTheSessionHasOne) {
+  for (const bool by_pointer : {false, true}) {
+    PlayerHome home;
+    PrintKeepingBackend backend(
+        headless_backend(home.scratch.path(), by_pointer ? "at 0.3 " + click_on_entry(6) + "\n+1 quit\n"
+                                                         : "at 0.3 type {END}{UP}{UP}{ENTER}\n+1 quit\n"));
+    SessionOptions options;
+    options.skip_intro = true;
+    int edited = 0;
+    options.edit_levels = [&](Backend&, const FilePlaces& places) {
+      EXPECT_EQ(places.working_directory, home.directory);
+      ++edited;
+      return true;  // as if the window closed in the editor
+    };
+    EXPECT_EQ(run_session(backend, home.places(), options), 0);
+    EXPECT_EQ(edited, 1) << (by_pointer ? "clicked" : "keys");
+    const Print* entry = last_print(backend.prints, "Level editor");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->row, main_entry_row(6));
+    // The entries it comes between are as they were, a row further for Instructions.
+    ASSERT_NE(last_print(backend.prints, "Instructions"), nullptr);
+    EXPECT_EQ(last_print(backend.prints, "Instructions")->row, main_entry_row(7));
+    EXPECT_EQ(last_print(backend.prints, "Quit")->row, main_entry_row(8));
+    EXPECT_FALSE(home.has("LW.CHK"));
+  }
+}
+
+TEST(MenuChoice, WithoutAnEditorThereIsNoEntryForIt) {
+  PlayerHome home;
+  const auto prints = menu_prints(home);
+  EXPECT_EQ(last_print(prints, "Level editor"), nullptr);
+  EXPECT_EQ(last_print(prints, "Quit")->row, main_entry_row(7));
+}
+
+TEST(MenuChoice, ARecordedSessionsMenuLeavesThePointerAlone) {
+  PlayerHome home;
+  PrintKeepingBackend backend(headless_backend(home.scratch.path(), "at 0.3 " + click_on_entry(0) + "\n+1 quit\n"));
+  SessionOptions options;
+  options.skip_intro = true;
+  options.pointer = false;
+  EXPECT_EQ(run_session(backend, home.places(), options), 0);
+  EXPECT_FALSE(home.has("LW.CHK"));
+}
+
 }  // namespace
 }  // namespace vortan::launcher::testing

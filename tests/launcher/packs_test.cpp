@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "game/core/program_entry.hpp"
 #include "launcher/packs.hpp"
@@ -73,7 +74,33 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"gap", example_with("[levels\\level2]", "[levels\\level3]"),
                     "has levels\\level3 but no levels\\level2"},
         RefusalCase{"no_title", example_with("title = First steps", ""), "has no title"},
-        RefusalCase{"not_a_pack", "title = x\n[end]\n", "is not a level pack"}));
+        RefusalCase{"not_a_pack", "title = x\n[end]\n", "is not a level pack"},
+        RefusalCase{"name_of_no_level", example_with("author =", "level 3 = Nowhere\nauthor ="),
+                    "names level 3, which it does not hold"},
+        RefusalCase{"long_level_name", example_with("author =", "level 2 = " + std::string(31, 'x') + "\nauthor ="),
+                    "line 4: a level's name is longer than 30 characters"}));
+
+TEST(PackFile, WrittenItReadsBackAsItWasWithItsLevelsNames) {
+  PackReading reading = read_pack_text(example_with("author =", "level 2 = The card\nauthor ="));
+  ASSERT_EQ(reading.problem, "");
+  const Pack& pack = reading.pack;
+  ASSERT_EQ(pack.levels.size(), 2u);
+  EXPECT_EQ(pack.levels[0].title, "");
+  EXPECT_EQ(pack.levels[1].title, "The card");
+  const std::string text = pack_file_text(pack, {"a note"});
+  EXPECT_EQ(text.rfind("VORTAN LEVEL PACK 1\n# a note\ntitle = First steps\n", 0), 0u) << text;
+  const PackReading again = read_pack_text(text);
+  ASSERT_EQ(again.problem, "");
+  EXPECT_EQ(again.pack.title, pack.title);
+  EXPECT_EQ(again.pack.author, pack.author);
+  EXPECT_EQ(again.pack.description, pack.description);
+  ASSERT_EQ(again.pack.levels.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(again.pack.levels[i].name, pack.levels[i].name);
+    EXPECT_EQ(again.pack.levels[i].bytes, pack.levels[i].bytes);
+    EXPECT_EQ(again.pack.levels[i].title, pack.levels[i].title);
+  }
+}
 
 TEST(Packs, TheExamplePackInstallsAndIsListedWithItsProgress) {
   PlayerHome home;
@@ -169,6 +196,72 @@ TEST(Packs, APackEndsAfterItsLastLevel) {
   EXPECT_NE(last_print(backend.prints, "Well done, you beat this game..."), nullptr);
   EXPECT_EQ(last_print(backend.prints, "Level 3"), nullptr);
   EXPECT_EQ(read_file(folder / "game.dat"), "0001\r\n");
+}
+
+// The print of a line that starts with `start`, the last one, or nullptr.
+const Print* last_print_starting(const std::vector<Print>& prints, const std::string& start) {
+  for (auto it = prints.rbegin(); it != prints.rend(); ++it) {
+    if (it->text.rfind(start, 0) == 0) return &*it;
+  }
+  return nullptr;
+}
+
+// Eleven installed packs and the shipped set: the list shows ten and
+// scrolls; the keys and the pointer reach every pack.
+TEST(Packs, TheListOfMoreThanTenPacksScrolls) {
+  PlayerHome home;
+  for (int n = 1; n <= 11; ++n) {
+    const std::string title = std::string("Pack ") + (n < 10 ? "0" : "") + std::to_string(n);
+    const std::filesystem::path file = home.scratch / "pack.vortanpack";
+    write_file(file, example_with("title = First steps", "title = " + title));
+    ASSERT_TRUE(install_pack_file(file, home.directory, VORTAN_SOURCE_DATADIR).installed) << title;
+  }
+  const std::string more_above_click =
+      "click " + std::to_string(8 * SLOT_LABEL_COLUMN) + " " + std::to_string(8 * (PACK_LIST_MORE_ABOVE_ROW - 1) + 3);
+  const std::string fifth_row_click =
+      "click " + std::to_string(8 * SLOT_LABEL_COLUMN + 40) + " " + std::to_string(8 * (pack_list_row(4) - 1) + 3);
+  struct Step {
+    std::string script;
+    std::string first_shown, last_shown;  // the rows at the top and the bottom of the list
+    bool more_above, more_below;
+  };
+  const std::vector<Step> steps = {
+      {"", "Vortan", "Pack 09", false, true},
+      {"type {END}", "Pack 02", "Pack 11", true, false},
+      {"type {HOME}{PGDN}", "Pack 02", "Pack 11", true, false},
+      {more_above_click, "Vortan", "Pack 09", false, true},
+  };
+  for (const Step& step : steps) {
+    const std::string script = step.script.empty() ? "at 0.5 quit\n" : "at 0.3 " + step.script + "\n+0.5 quit\n";
+    PrintKeepingBackend backend(headless_backend(home.scratch.path(), script));
+    SessionOptions options;
+    options.skip_intro = true;
+    options.packs = known_packs(home.directory);
+    ASSERT_EQ(options.packs.size(), 12u);
+    EXPECT_EQ(run_session(backend, home.places(), options), 0);
+    // What the list showed last, row by row: the prints since its last heading.
+    std::map<int, std::string> rows;
+    for (const Print& print : backend.prints) {
+      if (print.text == "Level packs") rows.clear();
+      if (print.column == SLOT_LABEL_COLUMN) rows[print.row] = print.text;
+    }
+    EXPECT_EQ(rows[pack_list_row(0)].rfind(step.first_shown, 0), 0u) << step.script << ": " << rows[pack_list_row(0)];
+    EXPECT_EQ(rows[pack_list_row(PACK_LIST_ROWS - 1)].rfind(step.last_shown, 0), 0u)
+        << step.script << ": " << rows[pack_list_row(PACK_LIST_ROWS - 1)];
+    EXPECT_EQ(rows[PACK_LIST_MORE_ABOVE_ROW] == "^ more", step.more_above) << step.script;
+    EXPECT_EQ(rows[PACK_LIST_MORE_BELOW_ROW] == "v more", step.more_below) << step.script;
+  }
+  // A click on the fifth row shown, after End: that pack's own menu.
+  PrintKeepingBackend backend(
+      headless_backend(home.scratch.path(), "at 0.3 type {END}\n+0.3 " + fifth_row_click + "\n+0.5 quit\n"));
+  SessionOptions options;
+  options.skip_intro = true;
+  options.packs = known_packs(home.directory);
+  EXPECT_EQ(run_session(backend, home.places(), options), 0);
+  const Print* heading = last_print_starting(backend.prints, "Pack 06");
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->column, MENU_LABEL_COLUMN);
+  EXPECT_NE(last_print(backend.prints, "New game"), nullptr);
 }
 
 }  // namespace
