@@ -34,7 +34,14 @@ void draw_pack_page(Services& s, const PackWork& work, const PackPageView& view)
   print_at(s, 1, 1, COLOUR_HEADING, "LEVEL PACK " + view.file_name);
   print_at(s, 3, 1, COLOUR_TEXT, "Title  " + or_missing(work.title, "(none yet: T)"));
   print_at(s, 4, 1, COLOUR_TEXT, "Author " + or_missing(work.author, "(none yet: W)"));
-  print_at(s, 5, 1, COLOUR_TEXT, "About  " + or_missing(work.description, "(nothing yet: D)"));
+  // The description on two rows, broken between words.
+  std::string about = or_missing(work.description, "(nothing yet: D)");
+  constexpr std::size_t WIDTH = COLUMNS - 7;
+  std::size_t cut = about.size() <= WIDTH ? about.size() : about.rfind(' ', WIDTH);
+  if (cut == std::string::npos || cut == 0) cut = std::min(WIDTH, about.size());
+  print_at(s, 5, 1, COLOUR_TEXT, "About  " + about.substr(0, cut));
+  const std::size_t rest = about.find_first_not_of(' ', cut);
+  if (rest != std::string::npos) print_at(s, 6, 8, COLOUR_TEXT, about.substr(rest, WIDTH));
   print_at(s, 7, 1, COLOUR_DIM, "  No Name                     Checker");
   const int count = static_cast<int>(work.levels.size());
   for (int i = view.top; i < count && i < view.top + PACK_PAGE_ROWS; ++i) {
