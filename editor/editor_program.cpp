@@ -1,5 +1,6 @@
 #include "editor/editor_program.hpp"
 
+#include <algorithm>
 #include <fstream>
 
 #include "editor/editor.hpp"
@@ -61,8 +62,9 @@ struct Checked {
   Level level;
   std::vector<Mark> marks;
 };
-// The most levels whose findings are kept (a pack's, and a few steps back).
-constexpr std::size_t CHECKED_KEPT = 48;
+// The most levels whose findings are kept: a pack's levels, and the steps
+// of the one being drawn.
+constexpr std::size_t CHECKED_KEPT = 64;
 
 struct Session {
   Services& s;
@@ -89,7 +91,17 @@ std::filesystem::path folder_of(const std::filesystem::path& path) {
 const std::vector<Mark>& findings(Session& k, const Level& level) {
   for (const Checked& c : k.checked)
     if (c.level == level) return c.marks;
-  if (k.checked.size() >= CHECKED_KEPT) k.checked.erase(k.checked.begin());
+  if (k.checked.size() >= CHECKED_KEPT) {
+    // The oldest that is none of the pack's levels goes: the page asks for
+    // those each time it is drawn, and a large level takes the checker a
+    // good part of a second.
+    const auto in_pack = [&k](const Checked& c) {
+      return k.pack && std::any_of(k.pack->levels.begin(), k.pack->levels.end(),
+                                   [&c](const WorkLevel& w) { return w.level == c.level; });
+    };
+    const auto old = std::find_if_not(k.checked.begin(), k.checked.end(), in_pack);
+    k.checked.erase(old == k.checked.end() ? k.checked.begin() : old);
+  }
   Checked c{level, {}};
   const levels::LevelReport report = levels::check_level_text(write_level(level), k.s.file_places().data_directory);
   for (const levels::Problem& p : report.problems) c.marks.push_back(Mark{p.record - 1, p.message});
@@ -458,7 +470,6 @@ void page_key(Session& k, const std::string& key) {
   } else if (key == KEY_PAGE_UP || key == KEY_PAGE_DOWN) {
     page.selected = std::clamp(page.selected + (key == KEY_PAGE_UP ? -1 : 1) * PACK_PAGE_ROWS, 0, count - 1);
   } else if (key == "\r" || key == "\t") {
-    k.current = page.selected;
     open_level(k, page.selected);
     return;
   } else if (key == "a" || key == "A") {
