@@ -256,6 +256,23 @@ INSTANTIATE_TEST_SUITE_P(
                                 ""}),
     [](const auto& c) { return std::string(c.param.name); });
 
+TEST(MenuChoice, ASavedGameIsChosenByAClickOnItsSlot) {
+  PlayerHome home;
+  std::string slots;
+  for (int slot = 0; slot < 10; ++slot) {
+    slots += slot == 3   ? "3,\"Alice   \",5,60\r\n"
+             : slot == 7 ? "7,\"Bob     \",12,100\r\n"
+                         : std::to_string(slot) + ",\"*Nothing\",0,0\r\n";
+  }
+  home.put("GFX\\SM.gfx", slots);
+  // Continue by a click, then a click on slot 7's line, not on its label's start.
+  const std::string slot_7 =
+      "click " + std::to_string(8 * (SLOT_LABEL_COLUMN + 20)) + " " + std::to_string(8 * (slot_entry_row(7) - 1) + 6);
+  menu_prints(home, "at 0.3 " + click_on_entry(1) + "\n+0.3 " + slot_7 + "\n+3 quit\n");
+  EXPECT_EQ(home.get("LW.CHK"), "-1 \r\n");
+  EXPECT_EQ(home.get("LG.FLG"), " 7 \r\n");
+}
+
 TEST(MenuChoice, ThePointerMovesTheCursorAndTheKeysGoOnFromThere) {
   PlayerHome home;
   home.put("game.dat", "1100\r\n");
