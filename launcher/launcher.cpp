@@ -65,9 +65,6 @@ int run(const LauncherOptions& options) {
   SessionOptions session;
   session.skip_intro = options.skip_intro;
   session.demo = settings.demo;
-  // A recording keeps the keys, not the pointer: a recorded or replayed
-  // session's menu takes the keys alone, so a replay meets the same screens.
-  session.pointer = options.record_path.empty() && options.replay_path.empty();
 
   std::filesystem::path directory;
   std::unique_ptr<Backend> backend = make_backend(window_settings(settings));

@@ -81,7 +81,7 @@ int run_session(Backend& backend, const FilePlaces& places, const SessionOptions
               MenuSetting setting;
               setting.demo_after = demo_after;
               setting.packs_dropped = options.packs_dropped;
-              setting.pointer = options.pointer;
+              setting.pointer = true;
               choice = choose_pack(menu, memory, lines, setting);
               return;
             }
@@ -92,7 +92,7 @@ int run_session(Backend& backend, const FilePlaces& places, const SessionOptions
                                 packs.size() > 1,
                                 options.packs_dropped,
                                 static_cast<bool>(options.edit_levels),
-                                options.pointer};
+                                true};
             choice = run_menu(menu, memory, setting);
             if (choice.action != MenuAction::QUIT && choice.action != MenuAction::INSTRUCTIONS &&
                 choice.action != MenuAction::DEMO && choice.action != MenuAction::PACKS &&

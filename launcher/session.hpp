@@ -37,9 +37,6 @@ struct SessionOptions {
   // its own over the session's backend (in the player's folder); it returns
   // true when the window was closed.
   std::function<bool(Backend&, const FilePlaces&)> edit_levels;
-  // The menu's entries are chosen by the pointer too. Off in a recorded or
-  // replayed session: a recording keeps the keys only.
-  bool pointer = true;
 };
 
 // Where the menu's "Level editor" keeps the player's own pack, in his folder.

@@ -91,6 +91,48 @@ class LineReader {
   std::string_view line_;
 };
 
+// A pointer event as a recording spells it: "d40:60", "u40:60r", "m12:3".
+std::string pointer_event_text(const PointerEvent& event) {
+  const char kind = event.kind == PointerEvent::Kind::DOWN ? 'd' : event.kind == PointerEvent::Kind::UP ? 'u' : 'm';
+  std::string text = kind + std::to_string(event.x) + ":" + std::to_string(event.y);
+  if (event.button == PointerButton::RIGHT) text += 'r';
+  return text;
+}
+
+std::optional<PointerEvent> pointer_event_of(std::string_view text) {
+  PointerEvent event;
+  if (text.empty()) return std::nullopt;
+  switch (text.front()) {
+    case 'd': event.kind = PointerEvent::Kind::DOWN; break;
+    case 'u': event.kind = PointerEvent::Kind::UP; break;
+    case 'm': event.kind = PointerEvent::Kind::MOVE; break;
+    default: return std::nullopt;
+  }
+  text.remove_prefix(1);
+  if (!text.empty() && text.back() == 'r') {
+    event.button = PointerButton::RIGHT;
+    text.remove_suffix(1);
+  }
+  const std::size_t colon = text.find(':');
+  const auto whole = [](std::string_view digits, int most) -> std::optional<int> {
+    if (digits.empty() || digits.size() > 3) return std::nullopt;
+    int value = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return std::nullopt;
+      value = value * 10 + (c - '0');
+    }
+    if (value > most) return std::nullopt;
+    return value;
+  };
+  if (colon == std::string_view::npos) return std::nullopt;
+  const std::optional<int> x = whole(text.substr(0, colon), SCREEN_WIDTH - 1);
+  const std::optional<int> y = whole(text.substr(colon + 1), SCREEN_HEIGHT - 1);
+  if (!x || !y) return std::nullopt;
+  event.x = *x;
+  event.y = *y;
+  return event;
+}
+
 // The fields after the kind of a wait or a poll.
 void read_delivery(LineReader& reader, RecordedCall& call) {
   std::string word;
@@ -111,6 +153,18 @@ void read_delivery(LineReader& reader, RecordedCall& call) {
         list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
       }
       if (!call.queue_replaced && call.keys.empty()) reader.fail("an empty list of keys");
+    } else if (word.size() >= 2 && word[0] == 'p' && (word[1] == '+' || word[1] == '=')) {
+      if (call.pointer_replaced || !call.pointer.empty()) reader.fail("more than one list of pointer events");
+      call.pointer_replaced = word[1] == '=';
+      std::string_view list = std::string_view(word).substr(2);
+      while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        const std::optional<PointerEvent> event = pointer_event_of(list.substr(0, comma));
+        if (!event) reader.fail("\"" + std::string(list.substr(0, comma)) + "\" is not a pointer event");
+        call.pointer.push_back(*event);
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+      }
+      if (!call.pointer_replaced && call.pointer.empty()) reader.fail("an empty list of pointer events");
     } else if (word[0] == 's') {
       const double code = reader.number(word.substr(1));
       if (!(code >= 0 && code <= 255 && code == std::floor(code))) reader.fail("a scan code is 0 to 255");
@@ -178,6 +232,13 @@ std::string recorded_call_line(const RecordedCall& call) {
     }
   }
   if (call.scan_code) line += " s" + std::to_string(*call.scan_code);
+  if (call.pointer_replaced || !call.pointer.empty()) {
+    line += call.pointer_replaced ? " p=" : " p+";
+    for (std::size_t i = 0; i < call.pointer.size(); ++i) {
+      if (i > 0) line += ',';
+      line += pointer_event_text(call.pointer[i]);
+    }
+  }
   if (call.quit) line += " quit";
   return line;
 }

@@ -127,6 +127,7 @@ template <typename Call>
 void RecordingBackend::record_delivery(RecordedCall::Kind kind, double value, Call&& call) {
   if (machine_ == nullptr) throw ServiceError(std::string(ERROR_ILLEGAL_CALL), "recorder used before attach");
   const std::deque<std::string> queue_before = machine_->key_queue;
+  const std::deque<PointerEvent> pointer_before = machine_->pointer_events;
   const int scan_before = machine_->scan_code;
   const bool quit_before = machine_->quit_requested;
   call();
@@ -140,6 +141,15 @@ void RecordingBackend::record_delivery(RecordedCall::Kind kind, double value, Ca
     record.keys.assign(queue.begin(), queue.end());
   } else {
     record.keys.assign(queue.begin() + static_cast<std::ptrdiff_t>(queue_before.size()), queue.end());
+  }
+  const std::deque<PointerEvent>& pointer = machine_->pointer_events;
+  const bool pointer_appended = pointer.size() >= pointer_before.size() &&
+                                std::equal(pointer_before.begin(), pointer_before.end(), pointer.begin());
+  if (!pointer_appended) {
+    record.pointer_replaced = true;
+    record.pointer.assign(pointer.begin(), pointer.end());
+  } else {
+    record.pointer.assign(pointer.begin() + static_cast<std::ptrdiff_t>(pointer_before.size()), pointer.end());
   }
   if (machine_->scan_code != scan_before) record.scan_code = machine_->scan_code;
   record.quit = machine_->quit_requested && !quit_before;

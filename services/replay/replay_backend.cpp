@@ -104,6 +104,7 @@ void ReplayBackend::deliver(RecordedCall::Kind kind, double deadline) {
     // The presenter shows the screen and keeps the recorded pace; keys typed
     // at it now do not belong to the run.
     const std::deque<std::string> queue = machine_->key_queue;
+    const std::deque<PointerEvent> pointer = machine_->pointer_events;
     const int scan_code = machine_->scan_code;
     const bool quit = machine_->quit_requested;
     presenter_->wait_until(call->time);
@@ -112,11 +113,15 @@ void ReplayBackend::deliver(RecordedCall::Kind kind, double deadline) {
       return;
     }
     machine_->key_queue = queue;
+    machine_->pointer_events = pointer;
     machine_->scan_code = scan_code;
   }
   if (call->queue_replaced) machine_->key_queue.clear();
   for (const std::string& key : call->keys) machine_->key_queue.push_back(key);
   if (call->scan_code) machine_->scan_code = *call->scan_code;
+  // The events as the recorded run's machine took them (it wanted them).
+  if (call->pointer_replaced) machine_->pointer_events.clear();
+  for (const PointerEvent& event : call->pointer) machine_->pointer_events.push_back(event);
   if (call->quit) machine_->quit_requested = true;
   last_time_ = call->time;
 }

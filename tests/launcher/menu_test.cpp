@@ -316,15 +316,5 @@ TEST(MenuChoice, WithoutAnEditorThereIsNoEntryForIt) {
   EXPECT_EQ(last_print(prints, "Quit")->row, main_entry_row(7));
 }
 
-TEST(MenuChoice, ARecordedSessionsMenuLeavesThePointerAlone) {
-  PlayerHome home;
-  PrintKeepingBackend backend(headless_backend(home.scratch.path(), "at 0.3 " + click_on_entry(0) + "\n+1 quit\n"));
-  SessionOptions options;
-  options.skip_intro = true;
-  options.pointer = false;
-  EXPECT_EQ(run_session(backend, home.places(), options), 0);
-  EXPECT_FALSE(home.has("LW.CHK"));
-}
-
 }  // namespace
 }  // namespace vortan::launcher::testing

@@ -3,6 +3,7 @@
 // ends.
 #include <gtest/gtest.h>
 
+#include "launcher/menu_screen.hpp"
 #include "launcher/recorded_session.hpp"
 #include "launcher_rig.hpp"
 #include "player_files/player_files.hpp"
@@ -24,6 +25,10 @@ TEST(RecordingText, EveryFieldOfACallReadsBack) {
   input.time = 2;
   input.queue_replaced = true;  // emptied
   input.quit = true;
+  wait.pointer = {{PointerEvent::Kind::DOWN, 40, 60, PointerButton::LEFT},
+                  {PointerEvent::Kind::UP, 319, 199, PointerButton::RIGHT},
+                  {PointerEvent::Kind::MOVE, 0, 0, PointerButton::LEFT}};
+  input.pointer_replaced = true;  // emptied
   RecordedCall now;
   now.kind = RecordedCall::Kind::NOW;
   now.value = 1e-7;
@@ -49,10 +54,14 @@ TEST(RecordingText, EveryFieldOfACallReadsBack) {
   EXPECT_EQ(w.keys, wait.keys);
   EXPECT_FALSE(w.queue_replaced);
   EXPECT_EQ(w.scan_code, 0xC8);
+  EXPECT_EQ(w.pointer, wait.pointer);
+  EXPECT_FALSE(w.pointer_replaced);
   EXPECT_FALSE(w.quit);
   const RecordedCall& i = recording.calls[2];
   EXPECT_TRUE(i.queue_replaced);
   EXPECT_TRUE(i.keys.empty());
+  EXPECT_TRUE(i.pointer_replaced);
+  EXPECT_TRUE(i.pointer.empty());
   EXPECT_TRUE(i.quit);
   EXPECT_FALSE(i.scan_code.has_value());
   EXPECT_EQ(recording.calls[3].value, 1e-7);
@@ -71,6 +80,11 @@ TEST(RecordingText, MalformedLinesAreRefusedWithTheirNumber) {
       {"poll @0 snan\n", "line 2: \"nan\" is not a number"},
       {"poll @inf\n", "line 2: \"inf\" is not a number"},
       {"poll @1 +\n", "line 2: an empty list of keys"},
+      {"poll @1 p+\n", "line 2: an empty list of pointer events"},
+      {"poll @1 p+d320:0\n", "line 2: \"d320:0\" is not a pointer event"},
+      {"poll @1 p+x1:2\n", "line 2: \"x1:2\" is not a pointer event"},
+      {"poll @1 p+d1:2:3\n", "line 2: \"d1:2:3\" is not a pointer event"},
+      {"poll @1 p+d1:2 p+u1:2\n", "line 2: more than one list of pointer events"},
       {"poll @1 jump\n", "line 2: \"jump\" is not a field"},
       {"now\n", "line 2: a number is missing"},
       {"fly 3\n", "line 2: \"fly\" is not a kind of call"},
@@ -162,6 +176,28 @@ TEST(Replay, ARecordedGameEndsInTheSameScreenAndFiles) {
       EXPECT_EQ(read_file(path), recorded.home.get(name)) << name;
     }
   }
+}
+
+// The menu's entries chosen by clicks: the clicks are in the recording, and
+// the replay plays the same game to the same end.
+TEST(Replay, ClicksOnTheMenuAreRecordedAndPlayedBack) {
+  const std::string click_new_game = "click 100 " + std::to_string(8 * (main_entry_row(0) - 1) + 4);
+  const std::string click_quit = "click 100 " + std::to_string(8 * (main_entry_row(7) - 1) + 4);
+  std::string script = GAME_SCRIPT;
+  script.replace(script.find("type {ENTER}"), 12, click_new_game);
+  script.replace(script.find("type {END}{ENTER}"), 17, click_quit);
+  RecordedRun recorded(script);
+  ASSERT_EQ(recorded.home.get("speed.dat"), " 80 \r\n") << "the click did not start the game";
+  const std::string text = read_file(recorded.recording);
+  EXPECT_NE(text.find(" p+"), std::string::npos);
+  EXPECT_NE(text.find("d100:"), std::string::npos);
+
+  ReplayedRun replayed(read_recording(recorded.recording));
+  EXPECT_TRUE(replayed.status.complete()) << replayed.status.message;
+  EXPECT_TRUE(replayed.last.pixels == recorded.last.pixels);
+  EXPECT_EQ(read_file(player_files::player_file_path(replayed.directory, "GFX\\SM.gfx")),
+            recorded.home.get("GFX\\SM.gfx"));
+  EXPECT_EQ(read_file(player_files::player_file_path(replayed.directory, "speed.dat")), " 80 \r\n");
 }
 
 TEST(Replay, OtherStartingFilesMakeItDivergeAndEnd) {

@@ -20,6 +20,9 @@
 //                                  and the controller's byte became 72
 //   input @3.2 =0d,1b s129 quit    wait_for_input; "=" replaces the whole
 //                                  queue; quit: the window was closed
+//   input @4 p+d40:60,u40:60       the pointer's left button down and up at
+//                                  (40, 60) ("m" a move, "r" after it the
+//                                  right button; "p=" replaces the queue)
 //   poll @3.20001                  poll
 #pragma once
 
@@ -34,6 +37,7 @@
 #include <vector>
 
 #include "vortan/backend.hpp"
+#include "vortan/machine.hpp"
 
 namespace vortan {
 
@@ -58,8 +62,11 @@ struct RecordedCall {
   bool queue_replaced = false;
   std::vector<std::string> keys;
   std::optional<int> scan_code;  // the controller's byte, when it changed
-  bool quit = false;             // the window was closed (or the script ended)
-  int line = 0;                  // where it stands in the file, for messages
+  // The same for the pointer's events.
+  bool pointer_replaced = false;
+  std::vector<PointerEvent> pointer;
+  bool quit = false;  // the window was closed (or the script ended)
+  int line = 0;       // where it stands in the file, for messages
 };
 
 struct Recording {
