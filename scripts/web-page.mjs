@@ -57,7 +57,7 @@ for (const [file, bytes] of Object.entries(kept)) {
   writeFileSync(join(output, file), bytes);
   digest.update(file).update(bytes);
 }
-for (const file of ['vortan.js', 'vortan.wasm', 'vortan.data']) digest.update(file).update(readFileSync(join(output, file)));
+for (const file of ['vortan.js', 'vortan.wasm', 'vortan.data', 'vortan-speaker.js', 'vortan-speaker.wasm']) digest.update(file).update(readFileSync(join(output, file)));
 const version = digest.digest('hex').slice(0, 16);
 writeFileSync(join(output, 'service-worker.js'),
               `const VERSION = '${version}';\n` + readFileSync(join(ROOT, 'web/service-worker.js'), 'utf8'));

@@ -28,12 +28,14 @@ var Module = (function() {
     // and what the programs cost the page (web_backend.cpp).
     waits: params.has('measure') ? [] : null,
     cost: params.has('measure') ? {presents: 0, wakes: 0, runMs: 0, presentMs: 0} : null,
-    // ?listen: what leaves the page's sound output (after the mute button).
+    // ?listen: what leaves the page's sound output (after the mute button),
+    // and the speaker's own loudest sample (soundPeak).
     heard: params.has('listen') ? {peak: 0, buffers: 0} : null,
     audioContext: null,
     audioOutput: null,
-    audioNode: null,
-    soundPeak: 0,       // the loudest sample played so far
+    speakerModule: null,  // the speaker's worklet loaded: its WebAssembly
+    speaker: null,        // the speaker's state (web_library.js)
+    soundPeak: 0,         // ?listen: the loudest sample the speaker played
     muted: false,
     files: null,        // the player's folder (storage.js)
   };
@@ -105,6 +107,17 @@ var Module = (function() {
     };
     output.connect(tap);
     tap.connect(context.destination);  // silent; a tap runs only when it leads somewhere
+    // The loudest sample the speaker itself played (before the mute button).
+    page.listenToSpeaker = function(speaker) {
+      const speakerTap = context.createScriptProcessor(1024, 1, 1);
+      speakerTap.onaudioprocess = function(event) {
+        const samples = event.inputBuffer.getChannelData(0);
+        for (let i = 0; i < samples.length; i++) page.soundPeak = Math.max(page.soundPeak, Math.abs(samples[i]));
+        event.outputBuffer.getChannelData(0).fill(0);
+      };
+      speaker.connect(speakerTap);
+      speakerTap.connect(context.destination);
+    };
   }
 
   // The key that lifts the cover is not the game's: its key-up is kept from
@@ -118,6 +131,13 @@ var Module = (function() {
       page.audioOutput.connect(page.audioContext.destination);
       if (page.heard) listen(page.audioContext, page.audioOutput);
       page.audioContext.resume();
+      // The speaker's worklet and its WebAssembly (services/web).
+      if (page.audioContext.audioWorklet) {
+        page.speakerModule = Promise.all([
+          page.audioContext.audioWorklet.addModule('vortan-speaker.js'),
+          fetch('vortan-speaker.wasm').then(function(response) { return response.arrayBuffer(); }),
+        ]).then(function(loaded) { return loaded[1]; });
+      }
       showMute();
     }
     if (event && event.type === 'keydown') startKey = event.code;

@@ -6,7 +6,7 @@
 const CACHE = 'vortan-' + VERSION;
 const FILES = [
   './', 'index.html', 'style.css', 'page.js', 'storage.js', 'touch.js', 'instructions.html', 'manifest.json',
-  'vortan.js', 'vortan.wasm', 'vortan.data',
+  'vortan.js', 'vortan.wasm', 'vortan.data', 'vortan-speaker.js', 'vortan-speaker.wasm',
   'icons/vortan-16.png', 'icons/vortan-32.png', 'icons/vortan-48.png', 'icons/vortan-64.png',
   'icons/vortan-128.png', 'icons/vortan-192.png', 'icons/vortan-256.png', 'icons/vortan-512.png',
 ];

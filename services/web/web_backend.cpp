@@ -84,7 +84,11 @@ class WebBackend final : public Backend {
     // phase would also hear a button of the page losing focus.
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, &WebBackend::on_focus);
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, &WebBackend::on_focus);
-    if (settings.sound) audio_ = std::make_unique<WebAudio>([this] { return now(); }, settings.volume_percent);
+    if (settings.sound) {
+      audio_ = std::make_unique<WebAudio>([this] { return now(); }, settings.volume_percent);
+    } else {
+      WebAudio::none();
+    }
     if (const char* path = std::getenv("VORTAN_TONE_LOG"); path != nullptr && *path != '\0') {
       tone_log_ = std::fopen(path, "w");
     }

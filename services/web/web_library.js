@@ -51,10 +51,12 @@ mergeInto(LibraryManager.library, {
 
   // A sleep of the program (Asyncify): a timer of `ms` milliseconds (none
   // below 0) and, when `wakeable`, vortan_web_wake, whichever comes first.
-  // A timer set from a timer's task (as every sleep after the first is)
-  // fires 4 ms after at the soonest, so a shorter sleep first sends a
-  // message to the page itself and sets its timer from the message's task,
-  // where the browser does not hold it back.
+  // Timers count whole milliseconds: the sleep is rounded up, so that it
+  // wakes once, at or just after its end, never just before it to sleep
+  // again for the rest. A timer set from a timer's task (as every sleep
+  // after the first is) fires 4 ms after at the soonest, so a shorter sleep
+  // first sends a message to the page itself and sets its timer from the
+  // message's task, where the browser does not hold it back.
   vortan_web_sleep: function(ms, wakeable) {
     return Asyncify.handleSleep(function(wakeUp) {
       const page = Module.vortanPage;
@@ -68,7 +70,7 @@ mergeInto(LibraryManager.library, {
         wakeUp();
       };
       if (ms >= 4) {
-        timer = setTimeout(wake, Math.floor(ms));
+        timer = setTimeout(wake, Math.ceil(ms));
       } else if (ms >= 0) {
         if (!page.yielding) page.yielding = {channel: new MessageChannel(), count: 0};
         const yielding = page.yielding;
@@ -112,34 +114,78 @@ mergeInto(LibraryManager.library, {
   },
 
   // The page made the audio context on the player's first key or click
-  // (browsers start sound only then). Returns its sample rate, or 0 for none.
-  vortan_web_audio_open: function(audio, bufferSamples) {
+  // (browsers start sound only then) and began loading the speaker's
+  // worklet (page.js). Returns 1, or 0 for no sound. Messages sent before
+  // the worklet is ready wait for it.
+  vortan_web_audio_open: function(amplitude) {
     const page = Module.vortanPage;
     const context = page.audioContext;
-    if (!context) return 0;
-    const node = context.createScriptProcessor(bufferSamples, 0, 1);
-    node.onaudioprocess = function(event) {
-      const out = event.outputBuffer.getChannelData(0);
-      const samples = Module['_vortan_web_audio_render'](audio, out.length);
-      out.set(HEAPF32.subarray(samples >> 2, (samples >> 2) + out.length));
-      for (let i = 0; i < out.length; i++) page.soundPeak = Math.max(page.soundPeak, Math.abs(out[i]));
-    };
-    node.connect(page.audioOutput);
-    page.audioNode = node;
-    return context.sampleRate;
+    if (!context || !page.speakerModule) return 0;
+    const speaker = {node: null, waiting: [], sent: 0, paused: false, suspended: false, rests: 0, restedAt: 0};
+    page.speaker = speaker;
+    page.speakerModule.then(function(bytes) {
+      if (page.speaker !== speaker) return;
+      const node = new AudioWorkletNode(context, 'vortan-speaker', {
+        numberOfInputs: 0, outputChannelCount: [1], processorOptions: {bytes: bytes, amplitude: amplitude},
+      });
+      // The speaker rests and has been sent nothing since it said so: the
+      // graph sleeps until the next tone.
+      node.port.onmessage = function(event) {
+        if (page.speaker !== speaker || event.data !== speaker.sent || speaker.paused || speaker.suspended) return;
+        speaker.suspended = true;
+        speaker.rests++;
+        speaker.restedAt = event.data;  // the messages it had had
+        context.suspend();
+      };
+      node.connect(page.audioOutput);
+      if (page.listenToSpeaker) page.listenToSpeaker(node);
+      speaker.node = node;
+      for (const message of speaker.waiting) node.port.postMessage(message);
+      speaker.waiting = null;
+    }, function(error) {
+      console.warn('vortan: no sound: ' + error);
+    });
+    return 1;
+  },
+
+  vortan_web_audio_send: function(kind, a, b, c, d) {
+    const speaker = Module.vortanPage.speaker;
+    const message = [++speaker.sent, kind, a, b, c, d];
+    if (speaker.node) speaker.node.port.postMessage(message);
+    else if (speaker.waiting) speaker.waiting.push(message);
+    if (speaker.suspended && !speaker.paused) {
+      speaker.suspended = false;
+      Module.vortanPage.audioContext.resume();
+    }
+  },
+
+  // No sound asked for: the graph the page made sleeps.
+  vortan_web_audio_none: function() {
+    const context = Module.vortanPage.audioContext;
+    if (context) context.suspend();
   },
 
   vortan_web_audio_close: function() {
     const page = Module.vortanPage;
-    if (page.audioNode) {
-      page.audioNode.onaudioprocess = null;
-      page.audioNode.disconnect();
-      page.audioNode = null;
-    }
+    const speaker = page.speaker;
+    page.speaker = null;
+    if (speaker && speaker.node) speaker.node.disconnect();
   },
 
+  // The page out of focus, as the settings ask: the graph sleeps. Back in
+  // focus it runs again until the speaker next says it rests.
   vortan_web_audio_pause: function(paused) {
-    const context = Module.vortanPage.audioContext;
-    if (context) paused ? context.suspend() : context.resume();
+    const page = Module.vortanPage;
+    const speaker = page.speaker;
+    if (!speaker) return;
+    speaker.paused = paused !== 0;
+    if (speaker.paused) {
+      page.audioContext.suspend();
+    } else {
+      speaker.suspended = false;
+      page.audioContext.resume();
+      const message = [++speaker.sent, 4];
+      if (speaker.node) speaker.node.port.postMessage(message);
+    }
   },
 });

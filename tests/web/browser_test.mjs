@@ -162,7 +162,7 @@ test('played from the logo to a saved game that a reload keeps', async () => {
   const steps = [...walk, ...save];
   const reference = runHeadless('play', steps, {env: {VORTAN_TONE_LOG: 'tones.log'}});
 
-  await openPage('?tone-log');
+  await openPage('?tone-log&listen');
   await startPage();
   await playInBrowser(walk);
   // F12 is the page's: a PNG of the screen among the downloads, the game
@@ -263,10 +263,12 @@ async function soundOfTwoTones() {
     await passes();
   }
   await browser.until(`${tones} >= ${logged + 2}`);
-  // A tone is a few ticks long and plays two buffers (21 ms each) after its
-  // time: half a second of buffers covers it.
+  // A tone is a few ticks long and plays 40 ms after its time: half a
+  // second of buffers covers it, or the speaker's rest after it (the page
+  // then suspends the sound, and the output plays no more buffers).
   const buffers = await browser.evaluate(`${page}.heard.buffers`);
-  await browser.until(`${page}.heard.buffers >= ${buffers + 24}`);
+  const sent = await browser.evaluate(`${page}.speaker.sent`);
+  await browser.until(`${page}.heard.buffers >= ${buffers + 24} || ${page}.speaker.restedAt >= ${sent}`);
   return browser.evaluate(`({played: ${page}.soundPeak, heard: ${page}.heard.peak})`);
 }
 

@@ -17,11 +17,16 @@
 // PHONE=1 plays on an emulated phone with the touch controls (touch events
 // only) and THROTTLE=4 slows Chromium's CPU four times (the DevTools
 // protocol's CPU throttling): a low-end phone. BARE=0 leaves the bare pages
-// out.
+// out. PROFILE=FILE also takes a DevTools CPU profile of the page while it
+// plays (written to FILE, .cpuprofile, and its top functions printed; it
+// slows the page, so its figures are only shares). TRACE=FILE records a
+// trace of the browser over the same span instead and prints, for each
+// thread of the tab, the time of its tasks by kind (where the work of a
+// thread goes that the profile calls "(program)").
 //
 //   node tools/measure/web/web_figures.mjs [SECONDS]     (after scripts/build-web.sh and scripts/build.sh)
 import {spawn} from 'node:child_process';
-import {readFileSync, readdirSync, existsSync} from 'node:fs';
+import {readFileSync, readdirSync, existsSync, writeFileSync} from 'node:fs';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {gzipSync} from 'node:zlib';
@@ -39,6 +44,9 @@ const LOADS = 5;
 const LEVEL = Number(process.env.LEVEL || 1);
 const PHONE = Boolean(process.env.PHONE);
 const THROTTLE = Number(process.env.THROTTLE || 1);
+const PROFILE = process.env.PROFILE || '';
+const TRACE = process.env.TRACE || '';
+const TRACE_CATEGORIES = ['toplevel', 'devtools.timeline', 'blink', 'cc', 'viz', 'audio', 'v8', 'webaudio'];
 
 function downloadSize() {
   const sizes = {};
@@ -146,7 +154,9 @@ function startNative(seconds) {
 
 // Percent of a core that each kind of the browser's processes, and each
 // thread of the renderer and GPU processes, used while `during` ran.
-async function measureTab(browser, during) {
+// With TRACE set, a trace of the same span, its file named by `label`.
+async function measureTab(browser, during, label) {
+  const trace = TRACE ? startTrace(browser) : null;
   const kinds = browserProcesses(browser.child.pid);
   const before = Object.fromEntries(Object.entries(kinds).map(([k, pids]) => [k, pids.map(cpuSeconds)]));
   const threadsOf = () => Object.fromEntries(['renderer', 'gpu-process'].map(
@@ -168,6 +178,7 @@ async function measureTab(browser, during) {
       }
     });
   }
+  if (trace) showTrace(await trace.stop(), span, TRACE.replace(/(\.json)?$/, `.${label}.json`));
   return {span, cpu, threads, tab: (cpu.renderer || 0) + (cpu['gpu-process'] || 0)};
 }
 
@@ -176,7 +187,7 @@ async function measureTab(browser, during) {
 async function measureBare(browser, url, mode) {
   await browser.navigate(`${url}bare.html?mode=${mode}`);
   await sleep(2000);
-  return measureTab(browser, () => sleep(SECONDS * 1000));
+  return measureTab(browser, () => sleep(SECONDS * 1000), `bare-${mode.split('&')[0]}`);
 }
 
 // A key, or on the phone the control that gives it.
@@ -222,6 +233,11 @@ async function measurePlay(browser, url) {
   await sleep(3000);  // the native program settles as long
   const waitsBefore = await browser.evaluate('Module.vortanPage.waits.length');
   const costBefore = await browser.evaluate('({...Module.vortanPage.cost})');
+  if (PROFILE) {
+    await browser.send('Profiler.enable');
+    await browser.send('Profiler.setSamplingInterval', {interval: 200});
+    await browser.send('Profiler.start');
+  }
   const tab = await measureTab(browser, async () => {
     const start = Date.now();
     while (Date.now() - start < SECONDS * 1000) {
@@ -230,11 +246,78 @@ async function measurePlay(browser, url) {
         await sleep(100);
       }
     }
-  });
+  }, 'play');
+  if (PROFILE) showProfile((await browser.send('Profiler.stop')).profile);
   const waits = await browser.evaluate(`Module.vortanPage.waits.slice(${waitsBefore})`);
   const costAfter = await browser.evaluate('({...Module.vortanPage.cost})');
   const cost = Object.fromEntries(Object.keys(costAfter).map((k) => [k, costAfter[k] - costBefore[k]]));
   return {...tab, waits, cost, native: await native};
+}
+
+// The profile's samples by the function they were in (self time), the
+// largest shares first.
+function showProfile(profile) {
+  writeFileSync(PROFILE, JSON.stringify(profile));
+  const byId = new Map(profile.nodes.map((node) => [node.id, node]));
+  const self = new Map();
+  for (const id of profile.samples) {
+    const {functionName, url} = byId.get(id).callFrame;
+    const name = `${functionName || '(anonymous)'} ${url.split('/').pop()}`.trim();
+    self.set(name, (self.get(name) || 0) + 1);
+  }
+  const total = profile.samples.length;
+  const top = [...self].sort((a, b) => b[1] - a[1]).slice(0, 25);
+  console.log(`profile (${total} samples, ${PROFILE}):`);
+  for (const [name, count] of top) console.log(`  ${(count / total * 100).toFixed(1).padStart(5)}%  ${name}`);
+}
+
+// A trace of the whole browser; stop() resolves to its events.
+function startTrace(browser) {
+  const events = [];
+  const listener = (message) => {
+    if (message.method === 'Tracing.dataCollected') events.push(...message.params.value);
+  };
+  browser.listeners.push(listener);
+  const started = browser.send('Tracing.start', {traceConfig: {includedCategories: TRACE_CATEGORIES},
+                                                 transferMode: 'ReportEvents'}, null);
+  return {
+    async stop() {
+      await started;
+      const complete = browser.event('Tracing.tracingComplete', 60);
+      await browser.send('Tracing.end', {}, null);
+      await complete;
+      browser.listeners.splice(browser.listeners.indexOf(listener), 1);
+      return events;
+    },
+  };
+}
+
+// The tasks of each thread, in milliseconds a second: each thread's total,
+// then the tasks by where they were posted from, the largest first.
+function showTrace(events, span, file) {
+  writeFileSync(file, JSON.stringify(events));
+  const threadName = new Map();
+  for (const e of events) {
+    if (e.ph === 'M' && e.name === 'thread_name') threadName.set(`${e.pid}:${e.tid}`, e.args.name);
+  }
+  const byThread = new Map();
+  const byTask = new Map();
+  for (const e of events) {
+    if (e.ph !== 'X' || e.name !== 'ThreadControllerImpl::RunTask') continue;
+    const thread = threadName.get(`${e.pid}:${e.tid}`) || `${e.pid}:${e.tid}`;
+    const key = `${thread} ${e.args?.src_file?.split('/').pop()}:${e.args?.src_func}`;
+    byThread.set(thread, (byThread.get(thread) || 0) + (e.dur || 0) / 1000);
+    const sum = byTask.get(key) || {ms: 0, count: 0};
+    sum.ms += (e.dur || 0) / 1000;
+    sum.count++;
+    byTask.set(key, sum);
+  }
+  console.log(`trace (${file}): tasks, ms a second`);
+  console.log('  ' + [...byThread].sort((a, b) => b[1] - a[1]).map(([t, ms]) => `${t} ${(ms / span).toFixed(2)}`)
+                                  .join(', '));
+  for (const [key, {ms, count}] of [...byTask].sort((a, b) => b[1].ms - a[1].ms).slice(0, 20)) {
+    console.log(`  ${(ms / span).toFixed(2).padStart(7)} ms/s ${(count / span).toFixed(1).padStart(6)}/s  ${key}`);
+  }
 }
 
 // The game at a wait with nothing changing: "+" shows the held cards and
@@ -245,7 +328,7 @@ async function measureWait(browser) {
   await browser.key('Equal', false, '+');
   await sleep(2000);
   const costBefore = await browser.evaluate('({...Module.vortanPage.cost})');
-  const tab = await measureTab(browser, () => sleep(SECONDS * 1000));
+  const tab = await measureTab(browser, () => sleep(SECONDS * 1000), 'wait');
   const costAfter = await browser.evaluate('({...Module.vortanPage.cost})');
   const cost = Object.fromEntries(Object.keys(costAfter).map((k) => [k, costAfter[k] - costBefore[k]]));
   await browser.press('Space');
@@ -297,8 +380,9 @@ try {
   console.log(`  the page's work: ${waiting.cost.presents} presents, ${waiting.cost.wakes} wakes of the program`);
   if (THROTTLE > 1) await browser.send('Emulation.setCPUThrottlingRate', {rate: 1});
   const fps = (play.cost.presents / play.span).toFixed(1);
-  // BARE=0: the game's figures alone.
-  const modes = process.env.BARE === '0' ? [] : ['idle', 'timer', 'raf', 'draw', 'full', 'webgl', 'both', `both&fps=${fps}`];
+  // BARE=0: the game's figures alone; BARE=full,idle: those bare pages.
+  const allModes = ['idle', 'timer', 'raf', 'draw', 'full', 'webgl', 'both', `both&fps=${fps}`];
+  const modes = process.env.BARE === '0' ? [] : process.env.BARE ? process.env.BARE.split(',') : allModes;
   for (const mode of modes) {
     show(`bare page, ${mode}`, await measureBare(browser, bare.url, mode));
   }

@@ -1,0 +1,53 @@
+#include "web/speaker_stream.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vortan::web {
+
+SpeakerStream::SpeakerStream(double sample_rate, double amplitude)
+    : sample_rate_(sample_rate), synth_(sample_rate, amplitude), buffer_(LARGEST_RENDER) {}
+
+void SpeakerStream::heard_at(double timeline_time, double stream_time) {
+  const double measured = timeline_time - stream_time;
+  // Each hand-over comes a little early or late: while a tone may sound,
+  // the offset follows them a share at a time; from rest, or far off, it
+  // takes the new one at once.
+  if (!following_ || synth_.at_rest() || std::fabs(measured - offset_) > RESYNC_SECONDS) {
+    offset_ = measured;
+    following_ = true;
+  } else {
+    offset_ += FOLLOW_SHARE * (measured - offset_);
+  }
+}
+
+const float* SpeakerStream::render(int count, double stream_time) {
+  count = std::clamp(count, 0, LARGEST_RENDER);
+  const double due = stream_time + offset_ - SCHEDULE_SECONDS;
+  const double error = due - next_sample_time_;
+  // A jump of the timeline under the speaker where nothing sounds cuts
+  // nothing; while a tone sounds the stream moves a share at a time.
+  if (!rendering_ || std::fabs(error) > RESYNC_SECONDS || synth_.silent_until(due)) {
+    next_sample_time_ = due;
+    rendering_ = true;
+  } else {
+    next_sample_time_ += FOLLOW_SHARE * error;
+  }
+  // The synthesis hands a sample out EDGE_HALF_WIDTH samples after working
+  // it out: a render from rest hands out the last of the tone before it.
+  const bool was_at_rest = synth_.at_rest();
+  synth_.render(buffer_.data(), count, next_sample_time_);
+  resting_ = was_at_rest && count >= host::ToneSynth::EDGE_HALF_WIDTH;
+  next_sample_time_ += count / sample_rate_;
+  // Muting fades the stream out and back in over a few milliseconds, so the
+  // cut makes no click.
+  const float target = muted_ ? 0.0f : 1.0f;
+  const float step = static_cast<float>(1.0 / (MUTE_FADE_SECONDS * sample_rate_));
+  for (int i = 0; i < count; ++i) {
+    mute_gain_ = mute_gain_ < target ? std::min(target, mute_gain_ + step) : std::max(target, mute_gain_ - step);
+    buffer_[static_cast<std::size_t>(i)] *= mute_gain_;
+  }
+  return buffer_.data();
+}
+
+}  // namespace vortan::web
