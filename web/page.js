@@ -28,6 +28,8 @@ var Module = (function() {
     // and what the programs cost the page (web_backend.cpp).
     waits: params.has('measure') ? [] : null,
     cost: params.has('measure') ? {presents: 0, wakes: 0, runMs: 0, presentMs: 0} : null,
+    presentTimes: params.has('measure') ? [] : null,  // performance.now() of each present
+    frameDelays: params.has('measure') ? [] : null,   // web_library.js
     // ?listen: what leaves the page's sound output (after the mute button),
     // and the speaker's own loudest sample (soundPeak).
     heard: params.has('listen') ? {peak: 0, buffers: 0} : null,
@@ -45,6 +47,7 @@ var Module = (function() {
   page.presented = function() {
     page.presents++;
     if (page.cost) page.cost.presents = page.presents;
+    if (page.presentTimes) page.presentTimes.push(performance.now());
     if (page.firstFrame === null) page.firstFrame = performance.now();
   };
 

@@ -9,15 +9,20 @@ SpeakerStream::SpeakerStream(double sample_rate, double amplitude)
     : sample_rate_(sample_rate), synth_(sample_rate, amplitude), buffer_(LARGEST_RENDER) {}
 
 void SpeakerStream::heard_at(double timeline_time, double stream_time) {
+  // A hand-over comes late, never early (it waits for the audio thread,
+  // whose clock also runs up to a burst ahead): each one seems to put the
+  // timeline further behind the clock than it is, by its lateness. So the
+  // offset takes the largest it sees, and falls towards a smaller one only
+  // a small share at a time, as far as the two clocks drift apart. From
+  // rest, or far off, it takes the new one at once.
   const double measured = timeline_time - stream_time;
-  // Each hand-over comes a little early or late: while a tone may sound,
-  // the offset follows them a share at a time; from rest, or far off, it
-  // takes the new one at once.
   if (!following_ || synth_.at_rest() || std::fabs(measured - offset_) > RESYNC_SECONDS) {
     offset_ = measured;
     following_ = true;
+  } else if (measured > offset_) {
+    offset_ = measured;
   } else {
-    offset_ += FOLLOW_SHARE * (measured - offset_);
+    offset_ += DRIFT_SHARE * (measured - offset_);
   }
 }
 

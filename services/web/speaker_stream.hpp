@@ -21,11 +21,13 @@ class SpeakerStream {
   // program's thread and the audio thread's bursts (it renders a device's
   // buffer at a time) fit in it.
   static constexpr double SCHEDULE_SECONDS = 0.04;
-  // Each hand-over takes this share of the stream's error against the
+  // Each render takes this share of the stream's error against the
   // timeline out; one this far off (the page was in the background, the
   // sound was suspended) puts the stream straight back onto the timeline.
   static constexpr double FOLLOW_SHARE = 0.1;
   static constexpr double RESYNC_SECONDS = 0.08;
+  // The share of a later hand-over's lateness the offset takes.
+  static constexpr double DRIFT_SHARE = 0.02;
   static constexpr double MUTE_FADE_SECONDS = 0.005;
   // At most this many samples a render.
   static constexpr int LARGEST_RENDER = 4096;

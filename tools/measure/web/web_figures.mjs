@@ -232,6 +232,8 @@ async function measurePlay(browser, url) {
   const native = startNative(SECONDS);
   await sleep(3000);  // the native program settles as long
   const waitsBefore = await browser.evaluate('Module.vortanPage.waits.length');
+  const presentsBefore = await browser.evaluate('Module.vortanPage.presentTimes.length');
+  const framesBefore = await browser.evaluate('Module.vortanPage.frameDelays.length');
   const costBefore = await browser.evaluate('({...Module.vortanPage.cost})');
   if (PROFILE) {
     await browser.send('Profiler.enable');
@@ -249,9 +251,11 @@ async function measurePlay(browser, url) {
   }, 'play');
   if (PROFILE) showProfile((await browser.send('Profiler.stop')).profile);
   const waits = await browser.evaluate(`Module.vortanPage.waits.slice(${waitsBefore})`);
+  const presentTimes = await browser.evaluate(`Module.vortanPage.presentTimes.slice(${presentsBefore})`);
+  const frameDelays = await browser.evaluate(`Module.vortanPage.frameDelays.slice(${framesBefore})`);
   const costAfter = await browser.evaluate('({...Module.vortanPage.cost})');
   const cost = Object.fromEntries(Object.keys(costAfter).map((k) => [k, costAfter[k] - costBefore[k]]));
-  return {...tab, waits, cost, native: await native};
+  return {...tab, waits, presentTimes, frameDelays, cost, native: await native};
 }
 
 // The profile's samples by the function they were in (self time), the
@@ -335,6 +339,18 @@ async function measureWait(browser) {
   return {...tab, cost};
 }
 
+// The gaps between presents, in display frames (of 1000/60 ms): a gap of
+// two or more is a frame the display showed without the picture changed
+// (missed, when the game changed the screen at every pass).
+function presentGaps(times) {
+  const frame = 1000 / 60;
+  const gaps = times.slice(1).map((t, i) => (t - times[i]) / frame);
+  const sorted = [...gaps].sort((a, b) => a - b);
+  return {presents: times.length, missedFrames: gaps.reduce((sum, g) => sum + Math.max(0, Math.round(g) - 1), 0),
+          gapsOfTwoOrMore: gaps.filter((g) => g >= 1.5).length,
+          gapFrames: [0.5, 0.99, 1].map((q) => Number(percentile(sorted, q).toFixed(2)))};
+}
+
 // The game's passes: waits whose deadline lies 14 ms after the one before.
 function pacing(waits) {
   const passes = [];
@@ -375,6 +391,13 @@ try {
               `${play.cost.wakes} wakes of the program (${(play.cost.wakes / play.span).toFixed(1)} a second)`,
               `running ${spent(play.cost.runMs)}`);
   console.log('pacing:', JSON.stringify(pacing(play.waits)));
+  console.log('presents, gaps in display frames:', JSON.stringify(presentGaps(play.presentTimes)));
+  // A changed screen asks for the next frame: one that comes more than a
+  // display frame (and a little) after the asking missed a frame.
+  const delays = [...play.frameDelays].sort((a, b) => a - b);
+  console.log('frames asked for:', JSON.stringify({asked: delays.length,
+      laterThanAFrame: delays.filter((d) => d > 1000 / 60 + 2).length,
+      delayMs: [0.5, 0.99, 1].map((q) => Number(percentile(delays, q).toFixed(1)))}));
   const waiting = await measureWait(browser);
   show('at a wait, nothing changing', waiting);
   console.log(`  the page's work: ${waiting.cost.presents} presents, ${waiting.cost.wakes} wakes of the program`);
