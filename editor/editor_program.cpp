@@ -87,6 +87,10 @@ std::filesystem::path folder_of(const std::filesystem::path& path) {
   return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
+bool checked_already(const Session& k, const Level& level) {
+  return std::any_of(k.checked.begin(), k.checked.end(), [&level](const Checked& c) { return c.level == level; });
+}
+
 // What the checker finds in `level`, asked once for each level drawn.
 const std::vector<Mark>& findings(Session& k, const Level& level) {
   for (const Checked& c : k.checked)
@@ -544,10 +548,23 @@ void page_pointer(Session& k, const PointerEvent& p) {
 
 void draw(Session& k) {
   if (k.on_page) {
-    std::vector<bool> sound;
-    for (const WorkLevel& level : k.pack->levels) sound.push_back(findings(k, level.level).empty());
-    k.page.sound = std::move(sound);
     follow_selection(k.page, static_cast<int>(k.pack->levels.size()));
+    std::vector<Verdict>& verdicts = k.page.verdicts;
+    verdicts.clear();
+    for (const WorkLevel& level : k.pack->levels) {
+      verdicts.push_back(!checked_already(k, level.level)   ? Verdict::CHECKING
+                         : findings(k, level.level).empty() ? Verdict::SOUND
+                                                            : Verdict::NOT_SOUND);
+    }
+    if (std::find(verdicts.begin(), verdicts.end(), Verdict::CHECKING) != verdicts.end()) {
+      // A pack of large levels takes the checker a second or two: the page
+      // is shown first, then its verdicts.
+      draw_pack_page(k.s, *k.pack, k.page);
+      k.s.wait_display_refresh();
+      for (std::size_t i = 0; i < verdicts.size(); ++i) {
+        verdicts[i] = findings(k, k.pack->levels[i].level).empty() ? Verdict::SOUND : Verdict::NOT_SOUND;
+      }
+    }
     draw_pack_page(k.s, *k.pack, k.page);
     return;
   }

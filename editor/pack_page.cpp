@@ -46,13 +46,17 @@ void draw_pack_page(Services& s, const PackWork& work, const PackPageView& view)
   const int count = static_cast<int>(work.levels.size());
   for (int i = view.top; i < count && i < view.top + PACK_PAGE_ROWS; ++i) {
     const WorkLevel& level = work.levels[static_cast<std::size_t>(i)];
-    const bool sound = i < static_cast<int>(view.sound.size()) && view.sound[static_cast<std::size_t>(i)];
+    const Verdict verdict =
+        i < static_cast<int>(view.verdicts.size()) ? view.verdicts[static_cast<std::size_t>(i)] : Verdict::CHECKING;
+    const bool sound = verdict != Verdict::NOT_SOUND;
     const char* name = level.title.empty() ? "(no name)" : level.title.c_str();
     if (level.title.empty() && level.place == LevelPlace::UNBEATABLE) name = "(the Unbeatable Level)";
     if (level.title.empty() && level.place == LevelPlace::PRACTICE) name = "(a practice level)";
     char line[64];
     std::snprintf(line, sizeof line, "%c%2d %-24.24s %s", i == view.selected ? '>' : ' ', level_number(work, i), name,
-                  sound ? "sound" : "NOT SOUND");
+                  verdict == Verdict::SOUND      ? "sound"
+                  : verdict == Verdict::CHECKING ? "..."
+                                                 : "NOT SOUND");
     const int colour = i == view.selected ? COLOUR_CHOSEN : sound ? COLOUR_TEXT : COLOUR_UNSOUND;
     print_at(s, PACK_PAGE_FIRST_ROW + i - view.top, 1, colour, line);
   }

@@ -15,9 +15,12 @@ namespace vortan::editor {
 inline constexpr int PACK_PAGE_FIRST_ROW = 8;
 inline constexpr int PACK_PAGE_ROWS = 14;
 
+// The checker's word on a level of the page.
+enum class Verdict { CHECKING, SOUND, NOT_SOUND };
+
 struct PackPageView {
   std::string file_name;
-  std::vector<bool> sound;  // a level each: the checker finds nothing
+  std::vector<Verdict> verdicts;  // a level each
   int selected = 0;
   int top = 0;  // the first level shown
   std::string message;
