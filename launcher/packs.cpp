@@ -1,10 +1,12 @@
 #include "launcher/packs.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 #include "levelcheck/check_level.hpp"
 #include "player_files/player_files.hpp"
+#include "vortan/file_store.hpp"
 #include "vortan/read_file.hpp"
 #include "vortan/services.hpp"
 
@@ -108,8 +110,57 @@ void lay_out_pack(const Pack& pack, std::string_view bytes, const std::filesyste
   player_files::make_first_run_files(folder);
 }
 
-PackInstall install_pack_file(const std::filesystem::path& file, const std::filesystem::path& player_directory,
-                              const std::filesystem::path& data_directory) {
+namespace {
+
+// Where a pack's new folder is laid out, and where its old one waits while
+// the new one takes its name on a file system that cannot exchange them.
+std::filesystem::path staging_folder(const std::filesystem::path& folder) {
+  return folder.parent_path() / ("." + folder.filename().string() + ".new");
+}
+std::filesystem::path set_aside_folder(const std::filesystem::path& folder) {
+  return folder.parent_path() / ("." + folder.filename().string() + ".old");
+}
+
+// Lays the pack out beside its folder and puts it in the folder's place, the
+// player's progress in it kept. Under the lock of the packs folder, which
+// every install holds. At every moment the pack's folder holds the old pack
+// or the new one whole (on a file system that cannot exchange two folders,
+// the old one is put back by the next install of any pack when a crash came
+// between its two renames).
+void put_in_place(const Pack& pack, std::string_view bytes, const std::filesystem::path& folder) {
+  const std::filesystem::path staging = staging_folder(folder);
+  put_back_folder(folder, set_aside_folder(folder));
+  std::filesystem::remove_all(staging);
+  std::filesystem::create_directories(staging);
+  const bool update = std::filesystem::exists(folder);
+  // A game of the pack saves under the pack folder's lock: held from the copy
+  // of the progress until the new folder is in place, no save falls between.
+  std::optional<FolderLock> games;
+  if (update) {
+    games.emplace(folder);
+    for (const char* progress : PROGRESS_FILES) {
+      if (player_files::find_player_file(folder, progress)) {
+        player_files::write_player_file(staging, progress, player_files::read_player_file(folder, progress));
+      }
+    }
+  }
+  lay_out_pack(pack, bytes, staging);
+  if (update) {
+    replace_folder_safely(staging, folder, set_aside_folder(folder));
+  } else {
+    std::filesystem::rename(staging, folder);
+  }
+}
+
+// The packs folder, made when missing, and its lock.
+std::filesystem::path packs_folder(const std::filesystem::path& player_directory) {
+  const std::filesystem::path packs = player_directory / PACKS_FOLDER;
+  std::filesystem::create_directories(packs);
+  return packs;
+}
+
+PackInstall install_locked(const std::filesystem::path& file, const std::filesystem::path& packs,
+                           const std::filesystem::path& data_directory) {
   PackInstall result;
   const std::string name = file.filename().string();
   std::string bytes;
@@ -128,29 +179,32 @@ PackInstall install_pack_file(const std::filesystem::path& file, const std::file
     return result;
   }
   const Pack& pack = reading.pack;
-  const std::filesystem::path packs = player_directory / PACKS_FOLDER;
   const std::filesystem::path folder = packs / pack_folder_name(pack.title);
-  const std::filesystem::path staging = packs / ("." + pack_folder_name(pack.title) + ".new");
-  std::filesystem::remove_all(staging);
-  std::filesystem::create_directories(staging);
-  // An update keeps the player's progress in the pack.
   const bool update = std::filesystem::exists(folder);
-  if (update) {
-    for (const char* progress : PROGRESS_FILES) {
-      if (player_files::find_player_file(folder, progress)) {
-        player_files::write_player_file(staging, progress, player_files::read_player_file(folder, progress));
-      }
-    }
+  try {
+    put_in_place(pack, bytes, folder);
+  } catch (const ServiceError& error) {
+    result.message = name + ": " + error.text() + ": " + error.detail() + "; the pack is as it was";
+    return result;
+  } catch (const std::filesystem::filesystem_error& error) {
+    result.message = name + ": " + error.code().message() + ": " + error.path1().string() + "; the pack is as it was";
+    return result;
   }
-  lay_out_pack(pack, bytes, staging);
-  if (update) std::filesystem::remove_all(folder);
-  std::filesystem::rename(staging, folder);
   result.installed = true;
   result.folder = folder;
   const int count = entry_of(pack, folder).level_count();
   result.message = std::string(update ? "updated" : "installed") + " \"" + pack.title + "\" by " + pack.author + " (" +
                    std::to_string(count) + (count == 1 ? " level" : " levels") + ") in " + folder.string();
   return result;
+}
+
+}  // namespace
+
+PackInstall install_pack_file(const std::filesystem::path& file, const std::filesystem::path& player_directory,
+                              const std::filesystem::path& data_directory) {
+  const std::filesystem::path packs = packs_folder(player_directory);
+  const FolderLock lock(packs);
+  return install_locked(file, packs, data_directory);
 }
 
 namespace {
@@ -165,6 +219,29 @@ std::vector<std::filesystem::path> dropped_packs(const std::filesystem::path& pl
   return dropped;
 }
 
+// What installs a crash or a kill stopped left: an old pack folder set aside
+// while its new one was taking its name goes back when the new one did not
+// get there, and a half-laid-out new folder is removed. Under the packs
+// folder's lock, so no install is under way.
+void put_back_packs(const std::filesystem::path& packs) {
+  std::error_code error;
+  std::vector<std::filesystem::path> left;
+  for (const auto& entry : std::filesystem::directory_iterator(packs, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 5 && name.front() == '.' && (name.ends_with(".old") || name.ends_with(".new"))) {
+      left.push_back(entry.path());
+    }
+  }
+  for (const std::filesystem::path& path : left) {
+    const std::string name = path.filename().string();
+    if (name.ends_with(".old")) {
+      put_back_folder(packs / name.substr(1, name.size() - 5), path);
+    } else {
+      std::filesystem::remove_all(path, error);
+    }
+  }
+}
+
 }  // namespace
 
 bool pack_dropped(const std::filesystem::path& player_directory) { return !dropped_packs(player_directory).empty(); }
@@ -173,9 +250,14 @@ std::vector<std::string> install_dropped_packs(const std::filesystem::path& play
                                                const std::filesystem::path& data_directory) {
   std::vector<std::string> messages;
   std::error_code error;
+  if (!std::filesystem::is_directory(player_directory / PACKS_FOLDER, error)) return messages;
+  const std::filesystem::path packs = packs_folder(player_directory);
+  // A launcher beside this one finds the same files: the first takes each.
+  const FolderLock lock(packs);
+  put_back_packs(packs);
   const std::vector<std::filesystem::path> dropped = dropped_packs(player_directory);
   for (const std::filesystem::path& file : dropped) {
-    const PackInstall install = install_pack_file(file, player_directory, data_directory);
+    const PackInstall install = install_locked(file, packs, data_directory);
     messages.push_back(install.message);
     if (install.installed) {
       std::filesystem::remove(file, error);

@@ -12,6 +12,11 @@ jobs="${VORTAN_JOBS:-$(nproc)}"
 # CI (CI=true) makes every warning an error.
 werror=OFF
 if [ "${CI:-}" = true ]; then werror=ON; fi
+# A tree configured before with another compiler keeps it whatever CC and CXX
+# say: start such a tree afresh.
+if [ -f build-sanitize/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' build-sanitize/CMakeCache.txt; then
+  rm -rf build-sanitize
+fi
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTAN_SANITIZE=ON \
       -DVORTAN_BUILD_BENCHMARKS=OFF -DVORTAN_WERROR="$werror" >/dev/null
 cmake --build build-sanitize -j"$jobs"

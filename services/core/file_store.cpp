@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +31,30 @@ void sync_folder(const std::filesystem::path& folder, const std::string& what) {
   const int error_number = errno;
   ::close(descriptor);
   if (result != 0 && error_number != EINVAL) fail(error_number, what);
+}
+
+// Forces a folder and every folder inside it to the disk.
+void sync_folder_tree(const std::filesystem::path& folder, const std::string& what) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+    if (entry.is_directory(error) && !entry.is_symlink(error)) sync_folder(entry.path(), what);
+  }
+  if (error) fail(error.value(), what);
+  sync_folder(folder, what);
+}
+
+// Exchanges the names of two folders in one step; false, with errno, where
+// the file system (or the system) cannot.
+bool exchange_names(const std::filesystem::path& a, const std::filesystem::path& b) {
+#if defined(__linux__) && defined(SYS_renameat2)
+  constexpr unsigned EXCHANGE = 1U << 1;  // RENAME_EXCHANGE
+  return ::syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), EXCHANGE) == 0;
+#else
+  (void)a;
+  (void)b;
+  errno = ENOSYS;
+  return false;
+#endif
 }
 
 bool write_all(int descriptor, std::string_view bytes) {
@@ -112,6 +137,41 @@ void remove_left_temporaries(const std::filesystem::path& base, std::string_view
       std::filesystem::remove(entry.path(), error);
     }
   }
+}
+
+void replace_folder_safely(const std::filesystem::path& replacement, const std::filesystem::path& target,
+                           const std::filesystem::path& set_aside) {
+  const std::string what = target.string();
+  sync_folder_tree(replacement, what);
+  std::error_code error;
+  std::filesystem::path old = replacement;
+  if (!exchange_names(replacement, target)) {
+    // EINVAL: the file system cannot exchange; ENOSYS: the system cannot.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) fail(errno, what);
+    std::filesystem::remove_all(set_aside, error);
+    if (std::rename(target.c_str(), set_aside.c_str()) != 0) fail(errno, what);
+    if (std::rename(replacement.c_str(), target.c_str()) != 0) {
+      const int error_number = errno;
+      std::rename(set_aside.c_str(), target.c_str());
+      fail(error_number, what);
+    }
+    old = set_aside;
+  }
+  sync_folder(target.parent_path(), what);
+  std::filesystem::remove_all(old, error);
+}
+
+void put_back_folder(const std::filesystem::path& target, const std::filesystem::path& set_aside) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(set_aside, error)) return;
+  const bool there = std::filesystem::exists(target, error);
+  if (error) return;  // not known: both are left as they are
+  if (!there) {
+    if (std::rename(set_aside.c_str(), target.c_str()) != 0) fail(errno, target.string());
+    sync_folder(target.parent_path(), target.string());
+    return;
+  }
+  std::filesystem::remove_all(set_aside, error);
 }
 
 FolderLock::FolderLock(const std::filesystem::path& folder, const std::function<void(const std::string&)>& waiting) {

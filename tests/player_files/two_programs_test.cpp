@@ -4,7 +4,6 @@
 
 #include <signal.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -29,44 +28,7 @@ using test_support::read_file;
 using test_support::read_print_log;
 using test_support::run_errors;
 using test_support::run_executable;
-
-const std::string WAITING = "is writing the files in";
-
-// A built program running in a thread of its own, its logs in `logs`.
-class Running {
- public:
-  Running(const std::filesystem::path& program, const std::filesystem::path& logs, ProgramRun run)
-      : logs_(logs), thread_([this, program, run] {
-          status_ = run_executable(program, logs_, run);
-          ended_ = true;
-        }) {}
-  ~Running() {
-    if (thread_.joinable()) thread_.join();
-  }
-  // Waits until the program says it waits for the folder's lock, or ends;
-  // true for the first.
-  bool reaches_the_lock() const {
-    while (!ended_) {
-      if (std::filesystem::exists(logs_ / "stderr.txt") && run_errors(logs_).find(WAITING) != std::string::npos) {
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-  }
-  int status() {
-    thread_.join();
-    return status_;
-  }
-  std::string errors() const { return run_errors(logs_); }
-  bool ended() const { return ended_; }
-
- private:
-  std::filesystem::path logs_;
-  std::atomic<bool> ended_{false};
-  int status_ = -1;
-  std::thread thread_;
-};
+using test_support::Running;
 
 // A player's folder that starts level 1, and a save of `slot` under `name`.
 struct SavingGame {

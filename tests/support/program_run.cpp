@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -104,5 +105,32 @@ int run_executable(const std::filesystem::path& executable, const std::filesyste
 
 std::string run_output(const std::filesystem::path& folder) { return read_file(folder / "stdout.txt"); }
 std::string run_errors(const std::filesystem::path& folder) { return read_file(folder / "stderr.txt"); }
+
+Running::Running(const std::filesystem::path& program, const std::filesystem::path& logs, ProgramRun run)
+    : logs_(logs), thread_([this, program, run] {
+        status_ = run_executable(program, logs_, run);
+        ended_ = true;
+      }) {}
+
+Running::~Running() {
+  if (thread_.joinable()) thread_.join();
+}
+
+bool Running::reaches_the_lock() const {
+  // The folder lock's message to the player.
+  const std::string waiting = "is writing the files in";
+  while (!ended_) {
+    if (std::filesystem::exists(logs_ / "stderr.txt") && run_errors(logs_).find(waiting) != std::string::npos) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+int Running::status() {
+  if (thread_.joinable()) thread_.join();
+  return status_;
+}
 
 }  // namespace vortan::test_support

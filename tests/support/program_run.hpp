@@ -4,9 +4,11 @@
 // the home and the temporary folder are set in its environment.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vortan::test_support {
@@ -48,5 +50,28 @@ int run_executable(const std::filesystem::path& executable, const std::filesyste
 // What a run left on its standard output and error.
 std::string run_output(const std::filesystem::path& folder);
 std::string run_errors(const std::filesystem::path& folder);
+
+// A built program running in a thread of its own (run_executable), its logs
+// in `logs`, for tests of two programs at once.
+class Running {
+ public:
+  Running(const std::filesystem::path& program, const std::filesystem::path& logs, ProgramRun run);
+  ~Running();
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+  // Waits until the program says it waits for a folder's lock, or ends; true
+  // for the first.
+  bool reaches_the_lock() const;
+  // Waits for the end; the exit status as run_executable gives it.
+  int status();
+  std::string errors() const { return run_errors(logs_); }
+  bool ended() const { return ended_; }
+
+ private:
+  std::filesystem::path logs_;
+  std::atomic<bool> ended_{false};
+  int status_ = -1;
+  std::thread thread_;
+};
 
 }  // namespace vortan::test_support

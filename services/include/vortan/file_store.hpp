@@ -46,6 +46,23 @@ void write_file_safely(const std::filesystem::path& base, std::string_view name,
 // written then.
 void remove_left_temporaries(const std::filesystem::path& base, std::string_view name);
 
+// Puts the complete folder `replacement` in the place of the folder `target`
+// so that a crash or a kill at any moment leaves the old folder or the new
+// one whole. Where the file system exchanges two names in one step (Linux's
+// renameat2 with RENAME_EXCHANGE) the two are exchanged and the target's
+// name never lacks a folder. Elsewhere (the browser's file system, some
+// network folders) the old folder first takes the name `set_aside` and then
+// the new one the target's; put_back_folder undoes what a crash between the
+// two left. The new folder's names are forced to the disk first, the parent's
+// after; the old folder is removed at the end. On a failure ServiceError
+// names the target, and the target is the old folder.
+void replace_folder_safely(const std::filesystem::path& replacement, const std::filesystem::path& target,
+                           const std::filesystem::path& set_aside);
+// What a crash in replace_folder_safely left: a `set_aside` folder takes the
+// target's name again when the target is missing, and is removed when not.
+// Only under a lock that every replacer of the target holds.
+void put_back_folder(const std::filesystem::path& target, const std::filesystem::path& set_aside);
+
 // An exclusive lock on a folder, held while a program reads and writes back
 // the player's files there, so that two programs' writes follow one another
 // and neither is lost. When another program holds it, `waiting` is called
