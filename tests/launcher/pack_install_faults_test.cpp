@@ -25,6 +25,7 @@ using test_support::ProgramRun;
 using test_support::run_errors;
 using test_support::run_executable;
 using test_support::Running;
+using test_support::strace_arguments;
 using Files = std::map<std::string, std::string>;
 
 const std::filesystem::path EXAMPLE =
@@ -109,8 +110,10 @@ Trials kill_at_every_call(const std::string& injected, bool whole_at_once) {
       return run_executable(VORTAN_PROGRAM, logs, {.arguments = {"--install-pack", pack.string()}, .home = home(name)});
     }
     if (!injected.empty()) strace_options.insert(strace_options.end(), {"-e", injected});
-    strace_options.insert(strace_options.end(), {VORTAN_PROGRAM, "--install-pack", pack.string()});
-    return run_executable(STRACE, logs, {.arguments = strace_options, .home = home(name)});
+    return run_executable(
+        STRACE, logs,
+        {.arguments = strace_arguments(strace_options, {VORTAN_PROGRAM, "--install-pack", pack.string()}),
+         .home = home(name)});
   };
 
   // The run without a kill: its calls, and the pack as the player has it after.

@@ -154,13 +154,14 @@ TEST(TwoPrograms, TwoLaunchersEachStartTheLevelTheirPlayerChose) {
   std::filesystem::create_directories(scratch.path() / "a");
   std::filesystem::create_directories(scratch.path() / "b");
   const auto trace = scratch.path() / "a" / "strace.txt";
-  const ProgramRun first{
-      .arguments = {"-f", "-o", trace.string(), "-P", (data / "GFX" / "GFXLIST.LST").string(), "-e", "trace=openat",
-                    "-e", "inject=openat:signal=STOP:when=1", VORTAN_PROGRAM, "--skip-intro"},
-      .script = "at 0.3 type {ENTER}\nat 3 quit\n",  // New game: level 1
-      .print_log = "prints.log",
-      .data_directory = data,
-      .home = home};
+  const ProgramRun first{.arguments = test_support::strace_arguments(
+                             {"-f", "-o", trace.string(), "-P", (data / "GFX" / "GFXLIST.LST").string(), "-e",
+                              "trace=openat", "-e", "inject=openat:signal=STOP:when=1"},
+                             {VORTAN_PROGRAM, "--skip-intro"}),
+                         .script = "at 0.3 type {ENTER}\nat 3 quit\n",  // New game: level 1
+                         .print_log = "prints.log",
+                         .data_directory = data,
+                         .home = home};
   ProgramRun second = first;
   second.arguments = {"--skip-intro"};
   second.script = "at 0.3 type {DOWN}{ENTER}\nat 3 quit\n";  // practice level 1

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string_view>
 
@@ -105,6 +106,14 @@ int run_executable(const std::filesystem::path& executable, const std::filesyste
 
 std::string run_output(const std::filesystem::path& folder) { return read_file(folder / "stdout.txt"); }
 std::string run_errors(const std::filesystem::path& folder) { return read_file(folder / "stderr.txt"); }
+
+std::vector<std::string> strace_arguments(std::vector<std::string> options, const std::vector<std::string>& command) {
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  options.insert(options.end(),
+                 {"-E", std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") + ":detect_leaks=0"});
+  options.insert(options.end(), command.begin(), command.end());
+  return options;
+}
 
 Running::Running(const std::filesystem::path& program, const std::filesystem::path& logs, ProgramRun run)
     : logs_(logs), thread_([this, program, run] {

@@ -51,6 +51,12 @@ int run_executable(const std::filesystem::path& executable, const std::filesyste
 std::string run_output(const std::filesystem::path& folder);
 std::string run_errors(const std::filesystem::path& folder);
 
+// strace's arguments for a run of `command` (the program and its arguments)
+// under strace with `options`. In a build with the sanitizers, the leak check
+// at the end of a run cannot stop the threads of a process that strace
+// traces: it is left out of such runs (the rest of the suite looks for leaks).
+std::vector<std::string> strace_arguments(std::vector<std::string> options, const std::vector<std::string>& command);
+
 // A built program running in a thread of its own (run_executable), its logs
 // in `logs`, for tests of two programs at once.
 class Running {
