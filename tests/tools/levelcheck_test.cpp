@@ -2,9 +2,13 @@
 // shipped level against all of them.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "levelcheck/check_level.hpp"
+#include "levelcheck/level_records.hpp"
+#include "tests/support/files.hpp"
 
 namespace vortan::levels {
 namespace {
@@ -173,6 +177,34 @@ TEST(LevelcheckTest, AMissingFileIsAProblem) {
   const LevelReport report = check_level_file(FIXTURES / "no_such_level", DATA);
   ASSERT_EQ(report.problems.size(), 1u);
   EXPECT_EQ(report.problems[0].message, "File not found");
+}
+
+// Numbers of any size a level file holds are judged as numbers, never
+// converted to an int beyond its range first.
+TEST(LevelcheckTest, NumbersBeyondAnIntAreNamedAndCountedAsTheGameDoes) {
+  const auto of_kind = [](float kind) {
+    LevelRecord record;
+    record.kind = kind;
+    return record_object_name(record);
+  };
+  EXPECT_EQ(of_kind(99), "record of kind 99");
+  EXPECT_EQ(of_kind(1e30f), "record of kind 1000000015047466219876688855040");
+  EXPECT_EQ(of_kind(-2.5f), "record of kind -2.5");
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const std::vector<std::pair<float, int>> counts = {{-inf, 0}, {-1e30f, 0}, {-3, 0}, {0, 0}, {0.5f, 0},  {nan, 0},
+                                                     {1, 1},    {2.5f, 2},   {8, 8},  {9, 8}, {1e30f, 8}, {inf, 8}};
+  for (const auto& [count, followed] : counts) EXPECT_EQ(followed_links(count, 8), followed) << count;
+  // A terminal whose cannon count is -3 or -1e30, beside a standing cannon
+  // it might switch: read as the game reads it (no placeholder after a
+  // negative count), a sound level either way.
+  const std::string good = test_support::read_file(FIXTURES / "good_level");
+  const auto with_terminal = [&](const std::string& count) {
+    std::string level = good;
+    level.insert(level.find("20,1,"), "1,1,140,50,140,50,0,4\r\n6,1,1,100,140,0,0," + count + ",0,0\r\n");
+    return listing(check_level_text(level, DATA));
+  };
+  EXPECT_EQ(with_terminal("-3"), "  (no problems)\n");
+  EXPECT_EQ(with_terminal("-1e30"), "  (no problems)\n");
 }
 
 class ShippedLevelTest : public ::testing::TestWithParam<int> {};

@@ -10,10 +10,12 @@ bool is_terminal_kind(float kind) { return kind == KIND_TALL_TERMINAL || kind ==
 namespace {
 
 // One terminal link list: the count, then the numbers or one placeholder.
+// As the game's loader: the placeholder follows a count of 0 alone (after a
+// negative count the next record begins).
 void read_link_list(game::LevelReader& reader, std::vector<float>& values) {
   const float count = reader.number();
   values.push_back(count);
-  if (count <= 0) {
+  if (count == 0) {
     values.push_back(reader.number());
     return;
   }
@@ -80,6 +82,11 @@ LevelRecords read_level_records(Services& services, const std::string& name) {
   return result;
 }
 
+int followed_links(float count, int most) {
+  if (!(count >= 1)) return 0;
+  return count >= static_cast<float>(most) ? most : static_cast<int>(count);
+}
+
 std::string record_object_name(const LevelRecord& record) {
   const std::string number = std::to_string(record.object);
   if (is_cannon_kind(record.kind)) return "cannon " + number;
@@ -90,7 +97,8 @@ std::string record_object_name(const LevelRecord& record) {
   if (record.kind == KIND_QUAD) return "quad cannon " + number;
   if (record.kind == KIND_EXIT) return "exit pass";
   if (record.kind == KIND_START) return "player start";
-  return "record of kind " + std::to_string(static_cast<int>(record.kind));
+  // Any number the file holds, 1e30 too: as the game prints it.
+  return "record of kind " + trim_leading_blanks(number_text(record.kind));
 }
 
 }  // namespace vortan::levels

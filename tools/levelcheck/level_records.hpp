@@ -46,6 +46,12 @@ LevelRecords read_level_records(Services& services, const std::string& name);
 // "cannon 3", "card 1", "wall", "exit pass": what a record makes.
 std::string record_object_name(const LevelRecord& record);
 
+// How many links of a terminal's list the game follows for the count it
+// read (its loop runs from 1 while within the count): none for a count
+// below 1 or not a number, at most `most`. Any count a file holds, -1e30
+// too, without converting it to an int first.
+int followed_links(float count, int most);
+
 bool is_cannon_kind(float kind);
 bool is_terminal_kind(float kind);
 

@@ -17,7 +17,8 @@ bool is_field(float kind) { return kind == KIND_FIELD; }
 bool terminal_links_hazard(const game::GameState& st, bool cannon, int index) {
   for (int t = 1; t <= st.terminal_count; ++t) {
     const auto tt = static_cast<std::size_t>(t);
-    const int count = static_cast<int>(cannon ? st.term_cannon_count[tt] : st.term_quad_count[tt]);
+    const int count = followed_links(cannon ? st.term_cannon_count[tt] : st.term_quad_count[tt],
+                                     cannon ? game::MAX_TERMINAL_CANNON_LINKS : game::MAX_TERMINAL_QUAD_LINKS);
     for (int j = 1; j <= count; ++j) {
       const float link = cannon ? st.term_cannon_link[tt][static_cast<std::size_t>(j)]
                                 : st.term_quad_link[tt][static_cast<std::size_t>(j)];

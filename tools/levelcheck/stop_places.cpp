@@ -18,9 +18,9 @@ namespace {
 bool switched_by_a_terminal(const game::GameState& st, bool cannon, int index) {
   for (int t = 1; t <= st.terminal_count && t <= game::MAX_TERMINALS; ++t) {
     const auto tt = static_cast<std::size_t>(t);
-    const int count = cannon ? st.term_cannon_count[tt] : st.term_quad_count[tt];
     const int most = cannon ? game::MAX_TERMINAL_CANNON_LINKS : game::MAX_TERMINAL_QUAD_LINKS;
-    for (int j = 1; j <= count && j <= most; ++j) {
+    const int count = followed_links(cannon ? st.term_cannon_count[tt] : st.term_quad_count[tt], most);
+    for (int j = 1; j <= count; ++j) {
       const float link = cannon ? st.term_cannon_link[tt][static_cast<std::size_t>(j)]
                                 : st.term_quad_link[tt][static_cast<std::size_t>(j)];
       if (round_to_int(link) == index) return true;
