@@ -33,7 +33,7 @@ Family family_of(const LevelObject& o) {
 std::string whole(double v) { return number_text(std::round(v)); }
 
 const char* direction_name(double dir) {
-  switch (static_cast<int>(dir)) {
+  switch (direction_code(dir)) {
     case DIR_UP: return "up";
     case DIR_DOWN: return "down";
     case DIR_LEFT: return "left";
@@ -413,7 +413,7 @@ void turn(Editor& e) {
       shift_inside(e, r->object, 0, 0);
     } else {
       auto& s = std::get<Start>(r->object);
-      s.dir = turned(static_cast<int>(s.dir));
+      s.dir = turned(direction_code(s.dir));
     }
     e.message = describe(e, e.selected);
     return;

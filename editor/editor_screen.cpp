@@ -86,7 +86,7 @@ std::string status_text(const Editor& e, const std::vector<Mark>& marks) {
 }  // namespace
 
 Sprite player_picture(double dir) {
-  switch (static_cast<int>(dir)) {
+  switch (direction_code(dir)) {
     case DIR_DOWN: return Sprite::DN1;
     case DIR_LEFT: return Sprite::LT1;
     case DIR_RIGHT: return Sprite::RT1;

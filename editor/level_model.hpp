@@ -28,6 +28,11 @@ inline constexpr int DIR_DOWN = 2;
 inline constexpr int DIR_LEFT = 3;
 inline constexpr int DIR_RIGHT = 4;
 
+// The direction a number read from a level file names, as its whole part
+// (2.5 is down), or 0 for none: any other number, 1e30 and NaN too, without
+// converting it to an int beyond its range.
+inline int direction_code(double dir) { return dir >= DIR_UP && dir < DIR_RIGHT + 1 ? static_cast<int>(dir) : 0; }
+
 struct Point {
   double x = 0;
   double y = 0;

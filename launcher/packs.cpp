@@ -5,10 +5,12 @@
 #include <system_error>
 
 #include "levelcheck/check_level.hpp"
+#include "player_files/formats.hpp"
 #include "player_files/player_files.hpp"
 #include "vortan/file_store.hpp"
 #include "vortan/read_file.hpp"
 #include "vortan/services.hpp"
+#include "vortan/text.hpp"
 
 namespace vortan::launcher {
 namespace {
@@ -26,21 +28,19 @@ std::string file_text(const std::filesystem::path& folder, std::string_view name
   }
 }
 
-// The furthest level of the saved games' lines ("3,\"Alice   \",5,60").
-int furthest_saved_level(std::string_view saves) {
-  int furthest = 0;
-  std::size_t start = 0;
-  while (start < saves.size()) {
-    std::size_t end = saves.find('\n', start);
-    if (end == std::string_view::npos) end = saves.size();
-    const std::string_view line = saves.substr(start, end - start);
-    start = end + 1;
-    const std::size_t open = line.find('"'), close = line.rfind('"');
-    if (open == std::string_view::npos || close <= open) continue;
-    if (line.substr(open + 1, close - open - 1) == player_files::EMPTY_SLOT_NAME) continue;
-    const std::string rest(line.substr(close + 1));
-    int level = 0, health = 0;
-    if (std::sscanf(rest.c_str(), ",%d,%d", &level, &health) == 2) furthest = std::max(furthest, level);
+// The furthest level of the saved games ("3,\"Alice   \",5,60"), read as the
+// game reads them, so any number a slot holds is taken as the game takes it;
+// 0 when no slot is saved (or none can be read).
+float furthest_saved_level(const std::string& saves) {
+  ItemReader items(saves, player_files::SAVED_GAMES_FILE);
+  float furthest = 0;
+  try {
+    for (int slot = 0; slot < player_files::SAVE_SLOT_COUNT && !items.at_end(); ++slot) {
+      const player_files::SaveRecord record = player_files::read_save_record(items);
+      if (record.name != player_files::EMPTY_SLOT_NAME && record.level > furthest) furthest = record.level;
+    }
+  } catch (const ServiceError&) {
+    // The slots before the one that cannot be read count.
   }
   return furthest;
 }
@@ -81,8 +81,8 @@ std::vector<PackEntry> known_packs(const std::filesystem::path& player_directory
 std::string pack_progress(const PackEntry& pack) {
   const std::string flags = file_text(pack.folder, player_files::PROGRESS_FILE);
   if (flags.size() >= 4 && flags[3] == '1') return "finished";
-  const int furthest = furthest_saved_level(file_text(pack.folder, player_files::SAVED_GAMES_FILE));
-  if (furthest > 0) return "saved at level " + std::to_string(furthest);
+  const float furthest = furthest_saved_level(file_text(pack.folder, player_files::SAVED_GAMES_FILE));
+  if (furthest > 0) return "saved at level " + trim_leading_blanks(number_text(furthest));
   return "new";
 }
 

@@ -3,7 +3,10 @@
 // is deleted, one start and one exit, undo and redo.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "editor/editor.hpp"
+#include "editor/editor_screen.hpp"
 
 namespace vortan::editor {
 namespace {
@@ -22,6 +25,23 @@ void drag(Editor& e, Point from, Point to) {
 template <typename T>
 const T& record(const Editor& e, std::size_t i) {
   return std::get<T>(e.level.records.at(i).object);
+}
+
+// A start read facing 1e30 (or 4) is described, drawn and turned without
+// converting the number to an int beyond its range (clang's sanitizer
+// reported it).
+TEST(Editor, AStartFacingAnyNumberIsDescribedDrawnAndTurned) {
+  for (const auto& [facing, name, turned] :
+       {std::tuple{"4", "right", DIR_DOWN}, std::tuple{"1e30", "nowhere", DIR_UP}}) {
+    Editor e;
+    e.level = read_level(std::string("20,1,40,40,") + facing + "\r\n", "test");
+    e.selected = 0;
+    EXPECT_NE(describe(e, 0).find(name), std::string::npos) << describe(e, 0);
+    EXPECT_EQ(player_picture(std::get<Start>(e.level.records[0].object).dir),
+              std::string(facing) == "4" ? game::Sprite::RT1 : game::Sprite::UP1);
+    turn(e);
+    EXPECT_EQ(record<Start>(e, 0).dir, turned);
+  }
 }
 
 TEST(Editor, AQuadPathKeepsToRowsAndColumnsOnTheGridAndTakesTheNextIndex) {

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <vector>
 
 #include "editor/level_model.hpp"
 #include "game/assets/level_loader.hpp"
@@ -68,6 +70,15 @@ TEST(EditorLevelModel, AFileWithoutEndMarkAndRealNumbersKeepsThem) {
   EXPECT_FALSE(level.end_mark);
   EXPECT_EQ(std::get<Wall>(level.records[0].object).b.x, 319.5);
   EXPECT_EQ(write_level(level), "0,1,0,11,319.5,11\r\n20,1,32,43,4\r\n");
+}
+
+// A direction read from a file is any number: only 1 to below 5 name one.
+TEST(EditorLevelModel, ADirectionOfAnySizeNamesOneOrNone) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const std::vector<std::pair<double, int>> directions = {
+      {1, DIR_UP}, {2.5, DIR_DOWN}, {4, DIR_RIGHT}, {4.99, DIR_RIGHT}, {5, 0},   {0.99, 0},
+      {0, 0},      {-1, 0},         {1e30, 0},      {-1e30, 0},        {inf, 0}, {nan, 0}};
+  for (const auto& [dir, code] : directions) EXPECT_EQ(direction_code(dir), code) << dir;
 }
 
 TEST(EditorLevelModel, ARecordCutShortIsRefused) { EXPECT_THROW(read_level("0,1,0,11,319\r\n", "test"), ServiceError); }

@@ -118,6 +118,11 @@ TEST(Packs, TheExamplePackInstallsAndIsListedWithItsProgress) {
   write_file(packs[1].folder / "GFX" / "SM.gfx",
              "0,\"Ann     \",2,80\r\n" + read_file(packs[1].folder / "GFX" / "SM.gfx").substr(23));
   EXPECT_EQ(pack_progress(packs[1]), "saved at level 2");
+  // Any level a slot holds, as the game reads it: beyond an int's range too.
+  const std::string saves = read_file(packs[1].folder / "GFX" / "SM.gfx");
+  write_file(packs[1].folder / "GFX" / "SM.gfx", "0,\"Ann     \",1e30,80\r\n" + saves.substr(saves.find('\n') + 1));
+  EXPECT_EQ(pack_progress(packs[1]), "saved at level 1000000015047466219876688855040");
+  write_file(packs[1].folder / "GFX" / "SM.gfx", saves);
   write_file(packs[1].folder / "game.dat", "0001\r\n");
   EXPECT_EQ(pack_progress(packs[1]), "finished");
   // Installed again, it keeps the player's progress.
