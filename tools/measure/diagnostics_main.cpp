@@ -107,6 +107,8 @@ Options parse_options(int argc, char** argv) {
     } catch (const std::logic_error&) {
       usage("not a number: " + value);
     }
+    // Counted in whole passes: a number of seconds an int of passes holds.
+    if (!(o.seconds > 0 && o.seconds <= 86400)) usage("--seconds is from 0 to 86400, not " + value);
   }
   return o;
 }

@@ -9,15 +9,35 @@
 // where the player was then; exits with 1 when a level was not finished.
 // --wait-only keeps out of fire by waiting alone, never by stepping aside:
 // the walk of a player who stands until the moment is right and then goes.
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "routes/route_run.hpp"
 
 using namespace vortan;
+
+namespace {
+
+// A whole number of the command line; anything else (a number beyond a
+// long too) ends the tool with its usage.
+long whole_argument(const char* text) {
+  long value = 0;
+  const std::string_view word(text);
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc() || end != word.data() + word.size() || word.empty()) {
+    std::fprintf(stderr, "make_routes: not a whole number: %s\n", text);
+    std::exit(2);
+  }
+  return value;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::filesystem::path data = default_data_directory(), out = ".";
@@ -27,11 +47,12 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--data" && i + 1 < argc) data = argv[++i];
     else if (arg == "--out" && i + 1 < argc) out = argv[++i];
-    else if (arg == "--lookahead" && i + 1 < argc) settings.lookahead_passes = std::atoi(argv[++i]);
-    else if (arg == "--limit" && i + 1 < argc) settings.pass_limit = std::atol(argv[++i]);
+    else if (arg == "--lookahead" && i + 1 < argc)
+      settings.lookahead_passes = static_cast<int>(std::clamp(whole_argument(argv[++i]), 0L, 1000000L));
+    else if (arg == "--limit" && i + 1 < argc) settings.pass_limit = whole_argument(argv[++i]);
     else if (arg == "--wait-only") settings.step_aside = false;
     else if (arg == "--verbose") settings.verbose = true;
-    else levels.push_back(std::atoi(arg.c_str()));
+    else levels.push_back(static_cast<int>(std::clamp(whole_argument(arg.c_str()), 0L, 99L)));
   }
   int unfinished = 0;
   for (int level : levels) {
