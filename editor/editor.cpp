@@ -484,7 +484,8 @@ int object_at(const Editor& e, Point at) {
 
 int object_number(const Level& level, int index) {
   const LevelObject& o = level.records[static_cast<std::size_t>(index)].object;
-  if (const auto* q = std::get_if<Quad>(&o)) return static_cast<int>(std::lround(q->index));
+  // Rounded as the game rounds a quad's number (2.5 is quad 2).
+  if (const auto* q = std::get_if<Quad>(&o)) return round_to_int(q->index);
   const Family family = family_of(o);
   if (family == Family::NONE) return 0;
   int n = 0;

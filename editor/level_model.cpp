@@ -1,5 +1,6 @@
 #include "editor/level_model.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -15,6 +16,15 @@ Point read_point(ItemReader& in) {
   return p;
 }
 
+// How many items the game's loader reads for a count (its loop runs from 1
+// while within the count: 2.7 reads two); none below 1, and for a count
+// beyond what a file can hold, more than it holds, so the reading ends at
+// the file's end as the game's does. Never a conversion out of range.
+long counted_items(double count) {
+  constexpr double MOST = 1 << 21;  // more numbers than a file of 1 MiB holds
+  return count >= 1 ? static_cast<long>(std::floor(std::min(count, MOST))) : 0;
+}
+
 Links read_links(ItemReader& in) {
   Links links;
   const double count = in.read_number();
@@ -22,8 +32,7 @@ Links read_links(ItemReader& in) {
     links.placeholder = in.read_number();
     return links;
   }
-  // The game reads the count as a whole number of links.
-  const long n = std::lround(count);
+  const long n = counted_items(count);
   for (long j = 0; j < n; ++j) links.numbers.push_back(in.read_number());
   return links;
 }
@@ -42,7 +51,7 @@ Terminal read_terminal(ItemReader& in, bool tall) {
 Quad read_quad(ItemReader& in) {
   Quad q;
   q.index = in.read_number();
-  const long n = std::lround(in.read_number());
+  const long n = counted_items(in.read_number());
   for (long j = 0; j < n; ++j) q.path.push_back(read_point(in));
   q.moving = in.read_number();
   q.dir = in.read_number();

@@ -290,6 +290,11 @@ Recording parse_recording(std::string_view text, std::string_view source_name) {
       reader.next(value);
       call.value = reader.number(value);
       if (!reader.rest().empty()) reader.fail("more than one number");
+      // A time of day, as a clock gives it: the session counts whole seconds
+      // of it (the demos' turn), which an int holds only for these.
+      if (*kind == Kind::TIME_OF_DAY && !(call.value >= 0 && call.value < SECONDS_PER_DAY)) {
+        reader.fail("a time of day is from 0 to below 86400 seconds");
+      }
     } else {
       if (*kind == Kind::WAIT_UNTIL) {
         std::string deadline;

@@ -72,6 +72,21 @@ TEST(EditorLevelModel, AFileWithoutEndMarkAndRealNumbersKeepsThem) {
   EXPECT_EQ(write_level(level), "0,1,0,11,319.5,11\r\n20,1,32,43,4\r\n");
 }
 
+// A count of links or waypoints reads as many as the game's loop does (2.7:
+// two), and one beyond what the file holds reads to its end, where the
+// reading is refused, as the game's is.
+TEST(EditorLevelModel, ACountReadsTheItemsTheGameReads) {
+  const Level level = read_level("13,1,1,100,120,0,9,2.7,1,2,0,0\r\n10,1,2,2.7,10,20,30,20,1,4\r\n", "test");
+  ASSERT_EQ(level.records.size(), 2u);
+  EXPECT_EQ(std::get<Terminal>(level.records[0].object),
+            (Terminal{false, 1, {100, 120}, Links{{}, 9}, Links{{1, 2}, 0}, Links{{}, 0}}));
+  EXPECT_EQ(std::get<Quad>(level.records[1].object), (Quad{2, {{10, 20}, {30, 20}}, 1, 4}));
+  for (const char* count : {"1e30", "9e18", "1e999"}) {
+    EXPECT_THROW(read_level(std::string("13,1,1,100,120,0,9,") + count + ",1,2,0,0\r\n", "test"), ServiceError)
+        << count;
+  }
+}
+
 // A direction read from a file is any number: only 1 to below 5 name one.
 TEST(EditorLevelModel, ADirectionOfAnySizeNamesOneOrNone) {
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();

@@ -79,6 +79,9 @@ TEST(RecordingText, MalformedLinesAreRefusedWithTheirNumber) {
       // strtod reads these; no conversion of a call may meet them.
       {"poll @0 snan\n", "line 2: \"nan\" is not a number"},
       {"poll @inf\n", "line 2: \"inf\" is not a number"},
+      {"day 1e30\n", "line 2: a time of day is from 0 to below 86400"},
+      {"day -0.5\n", "line 2: a time of day"},
+      {"day 86400\n", "line 2: a time of day"},
       {"poll @1 +\n", "line 2: an empty list of keys"},
       {"poll @1 p+\n", "line 2: an empty list of pointer events"},
       {"poll @1 p+d320:0\n", "line 2: \"d320:0\" is not a pointer event"},
@@ -98,6 +101,9 @@ TEST(RecordingText, MalformedLinesAreRefusedWithTheirNumber) {
       EXPECT_NE(std::string(error.what()).find("r.rec " + reason), std::string::npos) << error.what();
     }
   }
+  // The day's first and last moments are times of day.
+  EXPECT_EQ(parse_recording(header + "day 0\n", "r.rec").calls.at(0).value, 0);
+  EXPECT_EQ(parse_recording(header + "day 86399.99\n", "r.rec").calls.at(0).value, 86399.99);
   EXPECT_THROW(parse_recording("now 1\n", "r.rec"), ServiceError);
   EXPECT_THROW(parse_recording("", "r.rec"), ServiceError);
   EXPECT_THROW(read_recording("/nonexistent/r.rec"), ServiceError);
