@@ -184,9 +184,11 @@ struct MenuInput {
 };
 
 // The pointer as the menu reads it: where its button went down, so that a
-// release there is a click (a tap on a touch screen).
+// release there is a click (a tap on a touch screen), and the entry it is
+// over, so that only a move onto another entry moves the cursor.
 struct PointerPress {
   int at = -1;
+  int over = -1;
 };
 
 // A pointer event on the menu: POINT onto an entry (or its press), CLICK
@@ -207,7 +209,9 @@ MenuInput pointer_input(const PointerEvent& event, const std::function<int(int, 
     if (at == MORE_BELOW) return {MenuKey::PAGE_DOWN};
     return {MenuKey::CLICK, at};
   }
-  return at >= 0 ? MenuInput{MenuKey::POINT, at} : MenuInput{};
+  const int before = press.over;
+  press.over = at;
+  return at >= 0 && at != before ? MenuInput{MenuKey::POINT, at} : MenuInput{};
 }
 
 // Waits for the next key (or pointer event) of the menu, one display
