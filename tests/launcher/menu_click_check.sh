@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The menu in a real window (Xvfb): a click of the mouse on "Practice level 1"
+# chooses it as Enter does, and the menu writes the level for the game.
+# Usage: menu_click_check.sh VORTAN_PROGRAM
+set -euo pipefail
+vortan=$1
+scratch=$(mktemp -d /tmp/vortan-menu-click-XXXXXX)
+game=""
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $game $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
+for _ in $(seq 600); do [ -s "$scratch/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$scratch/display")"
+env -u SDL_VIDEODRIVER -u VORTAN_HEADLESS HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" \
+  XDG_DATA_HOME="$scratch/data" "$vortan" --skip-intro --scale 2 --no-sound >"$scratch/log" 2>&1 &
+game=$!
+window=""
+for _ in $(seq 600); do
+  window=$(xdotool search --onlyvisible --name '^Vortan$' 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  sleep 0.05
+done
+[ -n "$window" ] || { echo "no window"; cat "$scratch/log"; exit 1; }
+# The first run made the player's files before the window opened.
+[ -s "$scratch/data/vortan/game.dat" ] || { echo "no first-run files"; exit 1; }
+# 640x480 shows the 320x200 screen at 2 by 2.4: the fourth entry's label,
+# screen row 13 (pixels 96 to 103), is at window y 240.
+xdotool mousemove --window "$window" 200 240 click 1
+for _ in $(seq 600); do
+  [ "$(cat "$scratch/data/vortan/LW.CHK" 2>/dev/null || true)" = $' 32 \r' ] && break
+  sleep 0.05
+done
+chk=$(cat "$scratch/data/vortan/LW.CHK" 2>/dev/null || true)
+[ "$chk" = $' 32 \r' ] || { echo "the click chose nothing: LW.CHK is '$chk'"; cat "$scratch/log"; exit 1; }
+echo "the click on Practice level 1 started it"
