@@ -202,9 +202,19 @@ PackInstall install_locked(const std::filesystem::path& file, const std::filesys
 
 PackInstall install_pack_file(const std::filesystem::path& file, const std::filesystem::path& player_directory,
                               const std::filesystem::path& data_directory) {
-  const std::filesystem::path packs = packs_folder(player_directory);
-  const FolderLock lock(packs);
-  return install_locked(file, packs, data_directory);
+  try {
+    const std::filesystem::path packs = packs_folder(player_directory);
+    const FolderLock lock(packs);
+    return install_locked(file, packs, data_directory);
+  } catch (const ServiceError& error) {
+    return {
+        false, file.filename().string() + ": " + error.text() + ": " + error.detail() + "; nothing was installed", {}};
+  } catch (const std::filesystem::filesystem_error& error) {
+    return {false,
+            file.filename().string() + ": " + error.code().message() + ": " + error.path1().string() +
+                "; nothing was installed",
+            {}};
+  }
 }
 
 namespace {
@@ -253,8 +263,15 @@ std::vector<std::string> install_dropped_packs(const std::filesystem::path& play
   if (!std::filesystem::is_directory(player_directory / PACKS_FOLDER, error)) return messages;
   const std::filesystem::path packs = packs_folder(player_directory);
   // A launcher beside this one finds the same files: the first takes each.
-  const FolderLock lock(packs);
-  put_back_packs(packs);
+  std::optional<FolderLock> lock;
+  try {
+    lock.emplace(packs);
+    put_back_packs(packs);
+  } catch (const ServiceError& failure) {
+    // Nothing is installed without the lock; the packs are as they were.
+    messages.push_back(PACKS_FOLDER + std::string(": ") + failure.text() + ": " + failure.detail());
+    return messages;
+  }
   const std::vector<std::filesystem::path> dropped = dropped_packs(player_directory);
   for (const std::filesystem::path& file : dropped) {
     const PackInstall install = install_locked(file, packs, data_directory);

@@ -130,6 +130,17 @@ TEST(Packs, TheExamplePackInstallsAndIsListedWithItsProgress) {
   EXPECT_EQ(pack_progress(known_packs(home.directory)[1]), "finished");
 }
 
+// A "packs" that is a file, not a folder: told, nothing written, no throw.
+TEST(Packs, APacksFolderThatCannotBeMadeIsToldAndNothingIsInstalled) {
+  PlayerHome home;
+  write_file(home.directory / PACKS_FOLDER, "not a folder");
+  const PackInstall result = install_pack_file(EXAMPLE, home.directory, VORTAN_SOURCE_DATADIR);
+  EXPECT_FALSE(result.installed);
+  EXPECT_NE(result.message.find("first-steps.vortanpack: "), std::string::npos) << result.message;
+  EXPECT_NE(result.message.find("; nothing was installed"), std::string::npos) << result.message;
+  EXPECT_EQ(read_file(home.directory / PACKS_FOLDER), "not a folder");
+}
+
 TEST(Packs, ADroppedPackIsInstalledAtTheStartAndARefusedOneSetAside) {
   PlayerHome home;
   write_file(home.directory / PACKS_FOLDER / "steps.vortanpack", read_file(EXAMPLE));
