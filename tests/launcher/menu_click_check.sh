@@ -24,11 +24,14 @@ done
 # The first run made the player's files before the window opened.
 [ -s "$scratch/data/vortan/game.dat" ] || { echo "no first-run files"; exit 1; }
 # 640x480 shows the 320x200 screen at 2 by 2.4: the fourth entry's label,
-# screen row 13 (pixels 96 to 103), is at window y 240.
-xdotool mousemove --window "$window" 200 240 click 1
-for _ in $(seq 600); do
-  [ "$(cat "$scratch/data/vortan/LW.CHK" 2>/dev/null || true)" = $' 32 \r' ] && break
-  sleep 0.05
+# screen row 13 (pixels 96 to 103), is at window y 240. The window shows
+# before the menu asks for the mouse (a slow build takes a while), and a
+# click before that reaches nothing: it is clicked again until the menu
+# answers, and the game it starts takes no more clicks.
+started() { [ "$(cat "$scratch/data/vortan/LW.CHK" 2>/dev/null || true)" = $' 32 \r' ]; }
+for _ in $(seq 60); do
+  xdotool mousemove --window "$window" 200 240 click 1
+  for _ in $(seq 10); do started && break 2; sleep 0.05; done
 done
 chk=$(cat "$scratch/data/vortan/LW.CHK" 2>/dev/null || true)
 [ "$chk" = $' 32 \r' ] || { echo "the click chose nothing: LW.CHK is '$chk'"; cat "$scratch/log"; exit 1; }
