@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "editor/editor_session.hpp"
 #include "editor/pack_export.hpp"
 #include "game/assets/sprites.hpp"
+#include "vortan/file_store.hpp"
 #include "vortan/program.hpp"
 #include "vortan/read_file.hpp"
 
@@ -83,6 +86,7 @@ void export_pack(Session& k) {
   }
   const std::string name = k.path.filename().string() + PACK_FILE_EXTENSION;
   write_beside(k, name, single_level_pack(k.e.level, names));
+  k.s.share_file(folder_of(k.path) / name);  // in the browser, a download
   k.e.message = "Exported " + name;
   if (!k.marks.empty()) k.e.message += " (not sound yet)";
 }
@@ -198,6 +202,24 @@ void draw(Session& k) {
 
 bool is_pack_file(const std::filesystem::path& path) { return path.extension() == PACK_FILE_EXTENSION; }
 
+// Where the editor can be ended with no word to it (a page closed), the work
+// not saved is kept in FILE.unsaved as it changes, as a closed window keeps
+// it; once saved, the file holds it and the FILE.unsaved of this session goes.
+void keep_unsaved(Session& k) {
+  std::optional<std::string> wanted;
+  if (k.e.unsaved) wanted = k.pack ? pack_text(k) : write_level(k.e.level);
+  if (wanted == k.kept_unsaved) return;
+  const std::string name = k.path.filename().string() + UNSAVED_SUFFIX;
+  if (wanted) {
+    write_beside(k, name, *wanted);
+  } else {
+    const FolderLock lock(folder_of(k.path), [](const std::string&) {});
+    std::error_code error;
+    std::filesystem::remove(folder_of(k.path) / name, error);
+  }
+  k.kept_unsaved = wanted;
+}
+
 void edit(Session& k) {
   Services& s = k.s;
   s.use_pointer();
@@ -224,6 +246,7 @@ void edit(Session& k) {
     if (k.e.changed) {
       draw(k);
       k.e.changed = false;
+      if (!k.e.press && s.ends_without_notice()) keep_unsaved(k);
     }
     s.wait_for_input();
     while (auto p = s.read_pointer_event()) {
@@ -247,7 +270,7 @@ void edit(Session& k) {
 
 int run_editor(Services& services, const std::filesystem::path& path) {
   return run_program(services, [&path](Services& s) {
-    Session k{s, path, game::Game{s}, Editor{}, {}, {}, false, false, std::nullopt, 0, false, {}, false};
+    Session k{s, path, game::Game{s}, Editor{}, {}, {}, false, false, std::nullopt, 0, false, {}, false, std::nullopt};
     k.e.file_name = path.string();
     try {
       edit(k);

@@ -53,6 +53,7 @@ struct Session {
   bool on_page = false;
   PackPageView page;
   bool confirm_remove = false;
+  std::optional<std::string> kept_unsaved;  // what FILE.unsaved holds, when this session wrote it
 };
 
 std::filesystem::path folder_of(const std::filesystem::path& path);

@@ -106,6 +106,7 @@ void export_whole_pack(Session& k) {
   const std::string name = launcher::pack_folder_name(k.pack->title) + PACK_FILE_EXTENSION;
   const std::string text = launcher::pack_file_text(pack_of_work(*k.pack), {"Made with the Vortan level editor."});
   write_beside(k, name, text);
+  k.s.share_file(folder_of(k.path) / name);  // in the browser, a download
   if (name == k.path.filename().string()) k.e.unsaved = false;
   say(k, "Exported " + name);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "editor/editor_program.hpp"
 #include "launcher/options.hpp"
 #include "launcher/packs.hpp"
 #include "launcher/player_file_check.hpp"
@@ -17,9 +18,6 @@
 #include "vortan/read_file.hpp"
 #include "vortan/replay.hpp"
 #include "vortan/temporary_folder.hpp"
-#ifndef __EMSCRIPTEN__
-#include "editor/editor_program.hpp"
-#endif
 
 namespace vortan::launcher {
 namespace {
@@ -99,7 +97,6 @@ int run(const LauncherOptions& options) {
       session.packs_dropped = [directory] { return pack_dropped(directory); };
       session.packs = session.refresh_packs();
     }
-#ifndef __EMSCRIPTEN__
     // The menu's editor works on the player's own pack, in his folder.
     if (options.record_path.empty()) {
       session.edit_levels = [directory](Backend& editing, const FilePlaces& places) {
@@ -109,7 +106,6 @@ int run(const LauncherOptions& options) {
         return services.machine().quit_requested;
       };
     }
-#endif
   }
   // A pack tried without installing plays in a folder of its own.
   std::optional<TemporaryFolder> tried_pack;
@@ -138,10 +134,8 @@ int run(const LauncherOptions& options) {
   places.data_directory = default_data_directory();
   int status = 0;
   if (options.edit) {
-#ifndef __EMSCRIPTEN__
     Services services(*backend, "", places);
     status = editor::run_editor(services, options.edit_path);
-#endif
   } else {
     status = run_session(*backend, places, session);
   }

@@ -11,6 +11,14 @@ var Module = (function() {
   const cover = document.getElementById('cover');
   const coverText = document.getElementById('cover-text');
   const muteButton = document.getElementById('mute');
+  const editorButton = document.getElementById('editor');
+  // ?edit: the level editor (vortan --edit) on the player's own level pack,
+  // the one the menu's "Level editor" opens, kept in the browser's storage
+  // with his other files.
+  const editing = params.has('edit');
+  const PLAYER_FOLDER = VortanStorage.ROOT + '/data/vortan';
+  const EDITED_FOLDER = PLAYER_FOLDER + '/my-packs';
+  const EDITED_PACK = EDITED_FOLDER + '/my-levels.vortanpack';
 
   const page = {
     canvas: canvas,
@@ -28,6 +36,8 @@ var Module = (function() {
     // and what the programs cost the page (web_backend.cpp).
     waits: params.has('measure') ? [] : null,
     cost: params.has('measure') ? {presents: 0, wakes: 0, runMs: 0, presentMs: 0} : null,
+    // ?downloads: a copy of each file the program offered as a download.
+    shared: params.has('downloads') ? [] : null,
     presentTimes: params.has('measure') ? [] : null,  // performance.now() of each present
     frameDelays: params.has('measure') ? [] : null,   // web_library.js
     // ?listen: what leaves the page's sound output (after the mute button),
@@ -154,13 +164,16 @@ var Module = (function() {
     cover.hidden = true;
     page.startedAt = performance.now();
     // The launcher's options from the address: ?arg=--skip-intro&arg=...
-    const words = ['vortan'].concat(params.getAll('arg'));
+    if (editing) Module.FS.mkdirTree(EDITED_FOLDER);
+    const words = ['vortan'].concat(editing ? ['--edit', EDITED_PACK] : [], params.getAll('arg'));
     const argv = Module._malloc(4 * (words.length + 1));
     words.forEach(function(word, i) { Module.HEAP32[(argv >> 2) + i] = Module.allocateUTF8(word); });
     Module.HEAP32[(argv >> 2) + words.length] = 0;
     Module.ccall('main', 'number', ['number', 'number'], [words.length, argv], {async: true}).then(function(status) {
       page.exitStatus = status;
-      end('Vortan has ended. Reload the page to play again.');
+      // The editor left with Esc: back to the game.
+      if (editing && status === 0) switchEditor(false);
+      else end('Vortan has ended. Reload the page to play again.');
     }, function(error) {
       end('Vortan stopped: ' + error);
     });
@@ -185,6 +198,28 @@ var Module = (function() {
     }
   }, true);
 
+  // The page between the game and the level editor: it loads again with or
+  // without ?edit once the player's files are saved. What a running game
+  // or editor has not saved is lost, so the player is asked first.
+  function switchEditor(edit) {
+    const next = new URLSearchParams(location.search);
+    if (edit) next.set('edit', '');
+    else next.delete('edit');
+    const go = function() {
+      if (page.files && page.files.busy()) return setTimeout(go, 20);
+      location.search = next.toString();
+    };
+    go();
+  }
+  editorButton.textContent = editing ? 'Back to the game' : 'Level editor';
+  editorButton.addEventListener('click', function(event) {
+    event.currentTarget.blur();
+    const question = editing ? 'Leave the level editor? What is not saved (S) is lost.'
+                             : 'Leave the game for the level editor? What the game has not saved is lost.';
+    if (page.status === 'running' && !window.confirm(question)) return;
+    switchEditor(!editing);
+  });
+
   // The game's files kept on the device, for the next visit and for play
   // without a network (service-worker.js); browsers allow it only on https
   // and on this machine's own addresses.
@@ -200,7 +235,7 @@ var Module = (function() {
   // shown under the bar.
   const packFile = document.getElementById('pack-file');
   const packStatus = document.getElementById('pack-status');
-  const PACK_FOLDER = VortanStorage.ROOT + '/data/vortan/packs';
+  const PACK_FOLDER = PLAYER_FOLDER + '/packs';
   function dropPack(name, bytes) {
     const FS = Module.FS;
     let path = '';
@@ -253,7 +288,7 @@ var Module = (function() {
     },
     onRuntimeInitialized: function() {
       page.status = 'waiting';
-      coverText.textContent = 'Click, tap or press a key to start';
+      coverText.textContent = 'Click, tap or press a key to start' + (editing ? ' the level editor' : '');
       run();
     },
     onAbort: function(what) { end('Vortan stopped: ' + what); },

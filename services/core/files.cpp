@@ -153,4 +153,6 @@ bool Services::file_exists(std::string_view name) const {
 
 bool Services::ends_without_notice() { return backend_.ends_without_notice(); }
 
+void Services::share_file(const std::filesystem::path& path) { backend_.share_file(path.string()); }
+
 }  // namespace vortan

@@ -45,6 +45,11 @@ void vortan_web_wake();
 // vortan_web_forget_frames, none (the backend is gone).
 void vortan_web_request_frame(void* backend);
 void vortan_web_forget_frames();
+// The page hands the pointer's events on the picture to `backend`
+// (vortan_web_pointer), or to none when it is null.
+void vortan_web_listen_pointer(void* backend);
+// The file at `path` offered to the player as a download.
+void vortan_web_share_file(const char* path);
 // What the program has cost the page so far: how often it woke from a sleep,
 // the milliseconds it ran between sleeps, and of those the milliseconds of
 // its presents.
@@ -89,6 +94,7 @@ class WebBackend final : public Backend {
     } else {
       WebAudio::none();
     }
+    vortan_web_listen_pointer(this);
     if (const char* path = std::getenv("VORTAN_TONE_LOG"); path != nullptr && *path != '\0') {
       tone_log_ = std::fopen(path, "w");
     }
@@ -102,6 +108,7 @@ class WebBackend final : public Backend {
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, nullptr);
+    vortan_web_listen_pointer(nullptr);
     if (tone_log_ != nullptr) std::fclose(tone_log_);
     if (print_log_ != nullptr) std::fclose(print_log_);
     vortan_web_forget_frames();
@@ -180,6 +187,30 @@ class WebBackend final : public Backend {
   // The page can be closed or reloaded at any moment, with no word to the
   // program.
   bool ends_without_notice() override { return true; }
+
+  // An exported file leaves the page among the browser's downloads.
+  void share_file(const std::string& path) override { vortan_web_share_file(path.c_str()); }
+
+  // ---- The pointer --------------------------------------------------------
+  // A mouse, a pen or a finger on the picture, `x` and `y` CSS pixels from
+  // its top-left corner as the page shows it, `width` x `height` CSS pixels
+  // (scaled, in full screen or on a phone alike): a point of the 320x200
+  // screen. Only a program that asked for the pointer takes it, and only
+  // then does a wait for input end; true when it was taken.
+  bool pointer(PointerEvent::Kind kind, double x, double y, double width, double height, PointerButton button) {
+    if (machine_ == nullptr || !machine_->pointer_wanted) return false;
+    if (!std::isfinite(x) || !std::isfinite(y) || !(width > 0) || !(height > 0)) return false;
+    const auto on_screen = [](double offset, double size, int pixels) {
+      return static_cast<int>(std::clamp(std::floor(offset * pixels / size), -1.0, static_cast<double>(pixels)));
+    };
+    if (!machine_->pointer_event(kind, on_screen(x, width, SCREEN_WIDTH), on_screen(y, height, SCREEN_HEIGHT),
+                                 button)) {
+      return false;
+    }
+    ++key_events_;
+    vortan_web_wake();
+    return true;
+  }
 
  private:
   Machine& machine() {
@@ -330,6 +361,16 @@ class WebBackend final : public Backend {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void vortan_web_frame(void* backend) {
   static_cast<vortan::web::WebBackend*>(backend)->frame();
+}
+
+// `kind`: 0 a move, 1 a button down, 2 up; `button`: 0 the left, 1 the right.
+extern "C" EMSCRIPTEN_KEEPALIVE int vortan_web_pointer(void* backend, int kind, double x, double y, double width,
+                                                       double height, int button) {
+  using vortan::PointerEvent;
+  const PointerEvent::Kind kinds[] = {PointerEvent::Kind::MOVE, PointerEvent::Kind::DOWN, PointerEvent::Kind::UP};
+  if (kind < 0 || kind > 2) return 0;
+  const vortan::PointerButton pressed = button == 1 ? vortan::PointerButton::RIGHT : vortan::PointerButton::LEFT;
+  return static_cast<vortan::web::WebBackend*>(backend)->pointer(kinds[kind], x, y, width, height, pressed) ? 1 : 0;
 }
 
 namespace vortan {

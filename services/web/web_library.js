@@ -31,17 +31,33 @@ mergeInto(LibraryManager.library, {
     Module.vortanPage.toggleFullscreen();
   },
 
+  // A file among the browser's downloads.
+  $vortanDownload: function(blob, fileName) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = fileName;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
+  },
+
+  vortan_web_download_screen__deps: ['$vortanDownload'],
   vortan_web_download_screen: function(name) {
     const fileName = UTF8ToString(name);
-    Module.vortanPage.canvas.toBlob(function(blob) {
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = fileName;
-      document.body.appendChild(link);
-      link.click();
-      link.remove();
-      setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
-    }, 'image/png');
+    Module.vortanPage.canvas.toBlob(function(blob) { vortanDownload(blob, fileName); }, 'image/png');
+  },
+
+  // A file the program wrote, offered to the player (an exported level
+  // pack); the page's ?downloads keeps a copy of each for its tests.
+  vortan_web_share_file__deps: ['$vortanDownload'],
+  vortan_web_share_file: function(path) {
+    const filePath = UTF8ToString(path);
+    const bytes = FS.readFile(filePath);
+    const name = filePath.slice(filePath.lastIndexOf('/') + 1);
+    const shared = Module.vortanPage.shared;
+    if (shared) shared.push({name: name, bytes: Array.from(bytes)});
+    vortanDownload(new Blob([bytes], {type: 'application/octet-stream'}), name);
   },
 
   vortan_web_waited: function(deadline, returned) {
@@ -101,6 +117,74 @@ mergeInto(LibraryManager.library, {
     requestAnimationFrame(function() {
       if (page.frameDelays) page.frameDelays.push(performance.now() - asked);
       if (page.frameBackend) Module['_vortan_web_frame'](page.frameBackend);
+    });
+  },
+
+  // The pointer on the picture: the mouse, a pen and fingers through the
+  // page's Pointer Events, handed to the backend (vortan_web_pointer) with
+  // where they are on the picture as the page scales and places it. The
+  // backend takes them only for a program that asked for the pointer; what
+  // it takes goes no further in the page (a finger's tap is then no space
+  // bar of the touch controls), what it leaves is the page's as before.
+  // Only the first finger points; a second button pressed or let go while
+  // one is held comes as a move of the Pointer Events.
+  vortan_web_listen_pointer: function(backend) {
+    const page = Module.vortanPage;
+    page.pointerBackend = backend;
+    if (!backend || page.pointerListened) return;
+    page.pointerListened = true;
+    const canvas = page.canvas;
+    const MOVE = 0, DOWN = 1, UP = 2;
+    // event.button: the services' button and its bit in event.buttons.
+    const BUTTONS = {0: [0, 1], 2: [1, 2]};
+    let held = 0;  // the bits of the buttons down that the program took
+    let lastDownTaken = false;
+    const hand = function(kind, event, button) {
+      if (!page.pointerBackend || !event.isPrimary) return false;
+      const box = canvas.getBoundingClientRect();
+      const taken = Module['_vortan_web_pointer'](page.pointerBackend, kind, event.clientX - box.left,
+                                                  event.clientY - box.top, box.width, box.height, button) !== 0;
+      if (taken) {
+        event.preventDefault();
+        event.stopPropagation();
+      }
+      return taken;
+    };
+    const press = function(event, down) {
+      const known = BUTTONS[event.button];
+      if (!known) return;
+      const button = known[0];
+      const bit = known[1];
+      if (down) {
+        lastDownTaken = hand(DOWN, event, button);
+        if (!lastDownTaken) return;
+        held |= bit;
+        if (canvas.setPointerCapture) canvas.setPointerCapture(event.pointerId);
+      } else if (held & bit) {
+        held &= ~bit;
+        hand(UP, event, button);
+      }
+    };
+    canvas.addEventListener('pointerdown', function(event) { press(event, true); });
+    canvas.addEventListener('pointerup', function(event) { press(event, false); });
+    canvas.addEventListener('pointermove', function(event) {
+      if (event.button !== -1 && BUTTONS[event.button]) {
+        press(event, (event.buttons & BUTTONS[event.button][1]) !== 0);
+      } else {
+        hand(MOVE, event, 0);
+      }
+    });
+    // A finger taken away by the browser (a gesture of its own): the
+    // buttons go up where it was.
+    canvas.addEventListener('pointercancel', function(event) {
+      for (const code of [0, 2]) {
+        if (held & BUTTONS[code][1]) press({button: code, clientX: event.clientX, clientY: event.clientY,
+                                            isPrimary: event.isPrimary, preventDefault() {}, stopPropagation() {}},
+                                           false);
+      }
+    });
+    canvas.addEventListener('contextmenu', function(event) {
+      if (lastDownTaken) event.preventDefault();
     });
   },
 

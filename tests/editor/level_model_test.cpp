@@ -3,10 +3,12 @@
 // level the editor writes is one the game's loader takes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "editor/level_model.hpp"
@@ -94,6 +96,15 @@ TEST(EditorLevelModel, ADirectionOfAnySizeNamesOneOrNone) {
       {1, DIR_UP}, {2.5, DIR_DOWN}, {4, DIR_RIGHT}, {4.99, DIR_RIGHT}, {5, 0},   {0.99, 0},
       {0, 0},      {-1, 0},         {1e30, 0},      {-1e30, 0},        {inf, 0}, {nan, 0}};
   for (const auto& [dir, code] : directions) EXPECT_EQ(direction_code(dir), code) << dir;
+}
+
+TEST(EditorLevelModel, ANumberIsWrittenInTheFewestDigitsThatReadBack) {
+  const std::pair<double, const char*> cases[] = {
+      {319.5, "319.5"}, {0.1, "0.1"}, {-12.25, "-12.25"}, {1.0 / 3.0, "0.3333333333333333"}, {40, "40"}, {-7, "-7"}};
+  for (const auto& [value, text] : cases) EXPECT_EQ(number_text(value), text) << value;
+  for (const double value : {2.0 / 3.0, 1e-7, 123456.789, 0.1 + 0.2}) {
+    EXPECT_EQ(std::strtod(number_text(value).c_str(), nullptr), value) << number_text(value);
+  }
 }
 
 TEST(EditorLevelModel, ARecordCutShortIsRefused) { EXPECT_THROW(read_level("0,1,0,11,319\r\n", "test"), ServiceError); }

@@ -57,6 +57,11 @@ class Backend {
   // must keep as it changes too. A window's close reaches the program first.
   virtual bool ends_without_notice() { return false; }
 
+  // A file the player asked for, to keep or to share (an exported level
+  // pack): the page offers it among the browser's downloads; elsewhere it
+  // stays where the program wrote it, which the program tells the player.
+  virtual void share_file(const std::string& /*path*/) {}
+
   // Diagnostics of the headless backend; the SDL backend ignores them.
   // A play_tone call: when it starts sounding, frequency and duration in ticks.
   virtual void log_tone(double /*start*/, double /*frequency*/, double /*ticks*/) {}

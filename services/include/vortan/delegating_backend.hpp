@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -41,6 +42,7 @@ class DelegatingBackend : public Backend {
   void stop_tone(double time) override { inner_->stop_tone(time); }
   void beep(double time) override { inner_->beep(time); }
   bool ends_without_notice() override { return inner_->ends_without_notice(); }
+  void share_file(const std::string& path) override { inner_->share_file(path); }
   void log_tone(double start, double frequency, double ticks) override { inner_->log_tone(start, frequency, ticks); }
   void log_beep(double time) override { inner_->log_beep(time); }
   void log_print(char screen, int row, int column, int colour, std::string_view text) override {

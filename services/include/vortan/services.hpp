@@ -239,6 +239,9 @@ class Services {
   // True when the program may be ended with no word to it (a browser's tab
   // closed): a file kept at the end must then be written as it changes.
   bool ends_without_notice();
+  // Offers the file at `path` to the player to keep or share (an exported
+  // level pack): a download in the browser; elsewhere it stays where it is.
+  void share_file(const std::filesystem::path& path);
 
  private:
   // No value when `back_leaves` and a gamepad's B was read.
