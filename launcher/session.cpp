@@ -24,6 +24,21 @@ bool run_one(Backend& backend, const FilePlaces& places, std::string command_lin
   return services.machine().quit_requested;
 }
 
+// The menu's choices that start the game, which reads the start files: the
+// lock taken as they are written is let go only by the game.
+bool starts_the_game(MenuAction action) {
+  switch (action) {
+    case MenuAction::NEW_GAME:
+    case MenuAction::CONTINUE:
+    case MenuAction::UNBEATABLE_LEVEL:
+    case MenuAction::PRACTICE_1:
+    case MenuAction::PRACTICE_2:
+    case MenuAction::PRACTICE_3:
+    case MenuAction::LOAD_SLOT: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 void write_start_files(Services& s, const MenuChoice& choice, std::optional<FolderLock>& lock) {
@@ -94,11 +109,7 @@ int run_session(Backend& backend, const FilePlaces& places, const SessionOptions
                                 static_cast<bool>(options.edit_levels),
                                 true};
             choice = run_menu(menu, memory, setting);
-            if (choice.action != MenuAction::QUIT && choice.action != MenuAction::INSTRUCTIONS &&
-                choice.action != MenuAction::DEMO && choice.action != MenuAction::PACKS &&
-                choice.action != MenuAction::EDITOR) {
-              write_start_files(menu, choice, start_files_lock);
-            }
+            if (starts_the_game(choice.action)) write_start_files(menu, choice, start_files_lock);
           });
         },
         last_machine, &status);
@@ -114,7 +125,7 @@ int run_session(Backend& backend, const FilePlaces& places, const SessionOptions
     } else if (choice.action == MenuAction::INSTRUCTIONS) {
       const auto instructions = [](Services& s) { return howto::run_howto(s, howto::Leave::SPACE_OR_ESC); };
       if (run_one(backend, pack_places, "", instructions, last_machine)) return 0;
-    } else {
+    } else if (starts_the_game(choice.action)) {
       const PackShape shape = packs[static_cast<std::size_t>(current)].shape;
       const game::LevelSet levels{shape.main_levels, shape.unbeatable_level, shape.practice_levels};
       const auto read = [&start_files_lock] { start_files_lock.reset(); };
