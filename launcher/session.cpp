@@ -46,9 +46,15 @@ void write_start_files(Services& s, const MenuChoice& choice, std::optional<Fold
   // disk would stop the next start.
   const int level = start_level(choice.action);
   lock.emplace(s.file_places().working_directory);
-  s.write_whole_file(START_LEVEL_FILE, player_files::lines_of({printed_number(level)}));
-  if (choice.action == MenuAction::LOAD_SLOT) {
-    s.write_whole_file(SAVED_GAME_CHOICE_FILE, player_files::lines_of({printed_number(choice.slot)}));
+  try {
+    s.write_whole_file(START_LEVEL_FILE, player_files::lines_of({printed_number(level)}));
+    if (choice.action == MenuAction::LOAD_SLOT) {
+      s.write_whole_file(SAVED_GAME_CHOICE_FILE, player_files::lines_of({printed_number(choice.slot)}));
+    }
+  } catch (...) {
+    // The failure is shown until a key: no other program waits so long.
+    lock.reset();
+    throw;
   }
 }
 

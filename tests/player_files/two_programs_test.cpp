@@ -11,11 +11,13 @@
 #include <thread>
 
 #include "game/core/program_entry.hpp"
+#include "launcher/session.hpp"
 #include "player_files/formats.hpp"
 #include "player_files/player_files.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/logs.hpp"
 #include "tests/support/program_run.hpp"
+#include "vortan/backend.hpp"
 #include "vortan/file_store.hpp"
 #include "vortan/services.hpp"
 #include "vortan/temporary_folder.hpp"
@@ -114,6 +116,26 @@ TEST(TwoPrograms, TheLauncherWaitsForTheOtherProgramBeforeItsCheck) {
     EXPECT_EQ(launcher.status(), 0) << launcher.errors();
   }
   EXPECT_EQ(read_file(folder / "speed.dat"), " 70 \r\n");
+}
+
+// The menu keeps the folder's lock from its write of the start files until
+// its game reads them; a write that fails (here "LW.CHK" is a folder) is
+// shown until a key, and no other program waits for that.
+TEST(TwoPrograms, AStartFileThatCannotBeWrittenLetsGoOfTheLock) {
+  for (const bool writable : {true, false}) {
+    TemporaryFolder folder;
+    if (!writable) std::filesystem::create_directories(folder.path() / START_LEVEL_FILE / "x");
+    test_support::write_file(folder.path() / "menu.script", "at 1 quit\n");
+    const auto backend = make_headless_backend((folder.path() / "menu.script").string());
+    Services menu(*backend, "", FilePlaces{folder.path(), {}});
+    std::optional<FolderLock> lock;
+    if (writable) {
+      launcher::write_start_files(menu, {launcher::MenuAction::NEW_GAME, 0}, lock);
+    } else {
+      EXPECT_THROW(launcher::write_start_files(menu, {launcher::MenuAction::NEW_GAME, 0}, lock), ServiceError);
+    }
+    EXPECT_EQ(lock.has_value(), writable) << (writable ? "held for the game" : "let go at the failure");
+  }
 }
 
 // The process strace stopped, from strace's log `trace` (its lines begin with
