@@ -1,8 +1,8 @@
 // The demo: the program runs on a script clock of its own, attached to its
 // machine; the player's backend is attached to a copy of that machine with
 // the notice drawn over it, so the notice never reaches the pixels the
-// program reads back, and the player's keys reach the copy only, where they
-// end the demo instead of steering the program.
+// program reads back, and the player's keys and clicks reach the copy only,
+// where they end the demo instead of steering the program.
 #include <algorithm>
 
 #include "core/internal.hpp"
@@ -34,6 +34,8 @@ class Demo final : public DemoBackend {
     program_ = &machine;
     clock_.attach(machine);
     display_ = Machine{};
+    // A press of the pointer's button (a click, a tap) ends the demo too.
+    display_.pointer_wanted = true;
     shown_version_ = 0;
     noticed_ = false;
     shown_.attach(display_);
@@ -123,11 +125,15 @@ class Demo final : public DemoBackend {
     }
   }
 
-  // True when the player pressed a key or closed the window; the program is
-  // then asked to end.
+  // True when the player pressed a key or a button of the pointer, or closed
+  // the window; the program is then asked to end. The pointer moving alone
+  // does not end it.
   bool player_acted() {
+    const auto pressed = [](const PointerEvent& event) { return event.kind == PointerEvent::Kind::DOWN; };
     if (display_.quit_requested) closed_ = true;
     else if (!display_.key_queue.empty() || display_.scan_code != 0) interrupted_ = true;
+    else if (std::any_of(display_.pointer_events.begin(), display_.pointer_events.end(), pressed)) interrupted_ = true;
+    display_.pointer_events.clear();
     if (!stopped()) return false;
     if (program_ != nullptr) program_->quit_requested = true;
     return true;

@@ -1,7 +1,7 @@
 // The idle menu's demo: after 30 seconds untouched the game plays a shipped
-// route by itself under "Press a key", a key brings the menu back at once,
-// the next demo plays another level, the player's files are never written,
-// and the setting turns it off.
+// route by itself under "Press a key", a key or a click brings the menu back
+// at once, the next demo plays another level, the player's files are never
+// written, and the setting turns it off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,28 +38,32 @@ std::vector<double> times_of(const std::vector<Print>& prints, std::string_view 
   return times;
 }
 
-TEST(Demo, StartsAfterThirtySecondsUntouchedAndAKeyEndsIt) {
+TEST(Demo, StartsAfterThirtySecondsUntouchedAndAKeyOrAClickEndsIt) {
   // A key 5 seconds into the demo, long before level 1's route reaches the
-  // exit.
-  const DemoRun run = run_menu_idle("at 35 press SPACE\n+0.05 release SPACE\nat 40 quit\n");
-  const std::vector<double> notices = times_of(run.prints, DEMO_NOTICE);
-  ASSERT_EQ(notices.size(), 1u);
-  EXPECT_GE(notices[0], DEMO_AFTER_SECONDS);
-  EXPECT_LT(notices[0], DEMO_AFTER_SECONDS + 0.5);
-  const Print* notice = last_print(run.prints, DEMO_NOTICE);
-  EXPECT_EQ(notice->row, 25);
-  // The game plays level 1 from its intro.
-  const std::vector<double> intros = times_of(run.prints, "Level 1");
-  ASSERT_FALSE(intros.empty());
-  EXPECT_GE(intros.front(), DEMO_AFTER_SECONDS);
-  EXPECT_TRUE(times_of(run.prints, "Correct!").empty());
-  // The menu is back at once, and nothing of the game came after it.
-  const std::vector<double> menus = times_of(run.prints, "New game");
-  ASSERT_GE(menus.size(), 2u);
-  EXPECT_LT(menus[menus.size() - 2], DEMO_AFTER_SECONDS);
-  EXPECT_GE(menus.back(), 35);
-  EXPECT_LT(menus.back(), 35.1);
-  EXPECT_TRUE(run.player_files_untouched);
+  // exit; or a click then, after the mouse moved alone (the demo plays on).
+  for (const char* end :
+       {"at 35 press SPACE\n+0.05 release SPACE\n", "at 33 move 100 100\n+0.5 move 200 150\nat 35 click 5 5\n"}) {
+    SCOPED_TRACE(end);
+    const DemoRun run = run_menu_idle(std::string(end) + "at 40 quit\n");
+    const std::vector<double> notices = times_of(run.prints, DEMO_NOTICE);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_GE(notices[0], DEMO_AFTER_SECONDS);
+    EXPECT_LT(notices[0], DEMO_AFTER_SECONDS + 0.5);
+    const Print* notice = last_print(run.prints, DEMO_NOTICE);
+    EXPECT_EQ(notice->row, 25);
+    // The game plays level 1 from its intro.
+    const std::vector<double> intros = times_of(run.prints, "Level 1");
+    ASSERT_FALSE(intros.empty());
+    EXPECT_GE(intros.front(), DEMO_AFTER_SECONDS);
+    EXPECT_TRUE(times_of(run.prints, "Correct!").empty());
+    // The menu is back at once, and nothing of the game came after it.
+    const std::vector<double> menus = times_of(run.prints, "New game");
+    ASSERT_GE(menus.size(), 2u);
+    EXPECT_LT(menus[menus.size() - 2], DEMO_AFTER_SECONDS);
+    EXPECT_GE(menus.back(), 35);
+    EXPECT_LT(menus.back(), 35.1);
+    EXPECT_TRUE(run.player_files_untouched);
+  }
 }
 
 TEST(Demo, PlaysTheRouteToTheExitThenTheNextDemoPlaysAnotherLevel) {
@@ -85,9 +89,12 @@ TEST(Demo, TheSettingTurnsItOff) {
 }
 
 TEST(Demo, KeysThatAreNotTheMenusStillCountAsTouching) {
-  // A letter at 20 s moves nothing, but the menu was touched: no demo at 30.
-  const DemoRun run = run_menu_idle("at 20 press A\n+0.05 release A\nat 45 quit\n");
-  EXPECT_TRUE(times_of(run.prints, DEMO_NOTICE).empty());
+  // A letter at 20 s moves nothing, but the menu was touched: no demo at 30;
+  // the same for the mouse moved where no entry is.
+  for (const char* touch : {"at 20 press A\n+0.05 release A\n", "at 20 move 300 20\n"}) {
+    const DemoRun run = run_menu_idle(std::string(touch) + "at 45 quit\n");
+    EXPECT_TRUE(times_of(run.prints, DEMO_NOTICE).empty()) << touch;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // A demo: a program plays an input script (a route that beats a level) on a
 // virtual clock of its own, exactly as the headless backend would play it,
 // while the player's backend shows it in real time with a line of text over
-// the picture. Any key or button of the player, or a closed window, ends the
-// program at its next wait or read of the keyboard.
+// the picture. Any key or button of the player (a gamepad's, the pointer's),
+// or a closed window, ends the program at its next wait or read of the
+// keyboard.
 #pragma once
 
 #include <memory>
@@ -15,7 +16,8 @@ namespace vortan {
 
 class DemoBackend : public Backend {
  public:
-  // The player pressed a key or a button while the demo ran.
+  // The player pressed a key or a button (the pointer's too) while the demo
+  // ran.
   virtual bool interrupted() const = 0;
   // The player closed the window while the demo ran.
   virtual bool window_closed() const = 0;
