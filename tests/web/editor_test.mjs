@@ -414,4 +414,18 @@ test('the menu\'s Level editor draws by pointer in the page too', async () => {
     await browser.key('Escape', false);
   }
   await printedAfter(browser, mark, 'New game');
+
+  // The page's button while the launcher runs: it asks first, and stays
+  // when the player says no.
+  for (const accept of [false, true]) {
+    const asked = browser.event('Page.javascriptDialogOpening');
+    const loaded = accept ? browser.event('Page.loadEventFired') : null;
+    // (The click's release is answered once the question is.)
+    const clicked = browser.click('#editor');
+    assert.match((await asked).message, /^Leave the game for the level editor\?/);
+    await browser.send('Page.handleJavaScriptDialog', {accept});
+    await clicked;
+    if (loaded) await loaded;
+    assert.equal(/[?&]edit\b/.test(await browser.evaluate('location.search')), accept);
+  }
 });
