@@ -261,6 +261,12 @@ var Module = (function() {
           packStatus.textContent = 'The pack cannot be added: your files in this browser cannot be read.';
           return;
         }
+        // Only what the page can keep and read back (storage.js).
+        const full = page.files.roomFor(buffer.byteLength);
+        if (full) {
+          packStatus.textContent = full;
+          return;
+        }
         dropPack(file.name, new Uint8Array(buffer));
       };
       whenReady();

@@ -26,12 +26,25 @@ var VortanStorage = (function() {
   const FILE_TYPE = 0o100000;
   const FOLDER_MODE = FOLDER_TYPE | 0o777;
   const FILE_MODE = FILE_TYPE | 0o666;
-  // The bounds of what is read: a file as large as the desktop reads one,
-  // the whole folder, and a file of downloaded files.
+  // The bounds of the player's folder, one set for all: the page never
+  // writes a folder past them (a save, a loaded file, a pack added) and reads
+  // every folder within them (the storage, a downloaded file), so whatever
+  // it keeps it reads back whole, downloads whole and loads back. Room for a
+  // hundred packs of thirty levels.
   const FILE_BYTES = 1 << 20;
-  const ENTRIES = 256;
+  const ENTRIES = 4096;
+  const FOLDER_BYTES = 32 << 20;
   const NAME_LENGTH = 200;
-  const DOWNLOAD_BYTES = 8 << 20;
+  const BOUNDS_TEXT = `at most ${ENTRIES} files and folders, ${FOLDER_BYTES >> 20} MiB in all`;
+  // The largest download of such a folder: its bytes in base64, each name
+  // as JSON writes it (a character as up to six bytes) in its line.
+  const DOWNLOAD_BYTES = Math.ceil(FOLDER_BYTES / 3) * 4 + ENTRIES * (6 * NAME_LENGTH + 16) + 1024;
+  // The most one added pack makes of a file of `bytes`: the file dropped,
+  // the pack's folders, its levels (at most 34), its own copy and a new
+  // player's files; its levels as long as the pack with every line end
+  // written as two bytes.
+  const PACK_ENTRIES = 48;
+  const packBytes = (bytes) => 4 * bytes + (64 << 10);
   const DOWNLOAD_FORMAT = 'vortan player files';
   const MUTE_FILE = ROOT + '/page.cfg';
 
@@ -85,14 +98,45 @@ var VortanStorage = (function() {
     return {name, contents, stamp};
   }
 
-  // The problems of a folder of entries {name, contents}: too many, or a
-  // file with something inside it.
-  function shapeProblems(entries) {
-    if (entries.length > ENTRIES) return [`more than ${ENTRIES} files`];
-    const files = new Set(entries.filter((e) => e.contents !== null).map((e) => e.name));
+  // A stored key as a text to look it up by (a key of another type than a
+  // text is a damaged record's).
+  function keyText(key) {
+    return typeof key === 'string' ? key : '\0' + Object.prototype.toString.call(key) + String(key);
+  }
+
+  // What the stored records hold: {entries (the records read, {name,
+  // contents, stamp}), problems, expected (keyText -> each record read, for
+  // replaceAll)}.
+  function examine(records) {
+    const entries = [];
     const problems = [];
+    const expected = new Map();
+    for (const [key, value] of records) {
+      const entry = readRecord(key, value);
+      expected.set(keyText(key), entry);
+      if (entry.problem) problems.push(`${entry.name}: ${entry.problem}`);
+      else entries.push(entry);
+    }
+    problems.push(...folderProblems(entries));
+    return {entries, problems, expected};
+  }
+
+  // The problems of a folder of entries {name, contents (null for a
+  // folder)} against the bounds: too many, too large, a name or a file the
+  // page does not keep, a file with something inside it.
+  function folderProblems(entries) {
+    if (entries.length > ENTRIES) return [`more than ${ENTRIES} files and folders`];
+    const problems = [];
+    let bytes = 0;
     for (const entry of entries) {
-      const parts = entry.name.split('/');
+      if (!validName(entry.name)) problems.push(`${String(entry.name).slice(0, 80)}: a name the page does not keep`);
+      else if (entry.contents !== null && entry.contents.length > FILE_BYTES) problems.push(`${entry.name}: larger than 1 MiB`);
+      if (entry.contents !== null) bytes += entry.contents.length;
+    }
+    if (bytes > FOLDER_BYTES) problems.unshift(`more than ${FOLDER_BYTES >> 20} MiB`);
+    const files = new Set(entries.filter((e) => e.contents !== null).map((e) => e.name));
+    for (const entry of entries) {
+      const parts = String(entry.name).split('/');
       for (let i = 1; i < parts.length; i++) {
         if (files.has(parts.slice(0, i).join('/'))) problems.push(`${entry.name}: inside a file`);
       }
@@ -157,7 +201,9 @@ var VortanStorage = (function() {
     });
   }
 
-  // Every record: {records: [[key, value]]} or {failed}.
+  // Every record: {records: [[key, value]]} or {failed}. All of them, also
+  // past the bounds (the browser's quota bounds them), so that a folder
+  // over them is still downloaded whole.
   function readAll(database) {
     return new Promise((resolve) => {
       const records = [];
@@ -167,18 +213,11 @@ var VortanStorage = (function() {
         cursor.onsuccess = () => {
           const at = cursor.result;
           if (!at) return;
-          if (records.length > ENTRIES) {
-            transaction.abort();
-            return;
-          }
           records.push([at.key, at.value]);
           at.continue();
         };
         transaction.oncomplete = () => resolve({records});
-        transaction.onabort = () => {
-          if (records.length > ENTRIES) resolve({records});
-          else resolve({failed: failure(transaction.error)});
-        };
+        transaction.onabort = () => resolve({failed: failure(transaction.error)});
       } catch (error) {
         resolve({failed: failure(error)});
       }
@@ -265,24 +304,50 @@ var VortanStorage = (function() {
     });
   }
 
-  // Replaces every record by `entries` ({name, contents}); resolves to
-  // null or the failure.
-  function replaceAll(database, entries) {
+  // Replaces every record by `entries` ({name, contents}) if the records
+  // are still `expected` (key -> what readRecord made of it, as the player
+  // was shown them). Resolves to null, {changed: true} or {failed}.
+  function replaceAll(database, expected, entries) {
     return new Promise((resolve) => {
+      let changed = false;
       try {
         const transaction = database.transaction(STORE, 'readwrite');
         const store = transaction.objectStore(STORE);
-        store.clear();
         const stamp = new Date();
-        for (const entry of entries) {
-          store.put(entry.contents === null ? {timestamp: stamp, mode: FOLDER_MODE}
-                                            : {timestamp: stamp, mode: FILE_MODE, contents: entry.contents},
-                    ROOT + '/' + entry.name);
-        }
+        const replace = () => {
+          store.clear();
+          for (const entry of entries) {
+            store.put(entry.contents === null ? {timestamp: stamp, mode: FOLDER_MODE}
+                                              : {timestamp: stamp, mode: FILE_MODE, contents: entry.contents},
+                      ROOT + '/' + entry.name);
+          }
+        };
+        let seen = 0;
+        const cursor = store.openCursor();
+        cursor.onsuccess = () => {
+          const at = cursor.result;
+          if (!at) {
+            if (seen !== expected.size) {
+              changed = true;
+              transaction.abort();
+            } else {
+              replace();
+            }
+            return;
+          }
+          const before = expected.get(keyText(at.key));
+          seen++;
+          if (before === undefined || (!before.problem && !unchanged(at.value, before))) {
+            changed = true;
+            transaction.abort();
+            return;
+          }
+          at.continue();
+        };
         transaction.oncomplete = () => resolve(null);
-        transaction.onabort = () => resolve(failure(transaction.error));
+        transaction.onabort = () => resolve(changed ? {changed} : {failed: failure(transaction.error)});
       } catch (error) {
-        resolve(failure(error));
+        resolve({failed: failure(error)});
       }
     });
   }
@@ -335,7 +400,7 @@ var VortanStorage = (function() {
     for (const folder of folders) {
       if (!(folder in data.files)) entries.push({name: folder, contents: null});
     }
-    const problems = shapeProblems(entries);
+    const problems = folderProblems(entries);
     if (problems.length > 0) return {problem: problems[0]};
     return {entries};
   }
@@ -416,6 +481,7 @@ var VortanStorage = (function() {
       })(ROOT, '');
       return entries;
     }
+    const listed = (entries) => Array.from(entries, ([name, contents]) => ({name, contents}));
 
     function stopSaving(text) {
       files.state = 'stale';
@@ -427,7 +493,21 @@ var VortanStorage = (function() {
         do {
           files.again = false;
           const wanted = local();
+          const over = folderProblems(listed(wanted));
+          if (over.length > 0) {
+            files.failed = true;
+            say(`Your last change could not be saved in this browser: your files would pass what the page keeps ` +
+                `(${over[0]}; ${BOUNDS_TEXT}). The saved files are as they were before it; the game goes on.`);
+            break;
+          }
           const result = await commit(database, known, wanted);
+          if (result.stamps !== undefined) {
+            // What is stored now, also when this tab has meanwhile stopped saving.
+            for (const [name, stamp] of result.stamps) {
+              if (stamp === null) known.delete(name);
+              else known.set(name, {contents: wanted.get(name), stamp});
+            }
+          }
           if (files.state !== 'ready') break;
           if (result.conflict !== undefined) {
             stopSaving(`This tab can no longer save: ${result.conflict} was changed in another tab after this ` +
@@ -435,10 +515,6 @@ var VortanStorage = (function() {
           } else if (result.failed !== undefined) {
             failed(result.failed);
           } else {
-            for (const [name, stamp] of result.stamps) {
-              if (stamp === null) known.delete(name);
-              else known.set(name, {contents: wanted.get(name), stamp});
-            }
             files.saves++;
             if (result.stamps.size > 0 && channel) channel.postMessage({tab});
             if (files.failed) {
@@ -451,13 +527,26 @@ var VortanStorage = (function() {
         failed(failure(error));
       } finally {
         files.saving = false;
+        for (const resolve of idle.splice(0)) resolve();
       }
     }
+    // Resolved once no save is under way.
+    const idle = [];
+    const saved = () => (files.saving ? new Promise((resolve) => idle.push(resolve)) : Promise.resolve());
     function failed(reason) {
       files.failed = true;
       say(`Your last change could not be saved in this browser (${reason}). The saved files are as they ` +
           'were before it; the game goes on, and the next change saves everything again.');
     }
+
+    // Null when the folder has room for a pack of `bytes` more, else why not.
+    files.roomFor = function(bytes) {
+      const entries = listed(local());
+      const total = entries.reduce((sum, e) => sum + (e.contents === null ? 0 : e.contents.length), 0);
+      if (entries.length + PACK_ENTRIES <= ENTRIES && total + packBytes(bytes) <= FOLDER_BYTES) return null;
+      return `The pack cannot be added: your files in this browser would pass what the page keeps (${BOUNDS_TEXT}; ` +
+             `they are ${entries.length} files and folders, ${(total / (1 << 20)).toFixed(1)} MiB).`;
+    };
 
     function changed() {
       if (files.state !== 'ready') return;
@@ -505,16 +594,9 @@ var VortanStorage = (function() {
       database = opened.database;
       const read = await readAll(database);
       if (read.failed) return unavailable(read.failed);
-      const entries = [];
-      const problems = [];
-      for (const [key, value] of read.records) {
-        const entry = readRecord(key, value);
-        if (entry.problem) problems.push(`${entry.name}: ${entry.problem}`);
-        else entries.push(entry);
-      }
-      problems.push(...shapeProblems(entries));
-      if (problems.length > 0) return damaged(read.records, problems);
-      populate(entries);
+      const stored = examine(read.records);
+      if (stored.problems.length > 0) return damaged(read.records, stored);
+      populate(stored.entries);
       ready('ready');
     }
 
@@ -524,28 +606,38 @@ var VortanStorage = (function() {
       ready('unavailable');
     }
 
-    // Nothing is written and the game does not start until the player
-    // chooses.
-    function damaged(records, problems) {
-      files.state = 'damaged';
-      const readable = [];
+    // The files of stored records that can be read, for a download.
+    function readable(records) {
+      const entries = [];
       for (const [key, value] of records) {
         const name = nameOf(key);
         const contents = value !== null && typeof value === 'object' ? bytesOf(value.contents) : null;
-        if (name !== null && contents !== null && contents.length <= FILE_BYTES) readable.push({name, contents});
+        if (name !== null && contents !== null && contents.length <= FILE_BYTES) entries.push({name, contents});
       }
+      return entries;
+    }
+
+    // Nothing is written and the game does not start until the player
+    // chooses.
+    let showDamaged = null;
+    function damaged(records, stored) {
+      files.state = 'damaged';
+      const problems = stored.problems;
       const shown = problems.slice(0, 3).join('; ') + (problems.length > 3 ? '; ...' : '');
-      say(`Your saved files in this browser cannot be read whole (${shown}). Nothing is written over them. ` +
-          'Download what can be read (to load it later, here or elsewhere), or start afresh with new files.',
-          [['Download them', 'export', () => offerDownload(readable)], ['Start afresh', 'fresh', async () => {
-            const problem = await replaceAll(database, []);
-            if (problem) {
-              say(`The files could not be removed (${problem}).`);
+      showDamaged = () => say(
+          `Your saved files in this browser cannot be read whole (${shown}). Nothing is written over them. ` +
+              'Download what can be read (to load it later, here or elsewhere), or start afresh with new files.',
+          [['Download them', 'export', () => offerDownload(readable(records))], ['Start afresh', 'fresh', async () => {
+            const result = await replaceAll(database, stored.expected, []);
+            if (result) {
+              say(result.changed ? 'The files were changed meanwhile (in another tab?) and are kept. Reload the page.'
+                                 : `The files could not be removed (${result.failed}).`);
               return;
             }
             quiet();
             ready('ready');
           }]]);
+      showDamaged();
     }
 
     // ---- The page's mute, a file of the folder ----
@@ -568,7 +660,13 @@ var VortanStorage = (function() {
     document.getElementById('export').addEventListener('click', function(event) {
       event.currentTarget.blur();
       if (files.state === 'loading' || files.state === 'damaged') return;
-      offerDownload(Array.from(local(), ([name, contents]) => ({name, contents})));
+      const entries = listed(local());
+      const over = folderProblems(entries);
+      if (over.length > 0) {
+        say(`Your files cannot be downloaded whole: they pass what the page loads back (${over[0]}; ${BOUNDS_TEXT}).`);
+        return;
+      }
+      offerDownload(entries);
     });
     const chooser = document.getElementById('import-file');
     document.getElementById('import').addEventListener('click', function(event) {
@@ -583,26 +681,70 @@ var VortanStorage = (function() {
         say('This file is not a download of Vortan\'s files: it is too large. Nothing was changed.');
         return;
       }
-      const read = readDownload(await file.text());
-      if (read.problem) {
-        say(`This file is not a download of Vortan's files (${read.problem}). Nothing was changed.`);
+      const download = readDownload(await file.text());
+      if (download.problem) {
+        say(`This file is not a download of Vortan's files (${download.problem}). Nothing was changed.`);
         return;
       }
       if (database === null) {
         say('The files cannot be loaded: this browser keeps no storage for the page.');
         return;
       }
+      // What it would replace, as stored now (another tab may have saved).
+      const read = await readAll(database);
+      if (read.failed) {
+        say(`The files could not be loaded (${read.failed}). Nothing was changed.`);
+        return;
+      }
+      const stored = examine(read.records);
+      const lost = losses(stored, download.entries);
+      if (lost.length === 0) return loadFiles(stored, download.entries);
+      say(`Loading ${file.name} puts its ${download.entries.filter((e) => e.contents !== null).length} files in ` +
+              `place of yours in this browser. Of yours it replaces or removes: ${lost.join('; ')}. Nothing is ` +
+              'changed unless you load it.',
+          [['Download mine first', 'export-mine', () => offerDownload(readable(read.records))],
+           ['Load it', 'load', () => loadFiles(stored, download.entries)],
+           ['Keep mine', 'keep', () => (files.state === 'damaged' ? showDamaged() : quiet())]]);
+    });
+
+    // What of the stored files loading `entries` would lose, for the
+    // player: files that differ or are left out, a pack's as the pack.
+    function losses(stored, entries) {
+      const coming = new Map(entries.map((e) => [e.name, e.contents]));
+      const lost = new Set();
+      let damagedRecords = stored.expected.size - stored.entries.length;
+      for (const entry of stored.entries) {
+        if (entry.contents === null) continue;
+        const contents = coming.get(entry.name);
+        if (contents !== undefined && contents !== null && sameBytes(contents, entry.contents)) continue;
+        const pack = /^data\/vortan\/packs\/([^/]+)\/./.exec(entry.name);
+        const when = entry.stamp === null ? '' : ` (saved ${new Date(entry.stamp).toLocaleString()})`;
+        lost.add(pack ? `the pack folder "${pack[1]}"` : entry.name.replace(/^data\/vortan\//, '') + when);
+      }
+      const shown = Array.from(lost).sort();
+      const listedLost = shown.slice(0, 8).concat(shown.length > 8 ? [`${shown.length - 8} more`] : []);
+      if (damagedRecords > 0) listedLost.push(`${damagedRecords} stored entries that cannot be read`);
+      return listedLost;
+    }
+
+    // Replaces the stored files by `entries` if they are still `stored`,
+    // then starts the page again on them.
+    async function loadFiles(stored, entries) {
       const state = files.state;
-      files.state = 'replaced';  // nothing more of this tab's is saved
-      const problem = await replaceAll(database, read.entries);
-      if (problem) {
+      files.state = 'replaced';  // no more saves of this tab's begin
+      await saved();             // and the one under way has ended
+      const result = await replaceAll(database, stored.expected, entries);
+      if (result) {
         files.state = state;
-        say(`The files could not be loaded (${problem}). Nothing was changed.`);
+        say(result.changed ? 'Your files in this browser were saved meanwhile, so nothing was loaded. Choose the ' +
+                                 'file again to see what it would replace now.'
+                           : `The files could not be loaded (${result.failed}). Nothing was changed.`);
+        changed();  // a change of this tab's made meanwhile
         return;
       }
       if (channel) channel.postMessage({tab});
       location.reload();
-    });
+    }
 
     // The program's changes to the folder: files written and closed, names
     // made, renamed and removed.

@@ -8,7 +8,11 @@
 // - a stored timestamp of the wrong type stops nothing;
 // - no storage at all: the game plays, the page says nothing is kept;
 // - speed and mute kept as they change, and all the files downloaded as one
-//   file and loaded into a second, fresh browser.
+//   file and loaded into a second, fresh browser;
+// - many packs added: what the page keeps it reads back, downloads and loads
+//   back whole; past its bounds it writes nothing and says so;
+// - loading a download over files it would replace asks first, and writes
+//   nothing unless the player says so.
 //
 //   node --test tests/web/     (scripts/test-web.sh builds the page first)
 import {test, before, after} from 'node:test';
@@ -17,7 +21,7 @@ import {mkdtempSync, readFileSync, writeFileSync, rmSync, existsSync, readdirSyn
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
-import {Browser, serve, sleep, WEB} from './browser.mjs';
+import {Browser, serve, sleep, ROOT, WEB} from './browser.mjs';
 
 const PLAYER = '/player/data/vortan/';
 
@@ -409,4 +413,111 @@ test('speed and mute kept as they change; saves and progress carried to a fresh 
   await chooseFile(second, path);
   await second.until("/not a download/i.test(document.getElementById('notice')?.textContent || '')");
   assert.equal(await storedText(second, 'game.dat'), '1100\r\n');
+});
+
+// ---- Many packs: what the page keeps it reads back whole ---------------
+
+// How many records the storage holds.
+async function storedCount(tab) {
+  return tab.evaluate(`new Promise((resolve, reject) => {
+    const open = indexedDB.open('/player');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const count = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').count();
+      count.onsuccess = () => { open.result.close(); resolve(count.result); };
+    };
+  })`);
+}
+
+// A pack of thirty levels (the first-steps pack's first level thirty times).
+function thirtyLevels(title) {
+  const level = readFileSync(join(ROOT, 'examples/first-steps.vortanpack'), 'latin1').split('[levels\\level2]')[0]
+      .split('[levels\\level1]\n')[1];
+  let text = `VORTAN LEVEL PACK 1\ntitle = ${title}\nauthor = The tests\n`;
+  for (let n = 1; n <= 30; n++) text += `\n[levels\\level${n}]\n${level.trim()}\n`;
+  return text + '\n[end]\n';
+}
+
+async function choosePack(tab, path) {
+  const {result} = await tab.send('Runtime.evaluate', {expression: "document.getElementById('pack-file')"});
+  await tab.send('DOM.setFileInputFiles', {files: [path], objectId: result.objectId});
+}
+const packStatus = (tab) => tab.evaluate("document.getElementById('pack-status').textContent");
+
+test('packs added past 256 files: read back, saved, downloaded and loaded back whole; ' +
+     'past the page\'s bound it writes nothing and says so', async () => {
+  const tab = await freshBrowser();
+  await openPage(tab);
+  await startPage(tab);
+  for (let k = 1; k <= 8; k++) {
+    const path = join(scratch, `pack-${k}.vortanpack`);
+    writeFileSync(path, thirtyLevels(`Pack ${k}`));
+    await choosePack(tab, path);
+    await tab.until(`Module.FS.analyzePath('${PLAYER}packs/pack-${k}/levels/level30').exists`, 60);
+    await settled(tab);
+  }
+  assert.match(await packStatus(tab), /^installed "Pack 8" by The tests \(30 levels\)/);
+  const kept = await storedCount(tab);
+  assert.ok(kept > 300, `${kept} records stored`);
+
+  // The next visit reads them all and saves into them.
+  await tab.reload();
+  await tab.until("Module.vortanPage.status === 'waiting'");
+  assert.equal(await notice(tab), '');
+  await startPage(tab);
+  await press(tab, 'Enter');  // the list of packs: the shipped levels, first
+  await sleep(500);
+  await newGame(tab);
+  await saveGame(tab, 6, 'ann');
+  await settled(tab);
+  assert.match(await storedText(tab, 'GFX/SM.gfx'), /^6,"ann {5}",1,100\r$/m);
+  assert.equal(await storedText(tab, 'packs/pack-8/levels/level30'), await storedText(tab, 'packs/pack-1/levels/level1'));
+
+  // Downloaded whole and loaded back whole in a fresh browser.
+  const file = await download(tab, () => tab.click('#export'));
+  const files = Object.keys(JSON.parse(file.bytes.toString('utf8')).files);
+  assert.ok(files.includes('data/vortan/packs/pack-8/levels/level30'), 'the last pack\'s last level downloaded');
+  const second = await freshBrowser();
+  await openPage(second);
+  const path = join(scratch, 'many-packs.json');
+  writeFileSync(path, file.bytes);
+  const loaded = second.event('Page.loadEventFired');
+  await chooseFile(second, path);
+  await loaded;
+  await second.until("Module.vortanPage.status === 'waiting'");
+  assert.equal(await notice(second), '');
+  assert.equal(await storedText(second, 'packs/pack-8/levels/level30'), await storedText(tab, 'packs/pack-8/levels/level30'));
+  assert.match(await storedText(second, 'GFX/SM.gfx'), /^6,"ann {5}",1,100\r$/m);
+
+  // Near the bound a pack is refused before anything is written; past it (a
+  // program's files) no save writes, and the page says so.
+  const fill = (count, from) => tab.evaluate(`(() => {
+    const FS = Module.FS;
+    if (!FS.analyzePath('${PLAYER}notes').exists) FS.mkdir('${PLAYER}notes');
+    for (let i = ${from}; i < ${from + count}; i++) FS.writeFile('${PLAYER}notes/' + i, 'x');
+  })()`);
+  const before = await storedCount(tab);
+  const room = 4096 - before - 20;
+  await fill(room, 0);
+  await settled(tab);
+  assert.equal(await storedCount(tab), before + 1 + room, 'the notes saved');
+  await choosePack(tab, join(scratch, 'pack-1.vortanpack'));
+  await tab.until("/cannot be added/.test(document.getElementById('pack-status').textContent)");
+  assert.match(await packStatus(tab), /at most 4096 files and folders/);
+  assert.ok(!(await tab.evaluate(`Module.FS.analyzePath('${PLAYER}packs/pack-1.vortanpack').exists`)));
+  await fill(21, room);
+  await tab.until("/could not be saved/.test(document.getElementById('notice').textContent)");
+  await settled(tab);
+  assert.match(await notice(tab), /more than 4096 files and folders/);
+  assert.equal(await storedCount(tab), 4096 - 19, 'nothing more written');
+  assert.equal(await storedText(tab, 'notes/' + (room + 20)), null);
+  // A save of the game is not written either, and the folder stays readable.
+  await saveGame(tab, 7, 'bob');
+  await settled(tab);
+  assert.doesNotMatch(await storedText(tab, 'GFX/SM.gfx'), /^7,"bob/m);
+  await tab.reload();
+  await tab.until("Module.vortanPage.status === 'waiting'");
+  assert.equal(await notice(tab), '');
+  assert.match(await tab.evaluate(`new TextDecoder().decode(Module.FS.readFile('${PLAYER}GFX/SM.gfx'))`),
+               /^6,"ann {5}",1,100\r$/m);
 });
