@@ -14,7 +14,12 @@
 // - One transaction for all that changed: a save that fails (a full
 //   storage, an aborted transaction, no storage) leaves every record as it
 //   was; the page says so, the game goes on and the next change saves all.
-// - The whole folder can be downloaded as one file and loaded back.
+// - One set of bounds for the folder (FILE_BYTES, ENTRIES, FOLDER_BYTES):
+//   nothing past them is written (a save, a pack added, a loaded file), so
+//   whatever is kept is read back whole, downloaded whole and loaded back.
+// - The whole folder can be downloaded as one file and loaded back. Loading
+//   one in place of files it would replace or remove first says which and
+//   asks; it writes only if they are still as shown.
 var VortanStorage = (function() {
   'use strict';
   const ROOT = '/player';
@@ -492,6 +497,7 @@ var VortanStorage = (function() {
       try {
         do {
           files.again = false;
+          if (files.state !== 'ready') break;  // a loaded file is being put in place
           const wanted = local();
           const over = folderProblems(listed(wanted));
           if (over.length > 0) {
@@ -699,9 +705,10 @@ var VortanStorage = (function() {
       const stored = examine(read.records);
       const lost = losses(stored, download.entries);
       if (lost.length === 0) return loadFiles(stored, download.entries);
-      say(`Loading ${file.name} puts its ${download.entries.filter((e) => e.contents !== null).length} files in ` +
-              `place of yours in this browser. Of yours it replaces or removes: ${lost.join('; ')}. Nothing is ` +
-              'changed unless you load it.',
+      const count = download.entries.filter((e) => e.contents !== null).length;
+      say(`Loading ${file.name} puts the ${count} ${count === 1 ? 'file' : 'files'} it holds in place of all your ` +
+              `files in this browser. Of yours it replaces or removes: ${lost.join('; ')}. Nothing is changed ` +
+              'unless you load it; "Download mine first" keeps yours in a file.',
           [['Download mine first', 'export-mine', () => offerDownload(readable(read.records))],
            ['Load it', 'load', () => loadFiles(stored, download.entries)],
            ['Keep mine', 'keep', () => (files.state === 'damaged' ? showDamaged() : quiet())]]);
@@ -719,7 +726,7 @@ var VortanStorage = (function() {
         if (contents !== undefined && contents !== null && sameBytes(contents, entry.contents)) continue;
         const pack = /^data\/vortan\/packs\/([^/]+)\/./.exec(entry.name);
         const when = entry.stamp === null ? '' : ` (saved ${new Date(entry.stamp).toLocaleString()})`;
-        lost.add(pack ? `the pack folder "${pack[1]}"` : entry.name.replace(/^data\/vortan\//, '') + when);
+        lost.add(pack ? `the pack folder "${pack[1]}"` : entry.name.replace(/^(data|config)\/vortan\//, '') + when);
       }
       const shown = Array.from(lost).sort();
       const listedLost = shown.slice(0, 8).concat(shown.length > 8 ? [`${shown.length - 8} more`] : []);

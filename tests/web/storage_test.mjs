@@ -521,3 +521,60 @@ test('packs added past 256 files: read back, saved, downloaded and loaded back w
   assert.match(await tab.evaluate(`new TextDecoder().decode(Module.FS.readFile('${PLAYER}GFX/SM.gfx'))`),
                /^6,"ann {5}",1,100\r$/m);
 });
+
+// ---- Loading a download asks before it replaces anything ----------------
+
+test('loading an older download: the page says what it would replace and asks; ' +
+     'nothing is written unless the player loads it', async () => {
+  const tab = await freshBrowser();
+  await putStored(tab, earlierVisit());
+  await openPage(tab);
+  await startPage(tab);
+  await newGame(tab);
+  await saveGame(tab, 6, 'ann');
+  await settled(tab);
+  const saves = await storedText(tab, 'GFX/SM.gfx');
+  assert.match(saves, /^6,"ann {5}",1,100\r$/m);
+  // A download of another day: the progress only.
+  const path = join(scratch, 'older.json');
+  writeFileSync(path, JSON.stringify({format: 'vortan player files', version: 1,
+                                      files: {'data/vortan/game.dat': Buffer.from('1111\r\n').toString('base64')}}));
+  const question = "/Of yours it replaces/.test(document.getElementById('notice').textContent)";
+  await chooseFile(tab, path);
+  await tab.until(question);
+  const asked = await notice(tab);
+  for (const name of ['GFX/SM.gfx', 'game.dat', 'speed.dat']) assert.ok(asked.includes(name), `${name} named: ${asked}`);
+
+  // Mine downloaded first: it holds the save, and nothing is changed.
+  const mine = await download(tab, () => tab.click('#notice button[data-action="export-mine"]'));
+  const files = JSON.parse(mine.bytes.toString('utf8')).files;
+  assert.equal(Buffer.from(files['data/vortan/GFX/SM.gfx'], 'base64').toString('latin1'), saves);
+  // Kept: nothing written, and the game saves on.
+  await tab.click('#notice button[data-action="keep"]');
+  assert.equal(await notice(tab), '');
+  assert.equal(await storedText(tab, 'GFX/SM.gfx'), saves);
+  assert.equal(await storedText(tab, 'game.dat'), '1100\r\n');
+  await saveGame(tab, 7, 'bob');
+  await settled(tab);
+  assert.match(await storedText(tab, 'GFX/SM.gfx'), /^7,"bob {5}",1,100\r$/m);
+
+  // A save made while the question is shown: the load then writes nothing.
+  await chooseFile(tab, path);
+  await tab.until(question);
+  await saveGame(tab, 8, 'cy');
+  await settled(tab);
+  await tab.click('#notice button[data-action="load"]');
+  await tab.until("/nothing was loaded/.test(document.getElementById('notice').textContent)");
+  assert.match(await storedText(tab, 'GFX/SM.gfx'), /^8,"cy {6}",1,100\r$/m);
+  assert.equal(await storedText(tab, 'game.dat'), '1100\r\n');
+
+  // Loaded, the player's choice: the file's files, and only them.
+  await chooseFile(tab, path);
+  await tab.until(question);
+  const loaded = tab.event('Page.loadEventFired');
+  await tab.click('#notice button[data-action="load"]');
+  await loaded;
+  await tab.until("Module.vortanPage.status === 'waiting'");
+  assert.equal(await storedText(tab, 'game.dat'), '1111\r\n');
+  assert.equal(await storedText(tab, 'GFX/SM.gfx'), null);
+});
