@@ -336,6 +336,9 @@ test('damaged entries of every kind stop the page before the game', async () => 
     ['contents that are not bytes', (r) => r.key === PLAYER + 'game.dat', (r) => { delete r.text; r.contents = '1111'; }],
     ['a file inside a file', null, (records) => records.push({key: PLAYER + 'game.dat/x', mode: FILE, text: '1'})],
     ['a name outside the folder', null, (records) => records.push({key: '/elsewhere', mode: FILE, text: '1'})],
+    ['more records than the page writes', null, (records) => {
+      for (let i = records.length; i <= 4096; i++) records.push({key: `${PLAYER}notes/${i}`, mode: FILE, text: 'x'});
+    }],
   ];
   for (const [what, which, change] of cases) {
     await tab.send('Storage.clearDataForOrigin', {origin, storageTypes: 'indexeddb'});
