@@ -49,6 +49,7 @@ var Module = (function() {
     speaker: null,        // the speaker's state (web_library.js)
     soundPeak: 0,         // ?listen: the loudest sample the speaker played
     muted: false,
+    textWanted: false,  // the program waits for a typed line (touch.js offers its keyboard)
     files: null,        // the player's folder (storage.js)
   };
   if (params.has('tone-log')) page.environment['VORTAN_TONE_LOG'] = '/tmp/tones.log';

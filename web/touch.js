@@ -1,10 +1,11 @@
 // The controls of a touch screen: a d-pad, the game's command keys and, for
-// the level codes and the names of saved games, an on-screen keyboard. Each
-// control hands the page's key listeners (the web backend's) the very events
-// a keyboard would: a key down when the thumb lands, the held key's repeats,
-// the key up when it lifts, Shift around a capital. A tap on the picture is
-// the space bar. The controls stay hidden until the screen is touched, or on
-// a device whose only pointer is a finger.
+// the level codes and the names of saved games, an on-screen keyboard that
+// opens by itself while the game waits for a typed line. Each control hands
+// the page's key listeners (the web backend's) the very events a keyboard
+// would: a key down when the thumb lands, the held key's repeats, the key up
+// when it lifts, Shift around a capital. A tap on the picture is the space
+// bar. The controls stay hidden until the screen is touched, or on a device
+// whose only pointer is a finger.
 (function() {
   'use strict';
   const page = Module.vortanPage;
@@ -133,11 +134,29 @@
     }
     letters.appendChild(line);
   }
+  function showLetters(shown) {
+    letters.hidden = !shown;
+    abc.setAttribute('aria-pressed', String(shown));
+  }
+  // Opened by the player, it stays until he closes it; opened because the
+  // game waits for a typed line (a level code, a save's number or name), it
+  // closes when the line is done.
+  let openedForLine = false;
   abc.addEventListener('pointerdown', function(event) {
     event.preventDefault();
-    letters.hidden = !letters.hidden;
-    abc.setAttribute('aria-pressed', String(!letters.hidden));
+    openedForLine = false;
+    showLetters(letters.hidden);
   });
+  page.onTextWanted = function(wanted) {
+    if (touch.hidden) return;
+    if (wanted && letters.hidden) {
+      openedForLine = true;
+      showLetters(true);
+    } else if (!wanted && openedForLine) {
+      openedForLine = false;
+      showLetters(false);
+    }
+  };
 
   // A tap on the picture while the game runs: the space bar.
   screen.addEventListener('pointerdown', function(event) {
@@ -157,6 +176,7 @@
     if (!touch.hidden) return;
     touch.hidden = false;
     document.body.classList.add('touch');
+    if (page.textWanted) page.onTextWanted(true);
   }
   window.addEventListener('pointerdown', function(event) {
     if (event.pointerType === 'touch') show();

@@ -77,6 +77,14 @@ void Services::wait_for_new_key() {
 // Extended keys are ignored. A gamepad's B is Esc, or with `back_leaves` ends
 // the line with no value. The cursor then goes to the next row.
 std::optional<std::string> Services::read_typed_line(bool back_leaves) {
+  // Also when a quit or a failure ends the line.
+  struct TextWanted {
+    bool& wanted;
+    explicit TextWanted(bool& flag) : wanted(flag) { wanted = true; }
+    ~TextWanted() { wanted = false; }
+    TextWanted(const TextWanted&) = delete;
+    TextWanted& operator=(const TextWanted&) = delete;
+  } text_wanted(machine_.text_wanted);
   const int row = machine_.cursor_row;
   const int column = machine_.cursor_column;
   std::string line;

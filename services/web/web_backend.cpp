@@ -54,6 +54,8 @@ void vortan_web_share_file(const char* path);
 // the milliseconds it ran between sleeps, and of those the milliseconds of
 // its presents.
 void vortan_web_cost(double wakes, double run_ms, double present_ms);
+// The program waits for a typed line (1) or no longer (0).
+void vortan_web_text_wanted(int wanted);
 }
 
 namespace vortan::web {
@@ -120,12 +122,16 @@ class WebBackend final : public Backend {
     redraw_ = true;
   }
 
-  void detach() override { machine_ = nullptr; }
+  void detach() override {
+    machine_ = nullptr;
+    tell_text_wanted();
+  }
 
   double now() override { return real_time() - paused_seconds_; }
   double start_time_of_day() override { return start_time_of_day_; }
 
   void wait_until(double deadline) override {
+    tell_text_wanted();
     while (true) {
       stay_paused();
       if (machine().quit_requested) break;
@@ -140,6 +146,7 @@ class WebBackend final : public Backend {
   }
 
   void wait_for_input() override {
+    tell_text_wanted();
     const std::uint64_t events_before = key_events_;
     while (key_events_ == events_before && !machine().quit_requested) {
       ask_for_frame();
@@ -150,6 +157,7 @@ class WebBackend final : public Backend {
   }
 
   void poll() override {
+    tell_text_wanted();
     if (poll_throttled(real_time(), last_wait_end_)) sleep(POLL_THROTTLE_SECONDS);
     stay_paused();
     ask_for_frame();
@@ -229,6 +237,15 @@ class WebBackend final : public Backend {
     vortan_web_sleep(seconds == NEVER ? -1.0 : std::max(0.0, seconds * 1000.0), wakeable ? 1 : 0);
     woke_ = emscripten_get_now();
     ++wakes_;
+  }
+
+  // The page offers its keyboard on a touch screen while the program waits
+  // for a typed line; told at each change, seen at the program's next call.
+  void tell_text_wanted() {
+    const bool wanted = machine_ != nullptr && machine_->text_wanted;
+    if (wanted == text_wanted_) return;
+    text_wanted_ = wanted;
+    vortan_web_text_wanted(wanted ? 1 : 0);
   }
 
   // ---- Presenting ---------------------------------------------------------
@@ -343,6 +360,7 @@ class WebBackend final : public Backend {
   host::HostInput input_;  // keys, repeats, F12 and Alt+Enter, focus
   std::uint64_t key_events_ = 0;
   bool paused_ = false;
+  bool text_wanted_ = false;  // as the page was last told
 
   WebPicture picture_;
   bool redraw_ = true;

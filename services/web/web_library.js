@@ -192,6 +192,14 @@ mergeInto(LibraryManager.library, {
     Module.vortanPage.frameBackend = 0;
   },
 
+  // The program waits for a typed line, or no longer: the page's keyboard
+  // for a touch screen opens and closes (touch.js).
+  vortan_web_text_wanted: function(wanted) {
+    const page = Module.vortanPage;
+    page.textWanted = wanted !== 0;
+    if (page.onTextWanted) page.onTextWanted(page.textWanted);
+  },
+
   vortan_web_cost: function(wakes, runMs, presentMs) {
     const cost = Module.vortanPage.cost;
     if (cost) {

@@ -39,6 +39,8 @@ class FakeBackend : public VirtualClockBackend {
   std::vector<std::string> prints;  // "G row column colour text"
   std::vector<double> waits;        // every deadline asked for
   int polls = 0;
+  // machine().text_wanted at every poll and wait for input.
+  std::vector<bool> text_wanted_seen;
 
   // Keys typed at the current time, one key event per character.
   void type(const std::string& keys) {
@@ -54,6 +56,7 @@ class FakeBackend : public VirtualClockBackend {
     deliver();
   }
   void wait_for_input() override {
+    text_wanted_seen.push_back(machine().text_wanted);
     if (events.empty()) {
       machine().quit_requested = true;
       return;
@@ -63,6 +66,7 @@ class FakeBackend : public VirtualClockBackend {
   }
   void poll() override {
     ++polls;
+    text_wanted_seen.push_back(machine().text_wanted);
     deliver();
   }
   void start_tone(double start, double frequency, double seconds) override {

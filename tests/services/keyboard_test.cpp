@@ -1,6 +1,9 @@
 // The typed-key queue, the scan code, waiting for keys and typed lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "tests/services/services_fixture.hpp"
 #include "vortan/render.hpp"
 
@@ -175,6 +178,25 @@ TEST_F(ServicesKeyboard, InputWaitsForKeysTypedLater) {
   backend_.press_at(2.5, 0x1C, "\r");
   EXPECT_EQ(services_.input_text("?"), "a");
   EXPECT_DOUBLE_EQ(backend_.time, 2.5);
+}
+
+// A typed line is wanted while it is read, and only then (a page on a touch
+// screen offers its keyboard for it), also when a quit ends it.
+TEST_F(ServicesKeyboard, ATypedLineIsWantedWhileItIsRead) {
+  backend_.press_at(1.0, 0x1E, "a");
+  backend_.press_at(2.0, 0x1C, "\r");
+  backend_.press_at(3.0, 0x39, " ");
+  EXPECT_EQ(services_.input_text("?"), "a");
+  EXPECT_FALSE(machine().text_wanted);
+  const std::vector<bool> line = backend_.text_wanted_seen;
+  EXPECT_GE(line.size(), 2u);
+  EXPECT_EQ(std::count(line.begin(), line.end(), false), 0) << "the backend saw no line wanted while it was read";
+  backend_.text_wanted_seen.clear();
+  services_.wait_for_new_key();
+  EXPECT_EQ(std::count(backend_.text_wanted_seen.begin(), backend_.text_wanted_seen.end(), true), 0)
+      << "a wait for a key wants no line";
+  EXPECT_THROW(services_.input_line("Name?"), QuitRequested);
+  EXPECT_FALSE(machine().text_wanted);
 }
 
 TEST_F(ServicesKeyboard, TypingStopsAtTheEndOfTheRow) {

@@ -1,14 +1,15 @@
 // A phone in the browser of browser.mjs: its screen and touch emulation, and
 // fingers on the page through the DevTools protocol's touch events (no mouse
 // and no keyboard events).
-import {sleep} from './browser.mjs';
-
-// A phone's screen, `width` x `height` CSS pixels, that is touched.
-export async function emulatePhone(browser, width, height) {
+// A phone's screen, `width` x `height` CSS pixels, that is touched; `insets`
+// ({top, right, bottom, left}) are the edges a notch and the system's bars
+// take.
+export async function emulatePhone(browser, width, height, insets = {}) {
   await browser.send('Emulation.setDeviceMetricsOverride',
                      {width, height, deviceScaleFactor: 3, mobile: true,
                       screenOrientation: width < height ? {type: 'portraitPrimary', angle: 0}
                                                         : {type: 'landscapePrimary', angle: 90}});
+  await browser.send('Emulation.setSafeAreaInsetsOverride', {insets});
   await browser.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
 }
 
@@ -28,11 +29,11 @@ export async function touchUp(browser) {
   await browser.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
 }
 
-// A tap in the middle of the element, the finger down `seconds`.
-export async function tap(browser, selector, seconds = 0.05) {
+// A tap in the middle of the element: the finger lifts once the page has
+// had its landing (each message is answered after the page's handlers ran).
+export async function tap(browser, selector) {
   const {x, y} = await box(browser, selector);
   await touchDown(browser, x, y);
-  await sleep(seconds * 1000);
   await touchUp(browser);
 }
 

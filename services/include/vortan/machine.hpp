@@ -94,6 +94,9 @@ struct Machine {
   // controller's last byte.
   std::deque<std::string> key_queue;
   int scan_code = 0;
+  // True while the program waits for a typed line (a level code, a name):
+  // a page on a touch screen then offers its keyboard. Nothing else reads it.
+  bool text_wanted = false;
 
   // The pointer: only a program that asked for it (Services::use_pointer)
   // gets its events; for every other program the backends leave it alone.
