@@ -1,12 +1,13 @@
 // The page on a phone, played with nothing but the DevTools protocol's touch
 // events (no keyboard or mouse events at all), in headless Chromium:
 // - a desktop page shows no touch controls; on a phone they come, and the
-//   picture is 4:3, as large as fits and clear of them, standing and lying;
-// - from the logo through the menu to level 1, its code, the walk to its
-//   exit (steer.mjs) and level 2, and a save into slot 3 with a name; the
-//   code, the slot and the name typed on the on-screen keyboard, which
-//   opens by itself at each of the game's prompts and closes after; after a
-//   reload, the save continued from the menu, by taps.
+//   picture is 4:3, as large as fits and clear of them, standing and lying,
+//   inside the area a notch and the system's bars leave;
+// - from the logo through the menu (its entry tapped) to level 1, its code,
+//   the walk to its exit (steer.mjs) and level 2, and a save into slot 3
+//   with a name; the code, the slot and the name typed on the on-screen
+//   keyboard, which opens by itself at each of the game's prompts and closes
+//   after; after a reload, the save continued from the menu, by taps.
 //
 //   node --test tests/web/     (scripts/test-web.sh builds the page first)
 import {test, before, after} from 'node:test';
@@ -16,7 +17,7 @@ import {join} from 'node:path';
 
 import {serveAndLaunch, closeServedAndLaunched, WEB} from './browser.mjs';
 import {playerShown, walk, walkInto} from './steer.mjs';
-import {box, dpadPoint, emulatePhone, letterKey, tap, touchDown, touchUp} from './touch.mjs';
+import {box, emulatePhone, letterKey, tap, touchDown, touchUp} from './touch.mjs';
 
 
 let server;
@@ -62,6 +63,17 @@ async function printedTimes(pattern, count) {
 // ---- Fingers ------------------------------------------------------------
 
 const KEY_BUTTON = {ENTER: '#keys [data-code="Enter"]', F2: '#keys [data-code="F2"]'};
+
+// A tap on a text the program printed on the graphics screen (its 8 x 8
+// cells), in the middle of it as the page shows the picture: a menu's entry.
+async function tapPrinted(text) {
+  const [, row, column] = await printed(`^\\S+ G (\\d+) (\\d+) \\d+ ${text}$`);
+  const canvas = await box(browser, '#canvas');
+  const x = (column - 1) * 8 + text.length * 4;
+  const y = (row - 1) * 8 + 4;
+  await touchDown(browser, canvas.left + x * canvas.width / 320, canvas.top + y * canvas.height / 200);
+  await touchUp(browser);
+}
 
 const LETTERS_SHOWN = "!document.getElementById('letters').hidden";
 
@@ -169,7 +181,7 @@ test('played by touch from the logo to level 2, saved with a typed name, continu
   await browser.navigate(server.url + '?measure&print-log');
   await browser.until("Module.vortanPage.status === 'waiting'");
   await toMenu();
-  await tap(browser, KEY_BUTTON.ENTER);
+  await tapPrinted('New game');
   const code = (await printed(' Level code:([A-Z]{4})$'))[1];
   await printedTimes('Press a key', 1);
   await tap(browser, '#canvas');
@@ -210,16 +222,12 @@ test('played by touch from the logo to level 2, saved with a typed name, continu
   const saves = await browser.evaluate(savesFile);
   assert.match(saves, /^3,"pat {5}",2,\d+\r$/m, `slot 3: "pat", level 2: ${JSON.stringify(saves)}`);
 
-  // A reload, and the save continued by taps: Continue a saved game (below
-  // New game), its only slot, Enter; the game goes on at level 2.
+  // A reload, and the save continued by taps: on the menu's entry Continue
+  // a saved game, then Enter for its only slot; the game goes on at level 2.
   await browser.reload();
   await browser.until("Module.vortanPage.status === 'waiting'");
   await toMenu();
-  const [x, y] = await dpadPoint(browser, 'DOWN');
-  await touchDown(browser, x, y);
-  await touchUp(browser);
-  await printed(' 15 Continue a saved game$');
-  await tap(browser, KEY_BUTTON.ENTER);
+  await tapPrinted('Continue a saved game');
   await printed('pat');
   await tap(browser, KEY_BUTTON.ENTER);
   await printed(' Level 2$');
