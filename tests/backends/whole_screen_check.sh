@@ -12,7 +12,7 @@ game=""
 # time its last client goes, as between the two games and every xdotool.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $game $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
+trap 'kill $game $xvfb 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$scratch"' EXIT
 for _ in $(seq 600); do [ -s "$scratch/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$scratch/display")"
 # start_game [ARGUMENTS]: the game in the background, $window its window.

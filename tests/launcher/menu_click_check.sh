@@ -8,7 +8,7 @@ scratch=$(mktemp -d /tmp/vortan-menu-click-XXXXXX)
 game=""
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $game $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
+trap 'kill $game $xvfb 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$scratch"' EXIT
 for _ in $(seq 600); do [ -s "$scratch/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(cat "$scratch/display")"
 env -u SDL_VIDEODRIVER -u VORTAN_HEADLESS HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" \
@@ -21,8 +21,10 @@ for _ in $(seq 600); do
   sleep 0.05
 done
 [ -n "$window" ] || { echo "no window"; cat "$scratch/log"; exit 1; }
-# The first run made the player's files before the window opened.
-[ -s "$scratch/data/vortan/game.dat" ] || { echo "no first-run files"; exit 1; }
+# The first run makes the player's files as the window opens (start-up
+# problems are shown in it): the menu comes after them.
+for _ in $(seq 600); do [ -s "$scratch/data/vortan/game.dat" ] && break; sleep 0.05; done
+[ -s "$scratch/data/vortan/game.dat" ] || { echo "no first-run files"; cat "$scratch/log"; exit 1; }
 # 640x480 shows the 320x200 screen at 2 by 2.4: the fourth entry's label,
 # screen row 13 (pixels 96 to 103), is at window y 240. The window shows
 # before the menu asks for the mouse (a slow build takes a while), and a
