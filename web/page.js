@@ -35,7 +35,8 @@ var Module = (function() {
     // ?measure: every wait of the programs, deadline and return, in seconds,
     // and what the programs cost the page (web_backend.cpp).
     waits: params.has('measure') ? [] : null,
-    cost: params.has('measure') ? {presents: 0, wakes: 0, runMs: 0, presentMs: 0} : null,
+    // (woken: the program's wakes as they come, web_library.js.)
+    cost: params.has('measure') ? {presents: 0, wakes: 0, woken: 0, runMs: 0, presentMs: 0} : null,
     // ?downloads: a copy of each file the program offered as a download.
     shared: params.has('downloads') ? [] : null,
     presentTimes: params.has('measure') ? [] : null,  // performance.now() of each present

@@ -83,6 +83,7 @@ mergeInto(LibraryManager.library, {
         asleep = false;
         if (timer !== null) clearTimeout(timer);
         if (page.wake === wake) page.wake = null;
+        if (page.cost) page.cost.woken++;
         wakeUp();
       };
       if (ms >= 4) {

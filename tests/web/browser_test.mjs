@@ -381,4 +381,19 @@ test('full screen, the mute button, typematic repeat and focus loss in the page'
   assert.deepEqual(sound, {played: 0, heard: 0}, 'out of focus');
   await focus();
   await untilTwoTonesHeard('back in focus');
+
+  // A wait for a key with nothing changing (F2 asks for the slot's
+  // number): once the speaker has rested the page sleeps, the sound
+  // suspended, the program not woken, no frame asked for, nothing
+  // presented, until the key.
+  await browser.press('F2');
+  const page = 'Module.vortanPage';
+  await browser.until(`${page}.speaker.restedAt >= ${page}.speaker.sent && ${page}.audioContext.state === 'suspended'`);
+  const counts = `({wakes: ${page}.cost.woken, presents: ${page}.presents, frames: ${page}.frameDelays.length,
+                    waits: ${page}.waits.length, sound: ${page}.audioContext.state})`;
+  const resting = await browser.evaluate(counts);
+  await keepShot('slot-asked');
+  assert.deepEqual(await browser.evaluate(counts), resting, 'asleep at the wait');
+  await browser.press('Digit3');
+  await browser.until(`${page}.cost.woken > ${resting.wakes}`);
 });

@@ -16,8 +16,10 @@
 // progress file, started from the menu; the native game through LW.CHK).
 // PHONE=1 plays on an emulated phone with the touch controls (touch events
 // only) and THROTTLE=4 slows Chromium's CPU four times (the DevTools
-// protocol's CPU throttling): a low-end phone. BARE=0 leaves the bare pages
-// out. PROFILE=FILE also takes a DevTools CPU profile of the page while it
+// protocol's CPU throttling): a low-end phone. AND_PHONE=4 plays once more
+// after the bare pages, in a second browser, on such a phone throttled 4x
+// (the window again beside it): all the figures in one run. BARE=0 leaves
+// the bare pages out, BARE=full,idle keeps those. PROFILE=FILE also takes a DevTools CPU profile of the page while it
 // plays (written to FILE, .cpuprofile, and its top functions printed; it
 // slows the page, so its figures are only shares). TRACE=FILE records a
 // trace of the browser over the same span instead and prints, for each
@@ -42,8 +44,9 @@ const SIZE = (process.env.WINDOW || '960x760').split('x').map(Number);
 const QUERY = process.env.QUERY || '';
 const LOADS = 5;
 const LEVEL = Number(process.env.LEVEL || 1);
-const PHONE = Boolean(process.env.PHONE);
-const THROTTLE = Number(process.env.THROTTLE || 1);
+// (AND_PHONE sets them for its second run.)
+let PHONE = Boolean(process.env.PHONE);
+let THROTTLE = Number(process.env.THROTTLE || 1);
 const PROFILE = process.env.PROFILE || '';
 const TRACE = process.env.TRACE || '';
 const TRACE_CATEGORIES = ['toplevel', 'devtools.timeline', 'blink', 'cc', 'viz', 'audio', 'v8', 'webaudio'];
@@ -382,22 +385,25 @@ try {
                     ([k, v]) => [k, Number(v.toFixed(2))]))));
     console.log('  by thread:', JSON.stringify(tab.threads));
   };
+  const showPlay = (what, play) => {
+    show(what, play);
+    console.log('native window, same span:', play.native.trim().split('\n')[0]);
+    const spent = (ms) => `${ms.toFixed(0)} ms (${(ms / play.span / 10).toFixed(2)}% of a core)`;
+    console.log(`the page's work: ${play.cost.presents} presents (${(play.cost.presents / play.span).toFixed(1)} a second),`,
+                `converting and putting the picture ${spent(play.cost.presentMs)},`,
+                `${play.cost.wakes} wakes of the program (${(play.cost.wakes / play.span).toFixed(1)} a second)`,
+                `running ${spent(play.cost.runMs)}`);
+    console.log('pacing:', JSON.stringify(pacing(play.waits)));
+    console.log('presents, gaps in display frames:', JSON.stringify(presentGaps(play.presentTimes)));
+    // A changed screen asks for the next frame: one that comes more than a
+    // display frame (and a little) after the asking missed a frame.
+    const delays = [...play.frameDelays].sort((a, b) => a - b);
+    console.log('frames asked for:', JSON.stringify({asked: delays.length,
+        laterThanAFrame: delays.filter((d) => d > 1000 / 60 + 2).length,
+        delayMs: [0.5, 0.99, 1].map((q) => Number(percentile(delays, q).toFixed(1)))}));
+  };
   const play = await measurePlay(browser, server.url);
-  show('playing', play);
-  console.log('native window, same span:', play.native.trim().split('\n')[0]);
-  const spent = (ms) => `${ms.toFixed(0)} ms (${(ms / play.span / 10).toFixed(2)}% of a core)`;
-  console.log(`the page's work: ${play.cost.presents} presents (${(play.cost.presents / play.span).toFixed(1)} a second),`,
-              `converting and putting the picture ${spent(play.cost.presentMs)},`,
-              `${play.cost.wakes} wakes of the program (${(play.cost.wakes / play.span).toFixed(1)} a second)`,
-              `running ${spent(play.cost.runMs)}`);
-  console.log('pacing:', JSON.stringify(pacing(play.waits)));
-  console.log('presents, gaps in display frames:', JSON.stringify(presentGaps(play.presentTimes)));
-  // A changed screen asks for the next frame: one that comes more than a
-  // display frame (and a little) after the asking missed a frame.
-  const delays = [...play.frameDelays].sort((a, b) => a - b);
-  console.log('frames asked for:', JSON.stringify({asked: delays.length,
-      laterThanAFrame: delays.filter((d) => d > 1000 / 60 + 2).length,
-      delayMs: [0.5, 0.99, 1].map((q) => Number(percentile(delays, q).toFixed(1)))}));
+  showPlay('playing', play);
   const waiting = await measureWait(browser);
   show('at a wait, nothing changing', waiting);
   console.log(`  the page's work: ${waiting.cost.presents} presents, ${waiting.cost.wakes} wakes of the program`);
@@ -408,6 +414,16 @@ try {
   const modes = process.env.BARE === '0' ? [] : process.env.BARE ? process.env.BARE.split(',') : allModes;
   for (const mode of modes) {
     show(`bare page, ${mode}`, await measureBare(browser, bare.url, mode));
+  }
+  if (process.env.AND_PHONE) {
+    await browser.close();
+    [PHONE, THROTTLE] = [true, Number(process.env.AND_PHONE)];
+    const phone = await Browser.launch(SIZE);
+    try {
+      showPlay(`on a phone, CPU throttled ${THROTTLE}x`, await measurePlay(phone, server.url));
+    } finally {
+      await phone.close();
+    }
   }
 } finally {
   await browser.close();
