@@ -109,14 +109,15 @@ mergeInto(LibraryManager.library, {
     if (wake) Promise.resolve().then(wake);
   },
 
-  // ?measure: how long after its asking each frame came (page.frameDelays,
-  // milliseconds).
+  // ?measure: how long after its asking each frame began (the display
+  // frame's own time, so more than a frame means a frame was missed;
+  // page.frameDelays, milliseconds).
   vortan_web_request_frame: function(backend) {
     const page = Module.vortanPage;
     page.frameBackend = backend;
     const asked = page.frameDelays ? performance.now() : 0;
-    requestAnimationFrame(function() {
-      if (page.frameDelays) page.frameDelays.push(performance.now() - asked);
+    requestAnimationFrame(function(frameTime) {
+      if (page.frameDelays) page.frameDelays.push(frameTime - asked);
       if (page.frameBackend) Module['_vortan_web_frame'](page.frameBackend);
     });
   },

@@ -395,11 +395,11 @@ try {
                 `running ${spent(play.cost.runMs)}`);
     console.log('pacing:', JSON.stringify(pacing(play.waits)));
     console.log('presents, gaps in display frames:', JSON.stringify(presentGaps(play.presentTimes)));
-    // A changed screen asks for the next frame: one that comes more than a
-    // display frame (and a little) after the asking missed a frame.
+    // A changed screen asks for the next frame: one that begins more than a
+    // display frame after the asking missed a frame.
     const delays = [...play.frameDelays].sort((a, b) => a - b);
     console.log('frames asked for:', JSON.stringify({asked: delays.length,
-        laterThanAFrame: delays.filter((d) => d > 1000 / 60 + 2).length,
+        laterThanAFrame: delays.filter((d) => d > 1000 / 60 + 0.5).length,
         delayMs: [0.5, 0.99, 1].map((q) => Number(percentile(delays, q).toFixed(1)))}));
   };
   const play = await measurePlay(browser, server.url);
