@@ -326,7 +326,9 @@ test('draws and plays a level by pointer', async () => {
   // Reloaded: the pack is read from the browser's storage, its level drawn.
   await browser.until('!Module.vortanPage.files.busy()');
   await startEditor(browser, '?edit&print-log', 'LEVEL PACK my-levels.vortanpack');
-  await pixelIs(browser, 160, 12, await pixel(browser, 0, 100));
+  // (The picture comes at the display frame after the print: the frame's
+  // colour once it is there.)
+  await pixelIs(browser, 160, 12, await pixelWhen(browser, 0, 100, '!(r === 0 && g === 0 && b === 0)'));
   assert.notDeepEqual(await pixel(browser, 160, 12), BLACK, 'the frame drawn from the file');
   assert.notDeepEqual(await pixel(browser, CARD_OUT[0] + 3, CARD_OUT[1] + 3), BLACK, 'the card where it was put');
 });
