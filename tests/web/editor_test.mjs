@@ -46,9 +46,13 @@ async function launch(size) {
   return browser;
 }
 
-async function shot(browser, name) {
+// (A phone's picture at one device pixel a CSS pixel.)
+async function shot(browser, name, phone = false) {
   mkdirSync(SHOTS, {recursive: true});
-  writeFileSync(join(SHOTS, name + '.png'), await browser.screenshot());
+  const [width, height, scale] = await browser.evaluate('[innerWidth, innerHeight, 1 / devicePixelRatio]');
+  const {data} = await browser.send('Page.captureScreenshot', {format: 'png', ...(phone ?
+      {clip: {x: 0, y: 0, width, height, scale}} : {})});
+  writeFileSync(join(SHOTS, name + '.png'), Buffer.from(data, 'base64'));
 }
 
 // ---- What the editor says and shows ---------------------------------------
@@ -361,7 +365,7 @@ test('in full screen and on a phone the pointer is on the pixel under it', async
   await editorKey(browser, 'Digit2', '2 Wall');
   await touchDrag(browser, [41, 150], [201, 151]);
   await pixelWhen(browser, 120, 150, 'r + g + b > 0');
-  await shot(browser, 'editor-phone');
+  await shot(browser, 'editor-phone', true);
   // Not saved: the page may be closed at any moment, so what is not saved
   // is kept beside the pack as it changes, and the pack stays as saved.
   const unsaved = fileText(PACK + '.unsaved');
