@@ -112,20 +112,22 @@ async function pagePoint(browser, x, y) {
   return [box.left + (x + 0.5) * box.width / 320, box.top + (y + 0.5) * box.height / 200];
 }
 
-async function mouse(browser, type, [x, y], buttons) {
-  await browser.send('Input.dispatchMouseEvent', {type, x, y, button: type === 'mouseMoved' ? 'none' : 'left',
-                                                  buttons, clickCount: 1});
+// `button` 'left' (buttons 1) or 'right' (2); `pointerType` 'mouse' or 'pen'.
+async function mouse(browser, type, [x, y], down, {button = 'left', pointerType = 'mouse'} = {}) {
+  const bit = button === 'right' ? 2 : 1;
+  await browser.send('Input.dispatchMouseEvent', {type, x, y, button: type === 'mouseMoved' ? 'none' : button,
+                                                  buttons: down ? bit : 0, clickCount: 1, pointerType});
 }
-// The left button from one screen pixel to another, through the middle.
-async function drag(browser, [x1, y1], [x2, y2]) {
-  await mouse(browser, 'mouseMoved', await pagePoint(browser, x1, y1), 0);
-  await mouse(browser, 'mousePressed', await pagePoint(browser, x1, y1), 1);
-  await mouse(browser, 'mouseMoved', await pagePoint(browser, (x1 + x2) / 2, (y1 + y2) / 2), 1);
-  await mouse(browser, 'mouseMoved', await pagePoint(browser, x2, y2), 1);
-  await mouse(browser, 'mouseReleased', await pagePoint(browser, x2, y2), 0);
+// A button from one screen pixel to another, through the middle.
+async function drag(browser, [x1, y1], [x2, y2], options = {}) {
+  await mouse(browser, 'mouseMoved', await pagePoint(browser, x1, y1), false, options);
+  await mouse(browser, 'mousePressed', await pagePoint(browser, x1, y1), true, options);
+  await mouse(browser, 'mouseMoved', await pagePoint(browser, (x1 + x2) / 2, (y1 + y2) / 2), true, options);
+  await mouse(browser, 'mouseMoved', await pagePoint(browser, x2, y2), true, options);
+  await mouse(browser, 'mouseReleased', await pagePoint(browser, x2, y2), false, options);
 }
-async function click(browser, at) {
-  await drag(browser, at, at);
+async function click(browser, at, options) {
+  await drag(browser, at, at, options);
 }
 async function touchDrag(browser, [x1, y1], [x2, y2]) {
   const [a, b] = await pagePoint(browser, x1, y1);
@@ -268,6 +270,17 @@ test('draws and plays a level by pointer', async () => {
   await pixelIs(browser, CARD[0] - 3, CARD[1] - 3, BLACK);
   assert.notDeepEqual(await pixel(browser, CARD_OUT[0] + 3, CARD_OUT[1] + 3), BLACK, 'the card where it was put');
   assert.ok(!(await browser.evaluate(`${PRINT_TEXTS}.at(-1)`)).startsWith('the player can never'));
+  // The right button selects what it points at, whatever the tool; the
+  // page's own menu does not open.
+  await editorKey(browser, 'Digit2', '2 Wall');
+  mark = await printCount(browser);
+  await browser.evaluate(`window.addEventListener('contextmenu', (event) => {
+    Module.vortanPage.menuOpened = !event.defaultPrevented;
+  })`);
+  await click(browser, [316, 100], {button: 'right'});
+  await printedAfter(browser, mark, 'Wall 316,12 to 316,196');
+  assert.equal(await browser.evaluate('Module.vortanPage.menuOpened'), false, 'the browser\'s menu, kept shut');
+  await editorKey(browser, 'Digit1', '1 Select');
 
   // The page sees the pointer's events the editor takes no further; the
   // game's are the page's as before.
@@ -337,7 +350,7 @@ test('draws and plays a level by pointer', async () => {
   assert.notDeepEqual(await pixel(browser, CARD_OUT[0] + 3, CARD_OUT[1] + 3), BLACK, 'the card where it was put');
 });
 
-// Drawn in full screen with the mouse, then on a phone with a finger: each
+// Drawn in full screen with the mouse and a pen, then on a phone with a finger: each
 // wall's ends on the pixels under the pointer.
 test('in full screen and on a phone the pointer is on the pixel under it', async () => {
   const browser = await launch([960, 760]);
@@ -350,8 +363,9 @@ test('in full screen and on a phone the pointer is on the pixel under it', async
   await editorKey(browser, 'KeyG', 'Snap grid 1');
   await editorKey(browser, 'Digit2', '2 Wall');
   await drag(browser, [33, 57], [250, 57]);
+  await drag(browser, [250, 60], [250, 97], {pointerType: 'pen'});
   const fullScreen = await save(browser, false);
-  assert.deepEqual(records(fullScreen), [[0, 1, 33, 57, 250, 57], [0, 0, 0, 0, 0, 0]]);
+  assert.deepEqual(records(fullScreen), [[0, 1, 33, 57, 250, 57], [0, 1, 250, 60, 250, 97], [0, 0, 0, 0, 0, 0]]);
   await browser.until('!Module.vortanPage.files.busy()');
 
   // A phone standing: the touch controls under the picture.
@@ -371,11 +385,11 @@ test('in full screen and on a phone the pointer is on the pixel under it', async
   const unsaved = fileText(PACK + '.unsaved');
   await browser.until(`${unsaved}.includes('0,1,41,150,201,151')`);
   assert.deepEqual(records(await browser.evaluate(unsaved)),
-                   [[0, 1, 33, 57, 250, 57], [0, 1, 41, 150, 201, 151], [0, 0, 0, 0, 0, 0]]);
+                   [[0, 1, 33, 57, 250, 57], [0, 1, 250, 60, 250, 97], [0, 1, 41, 150, 201, 151], [0, 0, 0, 0, 0, 0]]);
   await browser.until('!Module.vortanPage.files.busy()');
   await startEditor(browser, '?edit&print-log', 'LEVEL PACK');
   assert.equal(await browser.evaluate(fileText(PACK)), fullScreen, 'the pack as saved');
-  assert.equal(records(await browser.evaluate(unsaved)).length, 3, 'the work not saved, kept');
+  assert.equal(records(await browser.evaluate(unsaved)).length, 4, 'the work not saved, kept');
   // Saved: the pack holds it, and the copy goes.
   await editorKey(browser, 'KeyG', 'Snap grid 8');
   await editorKey(browser, 'KeyG', 'Snap grid 1');
@@ -385,7 +399,8 @@ test('in full screen and on a phone the pointer is on the pixel under it', async
   const phone = await save(browser, true);
   // (Gone from the file system, not only from its folder's list.)
   await browser.until(`!Module.FS.analyzePath('${PACK}.unsaved').exists`);
-  assert.deepEqual(records(phone), [[0, 1, 33, 57, 250, 57], [0, 1, 41, 150, 201, 151], [0, 0, 0, 0, 0, 0]]);
+  assert.deepEqual(records(phone),
+                   [[0, 1, 33, 57, 250, 57], [0, 1, 250, 60, 250, 97], [0, 1, 41, 150, 201, 151], [0, 0, 0, 0, 0, 0]]);
 });
 
 // The menu's "Level editor" opens the same editor in the page, on the same
