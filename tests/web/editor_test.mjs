@@ -248,6 +248,14 @@ test('draws and plays a level by pointer', async () => {
   await editorKey(browser, 'KeyG', 'Snap grid 1');
   await editorKey(browser, 'Digit2', '2 Wall');
   for (const [a, b] of FRAME.concat(CAGE)) await drag(browser, a, b);
+  // The walls' colour: the top one's and the left one's the same (a line
+  // being drawn has a colour of its own).
+  await browser.until(`(() => {
+    const context = Module.vortanPage.canvas.getContext('2d');
+    const [a, b] = [context.getImageData(160, 12, 1, 1).data, context.getImageData(0, 100, 1, 1).data];
+    return a[0] + a[1] + a[2] > 0 && a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
+  })()`);
+  const wall = await pixel(browser, 160, 12);
   await editorKey(browser, 'Digit9', '9 Start');
   await click(browser, START);
   await editorKey(browser, 'Digit0', '0 Exit');
@@ -267,8 +275,11 @@ test('draws and plays a level by pointer', async () => {
   // The card dragged out of its cage: the mark goes.
   await editorKey(browser, 'Digit1', '1 Select');
   await drag(browser, CARD_PICKED, CARD_PUT);
-  await pixelIs(browser, CARD[0] - 3, CARD[1] - 3, BLACK);
-  assert.notDeepEqual(await pixel(browser, CARD_OUT[0] + 3, CARD_OUT[1] + 3), BLACK, 'the card where it was put');
+  // The card where it was put, and (once the button is up and the checker
+  // has seen it) no mark round it.
+  await pixelWhen(browser, CARD_OUT[0] + 3, CARD_OUT[1] + 3, 'r + g + b > 0');
+  await pixelIs(browser, CARD_OUT[0] - 3, CARD_OUT[1] - 3, BLACK);
+  assert.deepEqual(await pixel(browser, CARD[0] - 3, CARD[1] - 3), BLACK);
   assert.ok(!(await browser.evaluate(`${PRINT_TEXTS}.at(-1)`)).startsWith('the player can never'));
   // The right button selects what it points at, whatever the tool; the
   // page's own menu does not open.
@@ -308,7 +319,7 @@ test('draws and plays a level by pointer', async () => {
   await browser.key('Space', false);
   const outcome = await printedAfter(browser, mark, 'Exit in ');
   assert.match(outcome, /^Exit in \d+\.\d s, 0 hits, 0 deaths/);
-  await pixelIs(browser, 160, 12, await pixel(browser, 0, 100));  // the walls drawn again
+  await pixelIs(browser, 160, 12, wall);  // the walls drawn again
 
   // Saved into the player's folder, and from there into the browser's storage.
   const saved = await save(browser, false);
@@ -343,10 +354,7 @@ test('draws and plays a level by pointer', async () => {
   // Reloaded: the pack is read from the browser's storage, its level drawn.
   await browser.until('!Module.vortanPage.files.busy()');
   await startEditor(browser, '?edit&print-log', 'LEVEL PACK my-levels.vortanpack');
-  // (The picture comes at the display frame after the print: the frame's
-  // colour once it is there.)
-  await pixelIs(browser, 160, 12, await pixelWhen(browser, 0, 100, '!(r === 0 && g === 0 && b === 0)'));
-  assert.notDeepEqual(await pixel(browser, 160, 12), BLACK, 'the frame drawn from the file');
+  await pixelIs(browser, 160, 12, wall);  // the frame drawn from the file
   assert.notDeepEqual(await pixel(browser, CARD_OUT[0] + 3, CARD_OUT[1] + 3), BLACK, 'the card where it was put');
 });
 
