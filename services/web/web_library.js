@@ -218,7 +218,13 @@ mergeInto(LibraryManager.library, {
   vortan_web_audio_open: function(amplitude) {
     const page = Module.vortanPage;
     const context = page.audioContext;
-    if (!context || !page.speakerModule) return 0;
+    if (!context) return 0;
+    // No audio worklet (browsers give it only to https pages and this
+    // machine's own address): no sound, and the graph sleeps.
+    if (!page.speakerModule) {
+      context.suspend();
+      return 0;
+    }
     const speaker = {node: null, waiting: [], sent: 0, paused: false, suspended: false, rests: 0, restedAt: 0};
     page.speaker = speaker;
     page.speakerModule.then(function(bytes) {
@@ -240,14 +246,20 @@ mergeInto(LibraryManager.library, {
       speaker.node = node;
       for (const message of speaker.waiting) node.port.postMessage(message);
       speaker.waiting = null;
-    }, function(error) {
+      // A speaker that cannot run (its module refused) leaves no sound.
+      node.onprocessorerror = function() { silence('the speaker stopped'); };
+    }).catch(silence);
+    function silence(error) {
       console.warn('vortan: no sound: ' + error);
-    });
+      if (page.speaker === speaker) page.speaker = null;
+      context.suspend();
+    }
     return 1;
   },
 
   vortan_web_audio_send: function(kind, a, b, c, d) {
     const speaker = Module.vortanPage.speaker;
+    if (!speaker) return;
     const message = [++speaker.sent, kind, a, b, c, d];
     if (speaker.node) speaker.node.port.postMessage(message);
     else if (speaker.waiting) speaker.waiting.push(message);
