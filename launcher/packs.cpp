@@ -1,6 +1,7 @@
 #include "launcher/packs.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <system_error>
 
@@ -167,7 +168,7 @@ PackInstall install_locked(const std::filesystem::path& file, const std::filesys
   try {
     bytes = read_whole_file(file, file.string(), PACK_SIZE_LIMIT);
   } catch (const ServiceError& error) {
-    result.message = name + ": " + error.text() +
+    result.message = name + ": " + read_failure_reason(error, file.string()) +
                      (error.text() == ERROR_FILE_TOO_LARGE
                           ? " (a pack holds at most " + std::to_string(PACK_SIZE_LIMIT / 1024) + " KiB)"
                           : "");
@@ -219,14 +220,60 @@ PackInstall install_pack_file(const std::filesystem::path& file, const std::file
 
 namespace {
 
+// Every entry of the packs folder named as a pack file: a pipe or a folder
+// of such a name is refused, saying what it is, as a damaged file is.
 std::vector<std::filesystem::path> dropped_packs(const std::filesystem::path& player_directory) {
   std::vector<std::filesystem::path> dropped;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(player_directory / PACKS_FOLDER, error)) {
-    if (entry.is_regular_file(error) && entry.path().extension() == PACK_EXTENSION) dropped.push_back(entry.path());
+    if (entry.path().extension() == PACK_EXTENSION) dropped.push_back(entry.path());
   }
   std::sort(dropped.begin(), dropped.end());
   return dropped;
+}
+
+// True when a dropped pack file is whole or has stopped changing: it ends
+// with its "[end]" line, or nothing was written into it for DROP_SETTLE_TIME
+// (either way, for a clock set wrong). A file still being copied in (from a
+// slow stick, a network folder, `mv` across file systems) is judged only
+// then, not half-written.
+constexpr std::chrono::seconds DROP_SETTLE_TIME{2};
+bool settled(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return true;
+  const auto written = std::filesystem::last_write_time(file, error);
+  if (error) return true;
+  const auto since = std::filesystem::file_time_type::clock::now() - written;
+  if (since >= DROP_SETTLE_TIME || since <= -DROP_SETTLE_TIME) return true;
+  try {
+    const std::string bytes = read_whole_file(file, file.string(), PACK_SIZE_LIMIT);
+    std::string_view text = bytes;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    return text.ends_with("\n[end]");
+  } catch (const ServiceError&) {
+    return true;  // too large, gone: judged, and the player told
+  }
+}
+
+std::vector<std::filesystem::path> settled_dropped_packs(const std::filesystem::path& player_directory) {
+  std::vector<std::filesystem::path> dropped = dropped_packs(player_directory);
+  std::erase_if(dropped, [](const std::filesystem::path& file) { return !settled(file); });
+  return dropped;
+}
+
+// Where a refused pack file goes: FILE.refused, or FILE.refused-2 and on
+// when that is taken, so that no refused copy is ever renamed over (it may
+// be the player's only one). Under the packs folder's lock.
+std::optional<std::filesystem::path> refused_name(const std::filesystem::path& file) {
+  constexpr int TRIES = 1000;
+  for (int n = 1; n <= TRIES; ++n) {
+    const std::filesystem::path name = file.string() + ".refused" + (n == 1 ? "" : "-" + std::to_string(n));
+    std::error_code error;
+    const auto type = std::filesystem::symlink_status(name, error).type();
+    if (type == std::filesystem::file_type::not_found) return name;
+    if (error && type == std::filesystem::file_type::none) return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 // What installs a crash or a kill stopped left: an old pack folder set aside
@@ -254,7 +301,9 @@ void put_back_packs(const std::filesystem::path& packs) {
 
 }  // namespace
 
-bool pack_dropped(const std::filesystem::path& player_directory) { return !dropped_packs(player_directory).empty(); }
+bool pack_dropped(const std::filesystem::path& player_directory) {
+  return !settled_dropped_packs(player_directory).empty();
+}
 
 std::vector<std::string> install_dropped_packs(const std::filesystem::path& player_directory,
                                                const std::filesystem::path& data_directory) {
@@ -272,14 +321,16 @@ std::vector<std::string> install_dropped_packs(const std::filesystem::path& play
     messages.push_back(PACKS_FOLDER + std::string(": ") + failure.text() + ": " + failure.detail());
     return messages;
   }
-  const std::vector<std::filesystem::path> dropped = dropped_packs(player_directory);
+  const std::vector<std::filesystem::path> dropped = settled_dropped_packs(player_directory);
   for (const std::filesystem::path& file : dropped) {
     const PackInstall install = install_locked(file, packs, data_directory);
     messages.push_back(install.message);
     if (install.installed) {
       std::filesystem::remove(file, error);
     } else {
-      std::filesystem::rename(file, file.string() + ".refused", error);
+      // Left where it is when no free name is found: refused again at the
+      // next look, never lost.
+      if (const auto refused = refused_name(file)) std::filesystem::rename(file, *refused, error);
     }
   }
   return messages;

@@ -61,12 +61,15 @@ struct PackInstall {
 PackInstall install_pack_file(const std::filesystem::path& file, const std::filesystem::path& player_directory,
                               const std::filesystem::path& data_directory);
 
-// Installs every pack file dropped into the player's "packs" folder; each is
-// removed once installed, renamed with ".refused" after it when refused.
-// Returns what to tell the player, a message each.
+// Installs every pack file dropped into the player's "packs" folder once it
+// is whole or has stopped changing for two seconds (one still being copied
+// in waits); each is removed once installed, renamed with ".refused" after it
+// when refused (".refused-2" and on when that name is taken: a refused copy
+// is never replaced). Returns what to tell the player, a message each.
 std::vector<std::string> install_dropped_packs(const std::filesystem::path& player_directory,
                                                const std::filesystem::path& data_directory);
-// True when a pack file waits in the player's "packs" folder.
+// True when a pack file waits in the player's "packs" folder, ready to be
+// judged.
 bool pack_dropped(const std::filesystem::path& player_directory);
 
 }  // namespace vortan::launcher

@@ -8,6 +8,7 @@
 #include "player_files/player_files.hpp"
 #include "vortan/file_store.hpp"
 #include "vortan/items.hpp"
+#include "vortan/read_file.hpp"
 #include "vortan/services.hpp"
 #include "vortan/text.hpp"
 
@@ -37,7 +38,7 @@ std::optional<std::string> past_end(const ServiceError& error) {
 std::optional<std::string> speed_verdict(ItemReader& items) {
   try {
     const auto speed = static_cast<float>(read_number_file(items));
-    if (!game::speed_within_keys_reach(speed)) return std::string("a speed the , and . keys never reach");
+    if (const std::string problem = game::speed_problem(speed); !problem.empty()) return "a speed " + problem;
     return std::nullopt;
   } catch (const ServiceError& error) {
     return past_end(error);
@@ -63,7 +64,7 @@ void check_setting_file(const std::filesystem::path& directory, std::string_view
   try {
     bytes = read_player_file(directory, name);
   } catch (const ServiceError& error) {
-    reports.push_back(found->string() + " cannot be read (" + error.text() +
+    reports.push_back(found->string() + " cannot be read (" + read_failure_reason(error, found->string()) +
                       "); it is left as it is, and the game will stop at it");
     return;
   }
@@ -91,7 +92,7 @@ void check_saved_games_file(const std::filesystem::path& directory, std::vector<
     if (read_ten_records(items)) return;
     problem = "does not hold the ten saved games in order, slots 0 to 9";
   } catch (const ServiceError& error) {
-    problem = "cannot be read (" + error.text() + ")";
+    problem = "cannot be read (" + read_failure_reason(error, found->string()) + ")";
   }
   reports.push_back(found->string() + " " + problem +
                     "; it is left as it is, and a save into it is refused until it is mended");

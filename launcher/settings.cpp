@@ -129,7 +129,7 @@ ParsedSettings read_settings_file(const std::filesystem::path& path) {
   try {
     text = read_whole_file(path, path.string());
   } catch (const ServiceError& failure) {
-    return unreadable("cannot be read (" + failure.text() + ")");
+    return unreadable("cannot be read (" + read_failure_reason(failure, path.string()) + ")");
   }
   return parse_settings(text, path.string());
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/core/game_control.hpp"
 #include "game/game.hpp"
 
 namespace vortan::game {
@@ -13,11 +14,6 @@ inline constexpr int SCAN_UP = 0x48;
 inline constexpr int SCAN_LEFT = 0x4B;
 inline constexpr int SCAN_RIGHT = 0x4D;
 inline constexpr int SCAN_DOWN = 0x50;
-
-// The pass's delay counts to speed x 100 units of the services' counting
-// loop; at the default speed (DEFAULT_SPEED, 70) a pass lasts 14 ms.
-inline constexpr float DELAY_UNITS_PER_SPEED = 100;
-constexpr double pass_seconds(double speed) { return speed * DELAY_UNITS_PER_SPEED * DELAY_UNIT_SECONDS; }
 
 // The whole pass: key, movement, command keys, hazards, overlays, delay,
 // message timeout and health regeneration.

@@ -83,10 +83,9 @@ void read_start_files(Game& g) {
   }
   if (reads_settings) {
     const std::string line = read_number_file(s, SPEED_FILE, st.speed);
-    if (!speed_within_keys_reach(st.speed)) {
-      throw ServiceError(
-          "The speed " + trim_leading_blanks(number_text(st.speed)) + " is beyond what the , and . keys reach",
-          std::string(SPEED_FILE) + " " + line);
+    if (const std::string problem = speed_problem(st.speed); !problem.empty()) {
+      throw ServiceError("The speed " + trim_leading_blanks(number_text(st.speed)) + " is " + problem,
+                         std::string(SPEED_FILE) + " " + line);
     }
   }
 }

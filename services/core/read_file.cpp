@@ -58,4 +58,12 @@ std::string read_whole_file(const std::filesystem::path& path, const std::string
   return data;
 }
 
+std::string read_failure_reason(const ServiceError& error, std::string_view name) {
+  const std::string& detail = error.detail();
+  if (detail.size() > name.size() + 1 && detail.starts_with(name) && detail[name.size()] == ' ') {
+    return error.text() + ": it " + detail.substr(name.size() + 1);
+  }
+  return error.text();
+}
+
 }  // namespace vortan

@@ -4,6 +4,9 @@
 // written); an installed pack is listed and plays in its own folder, leaving
 // the shipped set's files as they were; a pack ends after its last level.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
 
 #include <fstream>
 #include <map>
@@ -19,6 +22,11 @@ const std::filesystem::path EXAMPLE =
     std::filesystem::path(VORTAN_SOURCE_DATADIR).parent_path() / "examples" / "first-steps.vortanpack";
 const std::filesystem::path FIXTURES =
     std::filesystem::path(VORTAN_SOURCE_DATADIR).parent_path() / "tests" / "launcher" / "fixtures";
+
+// A file as a copy leaves it that ended long ago.
+void written_long_ago(const std::filesystem::path& file) {
+  std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
+}
 
 // The example pack with `from` replaced by `to`.
 std::string example_with(const std::string& from, const std::string& to) {
@@ -145,6 +153,7 @@ TEST(Packs, ADroppedPackIsInstalledAtTheStartAndARefusedOneSetAside) {
   PlayerHome home;
   write_file(home.directory / PACKS_FOLDER / "steps.vortanpack", read_file(EXAMPLE));
   write_file(home.directory / PACKS_FOLDER / "bad.vortanpack", read_file(EXAMPLE).substr(0, 300));
+  written_long_ago(home.directory / PACKS_FOLDER / "bad.vortanpack");
   const std::vector<std::string> messages = install_dropped_packs(home.directory, VORTAN_SOURCE_DATADIR);
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_NE(messages[0].find("bad.vortanpack: is damaged"), std::string::npos) << messages[0];
@@ -152,6 +161,47 @@ TEST(Packs, ADroppedPackIsInstalledAtTheStartAndARefusedOneSetAside) {
   EXPECT_TRUE(std::filesystem::exists(home.directory / PACKS_FOLDER / "bad.vortanpack.refused"));
   EXPECT_FALSE(std::filesystem::exists(home.directory / PACKS_FOLDER / "steps.vortanpack"));
   EXPECT_EQ(known_packs(home.directory).size(), 2u);
+}
+
+// A pack still being copied into the folder (a slow stick, `mv` across file
+// systems) is judged once it is whole or stopped changing, never half
+// written; and a refused copy is never replaced by the next one.
+TEST(Packs, ADroppedPackIsJudgedOnlyOnceCopiedAndEveryRefusedCopyIsKept) {
+  PlayerHome home;
+  const auto packs = home.directory / PACKS_FOLDER;
+  const std::string whole = read_file(EXAMPLE);
+  write_file(packs / "slow.vortanpack", whole.substr(0, 300));
+  EXPECT_FALSE(pack_dropped(home.directory));
+  EXPECT_TRUE(install_dropped_packs(home.directory, VORTAN_SOURCE_DATADIR).empty());
+  EXPECT_EQ(read_file(packs / "slow.vortanpack"), whole.substr(0, 300));
+  // The rest of the copy: whole, it is installed at once.
+  write_file(packs / "slow.vortanpack", whole);
+  EXPECT_TRUE(pack_dropped(home.directory));
+  std::vector<std::string> messages = install_dropped_packs(home.directory, VORTAN_SOURCE_DATADIR);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("installed \"First steps\""), std::string::npos) << messages[0];
+
+  // Cut short and left so: refused once it stopped changing, each copy kept.
+  const std::string copies[] = {whole.substr(0, 300), whole.substr(0, 200)};
+  for (const std::string& copy : copies) {
+    write_file(packs / "cut.vortanpack", copy);
+    written_long_ago(packs / "cut.vortanpack");
+    EXPECT_TRUE(pack_dropped(home.directory));
+    messages = install_dropped_packs(home.directory, VORTAN_SOURCE_DATADIR);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("cut.vortanpack: is damaged"), std::string::npos) << messages[0];
+  }
+  EXPECT_FALSE(std::filesystem::exists(packs / "cut.vortanpack"));
+  EXPECT_EQ(read_file(packs / "cut.vortanpack.refused"), copies[0]);
+  EXPECT_EQ(read_file(packs / "cut.vortanpack.refused-2"), copies[1]);
+
+  // A pipe of a pack's name is told for what it is, never waited for.
+  ASSERT_EQ(::mkfifo((packs / "pipe.vortanpack").c_str(), 0600), 0);
+  messages = install_dropped_packs(home.directory, VORTAN_SOURCE_DATADIR);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("pipe.vortanpack: Path/File access error: it is not a plain file"), std::string::npos)
+      << messages[0];
+  EXPECT_EQ(std::filesystem::status(packs / "pipe.vortanpack.refused").type(), std::filesystem::file_type::fifo);
 }
 
 // Through the menu: the list, the pack, New game; the game plays the pack's

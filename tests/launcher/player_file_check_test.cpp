@@ -7,11 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "launcher/player_file_check.hpp"
 #include "launcher_rig.hpp"
+#include "tests/support/unprivileged.hpp"
 #include "player_files/formats.hpp"
 #include "player_files/player_files.hpp"
 
@@ -45,7 +48,12 @@ TEST(PlayerFileCheck, PutsBackUnreadableSettingsAndReportsDamagedSaves) {
       {"speed not a number", "speed.dat", "fast\r\n", "fast\r\n", ""},
       // Every pass of the game would wait for ages.
       {"speed beyond the keys", "speed.dat", "1e30\r\n", " 70 \r\n",
-       "held \"1e30\\x0D\\x0A\", a speed the , and . keys never reach"},
+       "held \"1e30\\x0D\\x0A\", a speed beyond what the , and . keys reach"},
+      // A pass of 200 s and a level intro of 27 minutes: the start looks hung.
+      {"speed a million", "speed.dat", "1000000\r\n", " 70 \r\n",
+       "held \"1000000\\x0D\\x0A\", a speed slower than the game plays (a pass of more than 1 s); it holds its "
+       "first-run content"},
+      {"speed the slowest played", "speed.dat", "5000\r\n", "5000\r\n", ""},
       {"speed at the keys' reach", "speed.dat", "-268435456\r\n", "-268435456\r\n", ""},
       {"flags empty", "game.dat", "", "0000\r\n",
        "game.dat was empty; it holds its first-run content \"0000\\x0D\\x0A\" again"},
@@ -92,9 +100,12 @@ TEST(PlayerFileCheck, AFileThatCannotBeReadIsReportedAndLeft) {
     const char* reason;
   };
   const Case cases[] = {
-      {"a folder", [](const auto& p) { std::filesystem::create_directories(p / "inside"); }, "Path/File access error"},
-      {"too large", [](const auto& p) { write_file(p, "1111\r\n" + std::string(1 << 20, ' ')); }, "File too large"},
-      {"a pipe", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "Path/File access error"},
+      {"a folder", [](const auto& p) { std::filesystem::create_directories(p / "inside"); },
+       "Path/File access error: it is a folder"},
+      {"too large", [](const auto& p) { write_file(p, "1111\r\n" + std::string(1 << 20, ' ')); },
+       "File too large: it is larger than 1048576 bytes"},
+      {"a pipe", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       "Path/File access error: it is not a plain file"},
       {"no permission",
        [](const auto& p) {
          write_file(p, "1111\r\n");
@@ -103,18 +114,25 @@ TEST(PlayerFileCheck, AFileThatCannotBeReadIsReportedAndLeft) {
        "Permission denied"},
   };
   for (const Case& c : cases) {
-    if (std::string(c.label) == "no permission" && ::geteuid() == 0) continue;  // root reads it anyway
     TemporaryFolder scratch;
     const auto directory = scratch.path() / "vortan";
     player_files::make_first_run_files(directory);
     std::filesystem::remove(directory / "game.dat");
     c.make(directory / "game.dat");
     const auto before = std::filesystem::status(directory / "game.dat").type();
-    const std::vector<std::string> reports = check_player_files(directory);
-    ASSERT_EQ(reports.size(), 1u) << c.label;
-    EXPECT_NE(reports[0].find("game.dat cannot be read (" + std::string(c.reason) + "); it is left as it is"),
+    // As a player without privileges: root reads a file it may not.
+    const std::optional<std::string> reports = test_support::run_unprivileged(
+        [&] {
+          std::string joined;
+          for (const std::string& report : check_player_files(directory)) joined += report + "\n";
+          return joined;
+        },
+        {scratch.path()});
+    if (!reports) GTEST_SKIP() << "the tests run as root and cannot give up its ids here";
+    EXPECT_EQ(std::count(reports->begin(), reports->end(), '\n'), 1) << c.label << ": " << *reports;
+    EXPECT_NE(reports->find("game.dat cannot be read (" + std::string(c.reason) + "); it is left as it is"),
               std::string::npos)
-        << c.label << ": " << reports[0];
+        << c.label << ": " << *reports;
     EXPECT_EQ(std::filesystem::status(directory / "game.dat").type(), before) << c.label;
     std::filesystem::permissions(directory / "game.dat", std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "launcher/settings.hpp"
 #include "launcher_rig.hpp"
+#include "tests/support/unprivileged.hpp"
 
 namespace vortan::launcher::testing {
 namespace {
@@ -97,22 +99,28 @@ TEST(Settings, AFileThatIsNotPlainIsRefusedWithoutWaiting) {
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   const ParsedSettings parsed = read_settings_file(path);
   ASSERT_EQ(parsed.problems.size(), 1u);
-  EXPECT_NE(parsed.problems[0].find("vortan.cfg: cannot be read (Path/File access error)"), std::string::npos)
+  EXPECT_NE(parsed.problems[0].find("vortan.cfg: cannot be read (Path/File access error: it is not a plain file)"), std::string::npos)
       << parsed.problems[0];
   EXPECT_EQ(parsed.settings, Settings{});
 }
 
-// A folder it cannot write in: the player is told, and no file is left.
+// A folder it cannot write in: the player is told, and no file is left. Run
+// as a user without privileges (root writes anywhere).
 TEST(Settings, TheDefaultFileThatCannotBeWrittenSaysWhy) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   TemporaryFolder scratch;
   const auto folder = scratch.path() / "config";
   std::filesystem::create_directories(folder);
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  std::string problem;
-  EXPECT_FALSE(write_default_settings_file(folder / "vortan.cfg", &problem));
-  EXPECT_NE(problem.find("vortan.cfg cannot be written (Permission denied)"), std::string::npos) << problem;
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  const std::optional<std::string> problem = test_support::run_unprivileged(
+      [&] {
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::string why;
+        const bool written = write_default_settings_file(folder / "vortan.cfg", &why);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        return written ? std::string("written") : why;
+      },
+      {scratch.path()});
+  if (!problem) GTEST_SKIP() << "the tests run as root and cannot give up its ids here";
+  EXPECT_NE(problem->find("vortan.cfg cannot be written (Permission denied)"), std::string::npos) << *problem;
   EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 

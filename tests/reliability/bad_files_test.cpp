@@ -346,7 +346,7 @@ const BadSettings SETTINGS_ROWS[] = {
     {"Junk", JUNK + "\n", {"1: not a \"key = value\" line"}},
     {"Huge",
      repeated("# a comment\n") + "sound = maybe\n",
-     {"cannot be read (File too large); the default settings are used"}},
+     {"cannot be read (File too large: it is larger than 1048576 bytes); the default settings are used"}},
 };
 
 class BadSettingsFiles : public ::testing::TestWithParam<BadSettings> {};

@@ -29,4 +29,12 @@ inline constexpr std::string_view ERROR_FILE_ACCESS = "Path/File access error";
 std::string read_whole_file(const std::filesystem::path& path, const std::string& name,
                             std::uintmax_t limit = FILE_SIZE_LIMIT);
 
+class ServiceError;
+// Why a read of `name` by read_whole_file failed, in the words of a message
+// that names the file itself ("FILE cannot be read (WHY)"): the error's text,
+// and what its detail says of the file beyond its name ("Path/File access
+// error: it is not a plain file", "File too large: it is larger than 1048576
+// bytes", "Permission denied").
+std::string read_failure_reason(const ServiceError& error, std::string_view name);
+
 }  // namespace vortan

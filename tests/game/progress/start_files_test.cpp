@@ -65,8 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"SlotTen", MAIN, "-1\r\n", "10\r\n", " 70 \r\n", 0, 0, 0,
                   "The saved-game slot 10 is not one of 0 to 9"},
         // The keys reach 2^28 and no further; beyond it a speed
-        // would make each pass wait for days.
+        // would make each pass wait for days. Below 0 the waits are
+        // instantaneous; above 5000 a pass lasts more than a second.
         StartCase{"SpeedAtTheKeysReach", MAIN, "5\r\n", std::nullopt, "-268435456\r\n", 5, 100, -268435456.0f, ""},
+        StartCase{"SpeedAtTheSlowestPlayed", MAIN, "5\r\n", std::nullopt, "5000\r\n", 5, 100, 5000, ""},
+        StartCase{"SpeedSlowerThanPlayed", MAIN, "5\r\n", std::nullopt, "5000.5\r\n", 0, 0, 0,
+                  "The speed 5000.5 is slower than the game plays (a pass of more than 1 s)"},
+        StartCase{"SpeedAMillion", MAIN, "5\r\n", std::nullopt, "1000000\r\n", 0, 0, 0,
+                  "The speed 1000000 is slower than the game plays (a pass of more than 1 s)"},
         StartCase{"SpeedBeyondTheKeysReach", MAIN, "5\r\n", std::nullopt, "268435488\r\n", 0, 0, 0,
                   "The speed 268435488 is beyond what the , and . keys reach"},
         StartCase{"SpeedHuge", MAIN, "5\r\n", std::nullopt, "1e30\r\n", 0, 0, 0,
