@@ -22,6 +22,22 @@ struct LevelSet {
   int main_levels = 30;
   bool unbeatable_level = true;
   int practice_levels = 3;
+  // A level pack's set: only its own levels play, and a level number
+  // outside them (a save from another pack, a hand-written "LW.CHK") is
+  // refused, never looked up among the shipped levels. The shipped set
+  // plays any level file it finds, as it always has.
+  bool own_levels_only = false;
+  // True for a level number the set plays: any for the shipped set, else a
+  // whole number of its main levels, its Unbeatable Level or its practice
+  // levels.
+  bool plays(double level) const {
+    if (!own_levels_only) return true;
+    // Checked in range before the conversion: a read number may be anything.
+    if (!(level >= 1 && level <= 34)) return false;
+    const int n = static_cast<int>(level);
+    if (level != n) return false;
+    return (n >= 1 && n <= main_levels) || (n == 31 && unbeatable_level) || (n >= 32 && n < 32 + practice_levels);
+  }
 };
 
 struct Game {

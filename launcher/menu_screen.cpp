@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <tuple>
 
+#include "launcher/packs.hpp"
 #include "title/draw_strokes.hpp"
 #include "title/title_word.hpp"
 
@@ -257,10 +258,10 @@ struct SavedGames {
   std::string problem;  // why they cannot be read, or empty
 };
 
-SavedGames saved_games(Services& s) {
+SavedGames saved_games(Services& s, const MenuSetting& setting) {
   SavedGames games;
   try {
-    games.slots = read_saved_slots(s);
+    games.slots = read_saved_slots(s, level_set_of(setting.shape, setting.shipped));
   } catch (const ServiceError& error) {
     games.problem = error.text() + " " + error.detail();
   }
@@ -366,7 +367,7 @@ MenuChoice choose_pack(Services& s, MenuMemory& memory, const std::vector<PackLi
 MenuChoice run_menu(Services& s, MenuMemory& memory, const MenuSetting& setting) {
   while (true) {
     const std::optional<std::string> flags = read_progress_flags(s);
-    const SavedGames games = saved_games(s);
+    const SavedGames games = saved_games(s, setting);
     const bool any_saved =
         std::any_of(games.slots.begin(), games.slots.end(), [](const SavedSlot& slot) { return !slot.empty(); });
     const std::vector<MenuEntry> entries = main_menu_entries(

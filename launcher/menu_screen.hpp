@@ -28,6 +28,7 @@ struct MenuSetting {
   std::function<bool()> packs_dropped;
   bool editor = false;   // the menu offers the level editor
   bool pointer = false;  // entries are chosen by the pointer too (a click, a tap)
+  bool shipped = true;   // the shipped levels; false for a pack, which plays only its own
 };
 
 // A line of the list of level packs.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <optional>
 #include <system_error>
+#include <tuple>
 
 #include "levelcheck/check_level.hpp"
 #include "player_files/formats.hpp"
@@ -31,14 +32,17 @@ std::string file_text(const std::filesystem::path& folder, std::string_view name
 
 // The furthest level of the saved games ("3,\"Alice   \",5,60"), read as the
 // game reads them, so any number a slot holds is taken as the game takes it;
-// 0 when no slot is saved (or none can be read).
-float furthest_saved_level(const std::string& saves) {
+// 0 when no slot is saved (or none can be read). A slot of a level the pack
+// does not play counts for nothing.
+float furthest_saved_level(const std::string& saves, const game::LevelSet& levels) {
   ItemReader items(saves, player_files::SAVED_GAMES_FILE);
   float furthest = 0;
   try {
     for (int slot = 0; slot < player_files::SAVE_SLOT_COUNT && !items.at_end(); ++slot) {
       const player_files::SaveRecord record = player_files::read_save_record(items);
-      if (record.name != player_files::EMPTY_SLOT_NAME && record.level > furthest) furthest = record.level;
+      if (record.name != player_files::EMPTY_SLOT_NAME && levels.plays(record.level) && record.level > furthest) {
+        furthest = record.level;
+      }
     }
   } catch (const ServiceError&) {
     // The slots before the one that cannot be read count.
@@ -51,6 +55,10 @@ PackEntry entry_of(const Pack& pack, const std::filesystem::path& folder) {
 }
 
 }  // namespace
+
+game::LevelSet level_set_of(const PackShape& shape, bool shipped) {
+  return {shape.main_levels, shape.unbeatable_level, shape.practice_levels, !shipped};
+}
 
 int PackEntry::level_count() const {
   return shape.main_levels + (shape.unbeatable_level ? 1 : 0) + shape.practice_levels;
@@ -73,8 +81,9 @@ std::vector<PackEntry> known_packs(const std::filesystem::path& player_directory
       if (reading.problem.empty()) installed.push_back(entry_of(reading.pack, entry.path()));
     } catch (const ServiceError&) {}
   }
-  std::sort(installed.begin(), installed.end(),
-            [](const PackEntry& a, const PackEntry& b) { return a.title < b.title; });
+  std::sort(installed.begin(), installed.end(), [](const PackEntry& a, const PackEntry& b) {
+    return std::tie(a.title, a.author) < std::tie(b.title, b.author);
+  });
   packs.insert(packs.end(), installed.begin(), installed.end());
   return packs;
 }
@@ -82,7 +91,8 @@ std::vector<PackEntry> known_packs(const std::filesystem::path& player_directory
 std::string pack_progress(const PackEntry& pack) {
   const std::string flags = file_text(pack.folder, player_files::PROGRESS_FILE);
   if (flags.size() >= 4 && flags[3] == '1') return "finished";
-  const float furthest = furthest_saved_level(file_text(pack.folder, player_files::SAVED_GAMES_FILE));
+  const float furthest = furthest_saved_level(file_text(pack.folder, player_files::SAVED_GAMES_FILE),
+                                              level_set_of(pack.shape, pack.shipped));
   if (furthest > 0) return "saved at level " + trim_leading_blanks(number_text(furthest));
   return "new";
 }
@@ -153,6 +163,42 @@ void put_in_place(const Pack& pack, std::string_view bytes, const std::filesyste
   }
 }
 
+// True when the folder holds this same pack: its title and its author, as
+// they are spelled. A folder whose pack file cannot be read holds another
+// (its saves are never handed to a pack they may not belong to).
+bool holds_the_pack(const std::filesystem::path& folder, const Pack& pack) {
+  try {
+    const PackReading installed =
+        read_pack_text(read_whole_file(folder / INSTALLED_PACK_FILE, INSTALLED_PACK_FILE, PACK_SIZE_LIMIT));
+    return installed.problem.empty() && installed.pack.title == pack.title && installed.pack.author == pack.author;
+  } catch (const ServiceError&) {
+    return false;
+  }
+}
+
+// Where the pack is installed: the folder its title names ("caves" for
+// "Caves!"), or, when another pack is there ("caves?" by someone else), the
+// first of "caves-2", "caves-3", ... that is free or holds this pack. Empty
+// when none is.
+std::optional<std::filesystem::path> folder_of(const Pack& pack, const std::filesystem::path& packs) {
+  constexpr int TRIES = 100;
+  const std::string name = pack_folder_name(pack.title);
+  std::optional<std::filesystem::path> free;
+  for (int n = 1; n <= TRIES; ++n) {
+    const std::filesystem::path folder = packs / (n == 1 ? name : name + "-" + std::to_string(n));
+    // A pack a crash left set aside is back in its place before its folder is
+    // judged free.
+    put_back_folder(folder, set_aside_folder(folder));
+    std::error_code error;
+    if (!std::filesystem::exists(folder, error)) {
+      if (!error && !free) free = folder;
+    } else if (holds_the_pack(folder, pack)) {
+      return folder;
+    }
+  }
+  return free;
+}
+
 // The packs folder, made when missing, and its lock.
 std::filesystem::path packs_folder(const std::filesystem::path& player_directory) {
   const std::filesystem::path packs = player_directory / PACKS_FOLDER;
@@ -180,7 +226,12 @@ PackInstall install_locked(const std::filesystem::path& file, const std::filesys
     return result;
   }
   const Pack& pack = reading.pack;
-  const std::filesystem::path folder = packs / pack_folder_name(pack.title);
+  const std::optional<std::filesystem::path> found = folder_of(pack, packs);
+  if (!found) {
+    result.message = name + ": every folder its title names holds another pack; nothing was installed";
+    return result;
+  }
+  const std::filesystem::path& folder = *found;
   const bool update = std::filesystem::exists(folder);
   try {
     put_in_place(pack, bytes, folder);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game.hpp"
 #include "launcher/pack_file.hpp"
 
 namespace vortan::launcher {
@@ -26,9 +27,15 @@ struct PackEntry {
   int level_count() const;
 };
 
+// The levels the game plays of a pack: a pack's own only (a save of a level
+// it does not hold is refused, never played from the shipped levels), or for
+// the shipped set any it finds.
+game::LevelSet level_set_of(const PackShape& shape, bool shipped);
+
 // The shipped levels as a pack, playing in the player's folder.
 PackEntry shipped_pack(const std::filesystem::path& player_directory);
-// The shipped pack, then the installed ones in the order of their titles. A
+// The shipped pack, then the installed ones in the order of their titles
+// (then of their authors). A
 // pack folder whose file cannot be read any more is left out.
 std::vector<PackEntry> known_packs(const std::filesystem::path& player_directory);
 

@@ -42,7 +42,7 @@ bool SavedSlot::empty() const { return name == game::EMPTY_SLOT_NAME; }
 
 std::string SavedSlot::shown_name() const { return trim_trailing_blanks(name); }
 
-std::vector<SavedSlot> read_saved_slots(Services& services) {
+std::vector<SavedSlot> read_saved_slots(Services& services, const game::LevelSet& levels) {
   // A file that is missing or cannot be read at all stops here.
   services.open_for_reading(game::SAVED_GAMES_FILE, MENU_FILE);
   services.close_all_files();
@@ -52,7 +52,7 @@ std::vector<SavedSlot> read_saved_slots(Services& services) {
       // The game's own start-up read of the slot: what is offered here plays.
       // An empty slot is never offered, so its level need not have a file.
       const player_files::SaveRecord record = game::load_saved_record(services, i);
-      if (record.name != game::EMPTY_SLOT_NAME) game::resume_saved_game(services, i);
+      if (record.name != game::EMPTY_SLOT_NAME) game::resume_saved_game(services, i, levels);
       slots.push_back({i, record.name, round_to_int(record.level), round_to_int(record.health)});
     } catch (const ServiceError&) {
       services.close_all_files();

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/game.hpp"
 #include "vortan/services.hpp"
 
 namespace vortan::launcher {
@@ -41,7 +42,7 @@ struct SavedSlot {
   int health = 0;
   // False for a slot the game would stop at when it is chosen: its record,
   // or one before it, cannot be read, its health cannot be shown, or its
-  // level has no file.
+  // level has no file (or, in a pack, is not one of its levels).
   bool loadable = true;
   // An empty slot carries the reserved name "*Nothing".
   bool empty() const;
@@ -52,6 +53,6 @@ struct SavedSlot {
 // The ten slots of "GFX\SM.gfx" as the game resumes them, those it would
 // stop at marked as not loadable. Throws ServiceError when the file is
 // missing or cannot be read.
-std::vector<SavedSlot> read_saved_slots(Services& services);
+std::vector<SavedSlot> read_saved_slots(Services& services, const game::LevelSet& levels = {});
 
 }  // namespace vortan::launcher

@@ -113,7 +113,8 @@ int run_session(Backend& backend, const FilePlaces& places, const SessionOptions
                                 packs.size() > 1,
                                 options.packs_dropped,
                                 static_cast<bool>(options.edit_levels),
-                                true};
+                                true,
+                                pack.shipped};
             choice = run_menu(menu, memory, setting);
             if (starts_the_game(choice.action)) write_start_files(menu, choice, start_files_lock);
           });
@@ -132,8 +133,8 @@ int run_session(Backend& backend, const FilePlaces& places, const SessionOptions
       const auto instructions = [](Services& s) { return howto::run_howto(s, howto::Leave::SPACE_OR_ESC); };
       if (run_one(backend, pack_places, "", instructions, last_machine)) return 0;
     } else if (starts_the_game(choice.action)) {
-      const PackShape shape = packs[static_cast<std::size_t>(current)].shape;
-      const game::LevelSet levels{shape.main_levels, shape.unbeatable_level, shape.practice_levels};
+      const PackEntry& pack = packs[static_cast<std::size_t>(current)];
+      const game::LevelSet levels = level_set_of(pack.shape, pack.shipped);
       const auto read = [&start_files_lock] { start_files_lock.reset(); };
       const auto play = [levels, &read](Services& s) { return game::run_game(s, game::Build::MAIN, levels, read); };
       if (run_one(backend, pack_places, std::string(game::START_TOKEN), play, last_machine)) return 0;

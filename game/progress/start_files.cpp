@@ -34,8 +34,12 @@ std::string read_number_file(Services& s, const char* name, float& value) {
 // (or, when it is too long to centre, in the middle of drawing it, with a
 // message that names neither the file nor the number). Refuse it here, naming
 // where it came from.
-void check_start_level(Services& s, float level_number, const char* source) {
+void check_start_level(Services& s, const LevelSet& levels, float level_number, const char* source) {
   const std::string level_file = level_file_name(level_number);
+  if (!levels.plays(level_number)) {
+    throw ServiceError("The level " + trim_leading_blanks(number_text(level_number)) + " is not one of this pack's",
+                       level_file + " (the level named by " + source + ")");
+  }
   try {
     s.open_for_reading(level_file, 1);
     s.close_all_files();
@@ -58,9 +62,9 @@ void check_saved_game_slot(float slot, const std::string& line) {
 
 }  // namespace
 
-player_files::SaveRecord resume_saved_game(Services& s, double slot) {
+player_files::SaveRecord resume_saved_game(Services& s, double slot, const LevelSet& levels) {
   player_files::SaveRecord record = load_saved_record(s, slot);
-  check_start_level(s, record.level, SAVED_GAMES_FILE);
+  check_start_level(s, levels, record.level, SAVED_GAMES_FILE);
   return record;
 }
 
@@ -75,11 +79,11 @@ void read_start_files(Game& g) {
     // Read first, then checked: in one call the order is the compiler's.
     const std::string slot_line = read_number_file(s, SAVED_GAME_CHOICE_FILE, slot);
     check_saved_game_slot(slot, slot_line);
-    const player_files::SaveRecord record = resume_saved_game(s, slot);
+    const player_files::SaveRecord record = resume_saved_game(s, slot, g.levels);
     st.level_number = record.level;
     st.health = record.health;
   } else if (reads_settings) {
-    check_start_level(s, st.level_number, START_LEVEL_FILE);
+    check_start_level(s, g.levels, st.level_number, START_LEVEL_FILE);
   }
   if (reads_settings) {
     const std::string line = read_number_file(s, SPEED_FILE, st.speed);

@@ -126,16 +126,105 @@ TEST(Packs, TheExamplePackInstallsAndIsListedWithItsProgress) {
   write_file(packs[1].folder / "GFX" / "SM.gfx",
              "0,\"Ann     \",2,80\r\n" + read_file(packs[1].folder / "GFX" / "SM.gfx").substr(23));
   EXPECT_EQ(pack_progress(packs[1]), "saved at level 2");
-  // Any level a slot holds, as the game reads it: beyond an int's range too.
+  // Any level a slot holds, as the game reads it: beyond an int's range too,
+  // which is none of the pack's and counts for nothing.
   const std::string saves = read_file(packs[1].folder / "GFX" / "SM.gfx");
   write_file(packs[1].folder / "GFX" / "SM.gfx", "0,\"Ann     \",1e30,80\r\n" + saves.substr(saves.find('\n') + 1));
-  EXPECT_EQ(pack_progress(packs[1]), "saved at level 1000000015047466219876688855040");
+  EXPECT_EQ(pack_progress(packs[1]), "new");
   write_file(packs[1].folder / "GFX" / "SM.gfx", saves);
   write_file(packs[1].folder / "game.dat", "0001\r\n");
   EXPECT_EQ(pack_progress(packs[1]), "finished");
   // Installed again, it keeps the player's progress.
   ASSERT_TRUE(install_pack_file(EXAMPLE, home.directory, VORTAN_SOURCE_DATADIR).installed);
   EXPECT_EQ(pack_progress(known_packs(home.directory)[1]), "finished");
+}
+
+// The example pack as another author's: its title, its author, its levels
+// past the first left out when `one_level`.
+std::string pack_of(const std::string& title, const std::string& author, bool one_level) {
+  std::string text = example_with("title = First steps", "title = " + title);
+  const std::size_t by = text.find("author = ");
+  text.replace(by, text.find('\n', by) - by, "author = " + author);
+  if (one_level) text.erase(text.find("[levels\\level2]"), text.find("[end]") - text.find("[levels\\level2]"));
+  return text;
+}
+
+// Titles that name one folder ("Caves!", "caves?") but different packs: each
+// has its own folder, levels and progress; "updated" is only the same title
+// by the same author.
+TEST(Packs, DifferentPacksOfOneFolderNameKeepTheirOwnFolders) {
+  PlayerHome home;
+  struct Step {
+    std::string title, author;
+    bool one_level;
+    std::string told;  // a part of the message
+  };
+  const Step steps[] = {
+      {"Caves!", "Ann", false,
+       "installed \"Caves!\" by Ann (2 levels) in " + (home.directory / "packs" / "caves").string()},
+      {"caves?", "Bob", true,
+       "installed \"caves?\" by Bob (1 level) in " + (home.directory / "packs" / "caves-2").string()},
+      {"Caves!", "Cyd", true,
+       "installed \"Caves!\" by Cyd (1 level) in " + (home.directory / "packs" / "caves-3").string()},
+      {"caves?", "Bob", false,
+       "updated \"caves?\" by Bob (2 levels) in " + (home.directory / "packs" / "caves-2").string()},
+      {"Caves!", "Ann", true,
+       "updated \"Caves!\" by Ann (1 level) in " + (home.directory / "packs" / "caves").string()},
+  };
+  for (const Step& step : steps) {
+    const std::filesystem::path file = home.scratch / "caves.vortanpack";
+    write_file(file, pack_of(step.title, step.author, step.one_level));
+    const PackInstall result = install_pack_file(file, home.directory, VORTAN_SOURCE_DATADIR);
+    EXPECT_TRUE(result.installed) << result.message;
+    EXPECT_NE(result.message.find(step.told), std::string::npos) << result.message;
+  }
+  std::vector<std::string> listed;
+  for (const PackEntry& pack : known_packs(home.directory)) {
+    listed.push_back(pack.title + " by " + pack.author + " " + std::to_string(pack.level_count()));
+  }
+  EXPECT_EQ(listed, (std::vector<std::string>{"Vortan by the makers of Vortan 34", "Caves! by Ann 1", "Caves! by Cyd 1",
+                                              "caves? by Bob 2"}));
+}
+
+// A pack's game plays only the pack's levels: a saved game of a level it
+// does not hold (a pack of one level, a save at level 2) is not offered, not
+// counted, and refused by the game, never played from the shipped levels.
+TEST(Packs, ASaveBeyondThePacksLevelsIsRefusedNotPlayedFromTheShippedSet) {
+  PlayerHome home;
+  const std::filesystem::path file = home.scratch / "one.vortanpack";
+  write_file(file, pack_of("One room", "Bob", true));
+  const PackInstall install = install_pack_file(file, home.directory, VORTAN_SOURCE_DATADIR);
+  ASSERT_TRUE(install.installed) << install.message;
+  const PackEntry pack = known_packs(home.directory).at(1);
+  const std::string saves = read_file(pack.folder / "GFX" / "SM.gfx");
+  const std::size_t third = saves.find('\n', saves.find('\n') + 1) + 1;
+  write_file(pack.folder / "GFX" / "SM.gfx", "0,\"Ann     \",2,50\r\n1,\"Bob     \",1,40\r\n" + saves.substr(third));
+  EXPECT_EQ(pack_progress(pack), "saved at level 1");
+  {
+    const auto backend = headless_backend(home.scratch.path(), "at 1 quit\n");
+    Services services(*backend, "", FilePlaces{pack.folder, VORTAN_SOURCE_DATADIR});
+    const std::vector<SavedSlot> slots = read_saved_slots(services, level_set_of(pack.shape, false));
+    ASSERT_EQ(slots.size(), 10u);
+    EXPECT_FALSE(slots[0].loadable);
+    EXPECT_TRUE(slots[1].loadable);
+    EXPECT_EQ(slots[1].level, 1);
+    // The shipped set plays any level it finds, as it always has.
+    EXPECT_TRUE(read_saved_slots(services, level_set_of(PackShape{}, true))[0].loadable);
+  }
+  write_file(pack.folder / "LW.CHK", "-1\r\n");
+  for (const char* slot : {"0", "1"}) {
+    write_file(pack.folder / "LG.FLG", std::string(slot) + "\r\n");
+    PrintKeepingBackend backend(headless_backend(home.scratch.path(), "at 3 quit\n"));
+    int status = -1;
+    {
+      Services services(backend, std::string(game::START_TOKEN), FilePlaces{pack.folder, VORTAN_SOURCE_DATADIR});
+      status = game::run_game(services, game::Build::MAIN, level_set_of(pack.shape, false));
+    }
+    const bool refused = std::string(slot) == "0";
+    EXPECT_EQ(status, refused ? 1 : 0) << slot;
+    EXPECT_EQ(last_print(backend.prints, "The level 2 is not one of this pack's") != nullptr, refused) << slot;
+    EXPECT_EQ(last_print(backend.prints, "Level 2"), nullptr) << slot;
+  }
 }
 
 // A "packs" that is a file, not a folder: told, nothing written, no throw.
