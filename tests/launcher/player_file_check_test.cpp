@@ -14,9 +14,9 @@
 
 #include "launcher/player_file_check.hpp"
 #include "launcher_rig.hpp"
-#include "tests/support/unprivileged.hpp"
 #include "player_files/formats.hpp"
 #include "player_files/player_files.hpp"
+#include "tests/support/unprivileged.hpp"
 
 namespace vortan::launcher::testing {
 namespace {

@@ -99,7 +99,8 @@ TEST(Settings, AFileThatIsNotPlainIsRefusedWithoutWaiting) {
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   const ParsedSettings parsed = read_settings_file(path);
   ASSERT_EQ(parsed.problems.size(), 1u);
-  EXPECT_NE(parsed.problems[0].find("vortan.cfg: cannot be read (Path/File access error: it is not a plain file)"), std::string::npos)
+  EXPECT_NE(parsed.problems[0].find("vortan.cfg: cannot be read (Path/File access error: it is not a plain file)"),
+            std::string::npos)
       << parsed.problems[0];
   EXPECT_EQ(parsed.settings, Settings{});
 }
