@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/game_state.hpp"
 #include "vortan/text.hpp"
 
 namespace vortan::editor {
 namespace {
 
 constexpr std::size_t UNDO_DEPTH = 200;
-constexpr std::size_t MOST_WAYPOINTS = 15;
-constexpr int MOST_QUADS = 4;
-constexpr int MOST_CARDS = 6;
 
 template <typename T>
 bool is(const LevelRecord& r) {
@@ -185,10 +183,40 @@ void forget(Level& level, Family family, int number) {
     if (auto* q = std::get_if<Quad>(&r.object); q && q->index > number) q->index -= 1;
 }
 
-void add(Editor& e, LevelObject object) {
+// How many of a family the game's tables hold, in words for the player.
+struct FamilyLimit {
+  Family family;
+  int most;
+  const char* objects;
+};
+constexpr FamilyLimit FAMILY_LIMITS[] = {
+    {Family::CANNON, game::MAX_CANNONS, "laser cannons"},
+    {Family::FIELD, game::MAX_FORCE_FIELDS, "force fields"},
+    {Family::CARD, game::MAX_CARDS, "cards"},
+    {Family::TERMINAL, game::MAX_TERMINALS, "terminals"},
+    {Family::QUAD, game::MAX_QUADS, "quad cannons"},
+};
+
+// True when the level has room for one more of `family`; else the player
+// is told the game's limit.
+bool room_for(Editor& e, Family family) {
+  for (const FamilyLimit& limit : FAMILY_LIMITS) {
+    if (limit.family == family && count_of(e.level, family) >= limit.most) {
+      e.message = "A level holds at most " + std::to_string(limit.most) + " " + limit.objects;
+      e.changed = true;
+      return false;
+    }
+  }
+  return true;
+}
+
+// Adds the object when the game's tables have room for it.
+bool add(Editor& e, LevelObject object) {
+  if (!room_for(e, family_of(object))) return false;
   remember(e);
   e.level.records.push_back(LevelRecord{1, std::move(object)});
   e.selected = static_cast<int>(e.level.records.size()) - 1;
+  return true;
 }
 
 // The start and the exit pass are one of a kind: a new one takes the old one's place.
@@ -202,37 +230,33 @@ void place_single(Editor& e, T object) {
       return;
     }
   }
-  add(e, object);
+  add(e, object);  // one of a kind: always room
 }
 
 void place(Editor& e, Point at) {
   const Point p = snap(e, at);
   switch (e.tool) {
     case Tool::CARD:
-      if (count_of(e.level, Family::CARD) >= MOST_CARDS) {
-        e.message = "A level holds at most 6 cards";
-        return;
-      }
-      add(e, Card{inside(e.sizes.card, p), static_cast<double>(count_of(e.level, Family::CARD) + 1)});
+      if (!add(e, Card{inside(e.sizes.card, p), static_cast<double>(count_of(e.level, Family::CARD) + 1)})) return;
       break;
     case Tool::SMALL_TERMINAL:
     case Tool::TALL_TERMINAL: {
       Terminal t;
       t.tall = e.tool == Tool::TALL_TERMINAL;
       t.at = inside(t.tall ? e.sizes.tall_terminal : e.sizes.small_terminal, p);
-      add(e, t);
-      e.message = "L, then click what it switches";
+      if (add(e, t)) e.message = "L, then click what it switches";
       return;
     }
     case Tool::START: place_single(e, Start{inside(e.sizes.player, p), static_cast<double>(e.facing)}); break;
     case Tool::EXIT: place_single(e, ExitPass{inside(e.sizes.exit, p)}); break;
     case Tool::QUAD: {
+      if (e.quad_path.empty() && !room_for(e, Family::QUAD)) return;
       Point w = inside(e.sizes.quad, p);
       if (!e.quad_path.empty()) w = on_axis(e.quad_path.back(), w);
       if (!e.quad_path.empty() && w == e.quad_path.back()) return;
       e.quad_path.push_back(w);
       e.message = "Waypoint " + std::to_string(e.quad_path.size()) + ": Enter ends the path";
-      if (e.quad_path.size() == MOST_WAYPOINTS) finish_quad(e);
+      if (e.quad_path.size() == static_cast<std::size_t>(game::MAX_WAYPOINTS)) finish_quad(e);
       return;
     }
     default: return;
@@ -253,7 +277,9 @@ void link(Editor& e, int target) {
   remember(e);
   t = std::get_if<Terminal>(&e.level.records[static_cast<std::size_t>(e.selected)].object);
   std::vector<double>& numbers = links_of(*t, family).numbers;
-  const std::size_t most = family == Family::CANNON ? 8 : 5;
+  const auto most = static_cast<std::size_t>(family == Family::CANNON  ? game::MAX_TERMINAL_CANNON_LINKS
+                                             : family == Family::FIELD ? game::MAX_TERMINAL_FIELD_LINKS
+                                                                       : game::MAX_TERMINAL_QUAD_LINKS);
   if (std::find(numbers.begin(), numbers.end(), number) != numbers.end()) {
     std::erase(numbers, number);
   } else if (numbers.size() < most) {
@@ -345,11 +371,7 @@ void pointer_up(Editor& e, Point at) {
       e.message = "Drag from one end to the other";
       return;
     }
-    if (e.tool == Tool::WALL) {
-      add(e, Wall{a, b});
-    } else {
-      add(e, Field{a, b, 0, 1});
-    }
+    if (!add(e, e.tool == Tool::WALL ? LevelObject{Wall{a, b}} : LevelObject{Field{a, b, 0, 1}})) return;
     e.message = describe(e, e.selected);
   } else if (e.tool == Tool::CANNON) {
     Cannon c;
@@ -362,15 +384,13 @@ void pointer_up(Editor& e, Point at) {
     c.start = inside(size, a);
     c.end = inside(size, on_axis(c.start, b));
     if (c.end == c.start) c.moving = 0;
-    add(e, c);
-    e.message = describe(e, e.selected);
+    if (add(e, c)) e.message = describe(e, e.selected);
   }
 }
 
 void finish_quad(Editor& e) {
   if (e.quad_path.empty()) return;
-  if (count_of(e.level, Family::QUAD) >= MOST_QUADS) {
-    e.message = "A level holds at most 4 quad cannons";
+  if (!room_for(e, Family::QUAD)) {
     e.quad_path.clear();
     return;
   }
@@ -380,8 +400,7 @@ void finish_quad(Editor& e) {
   e.quad_path.clear();
   q.moving = q.path.size() > 1 ? 1 : 0;
   q.dir = q.path.size() > 1 ? direction_between(q.path[0], q.path[1]) : DIR_RIGHT;
-  add(e, q);
-  e.message = describe(e, e.selected);
+  if (add(e, q)) e.message = describe(e, e.selected);
 }
 
 void delete_selected(Editor& e) {
@@ -427,7 +446,7 @@ void step_selected(Editor& e, int step) {
   if (e.selected < 0) return;
   LevelObject& o = e.level.records[static_cast<std::size_t>(e.selected)].object;
   if (auto* t = std::get_if<Terminal>(&o)) {
-    const double card = std::clamp(t->card + step, 1.0, static_cast<double>(MOST_CARDS));
+    const double card = std::clamp(t->card + step, 1.0, static_cast<double>(game::MAX_CARDS));
     if (card == t->card) return;
     remember(e);
     std::get<Terminal>(e.level.records[static_cast<std::size_t>(e.selected)].object).card = card;

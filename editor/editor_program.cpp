@@ -7,7 +7,9 @@
 
 #include "editor/editor_session.hpp"
 #include "editor/pack_export.hpp"
+#include "game/assets/level_loader.hpp"
 #include "game/assets/sprites.hpp"
+#include "launcher/pack_file.hpp"
 #include "vortan/file_store.hpp"
 #include "vortan/program.hpp"
 #include "vortan/read_file.hpp"
@@ -61,18 +63,70 @@ void show_findings(Session& k) {
   show_text_page(k, lines);
 }
 
-void save(Session& k) {
-  if (k.pack) {
-    save_pack(k);
-    return;
+std::string work_text(Session& k) { return k.pack ? pack_text(k) : write_level(k.e.level); }
+
+// The work kept beside the file, else in the temporary folder: where it
+// went, or "" when it could be written nowhere.
+std::string keep_work(Session& k) {
+  const std::string bytes = work_text(k);
+  try {
+    write_beside(k, k.unsaved_name, bytes);
+    k.kept_unsaved = bytes;
+    return k.unsaved_name;
+  } catch (const ServiceError&) {
+    // The folder takes nothing now (full, read-only): the temporary folder.
   }
-  write_beside(k, k.path.filename().string(), write_level(k.e.level));
-  k.e.unsaved = false;
-  k.e.message = "Saved " + k.path.filename().string();
+  std::error_code error;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+  if (error) return "";
+  try {
+    const std::string name = free_name(temporary, k.unsaved_name);
+    write_file_safely(temporary, name, bytes);
+    return (temporary / name).string();
+  } catch (const ServiceError&) {
+    return "";
+  }
 }
 
+// Once saved, the file holds the work: the FILE.unsaved this session wrote goes.
+void drop_unsaved(Session& k) {
+  if (!k.kept_unsaved) return;
+  const FolderLock lock(folder_of(k.path), [](const std::string&) {});
+  std::error_code error;
+  std::filesystem::remove(folder_of(k.path) / k.unsaved_name, error);
+  k.kept_unsaved.reset();
+}
+
+// A save that fails leaves the editor as it was, the file as it was, and the
+// work kept where it can be; the player is told why and where.
+}  // namespace
+
+void save_work(Session& k) {
+  try {
+    if (k.pack) {
+      save_pack(k);
+    } else {
+      write_beside(k, k.path.filename().string(), write_level(k.e.level));
+      k.e.unsaved = false;
+      k.e.message = "Saved " + k.path.filename().string();
+    }
+  } catch (const ServiceError& error) {
+    const std::string kept = keep_work(k);
+    show_text_page(k,
+                   {"NOT SAVED", "", error.text() + ": " + error.detail(), "",
+                    kept.empty() ? "The work is still open here; it could be kept nowhere."
+                                 : "The work is still open here, and kept in",
+                    kept, "", "Free some space (or make the folder writable) and press S again.", "", "Press a key"});
+    say(k, "Not saved: " + error.text());
+    return;
+  }
+  if (!k.e.unsaved) drop_unsaved(k);
+}
+
+namespace {
+
 // The level as a pack of one level beside the level file: NAME.vortanpack.
-void export_pack(Session& k) {
+void export_level(Session& k) {
   if (k.pack) {
     export_whole_pack(k);
     return;
@@ -85,11 +139,40 @@ void export_pack(Session& k) {
     return;
   }
   const std::string name = k.path.filename().string() + PACK_FILE_EXTENSION;
+  if (!may_replace(k, name)) return;
   write_beside(k, name, single_level_pack(k.e.level, names));
   k.s.share_file(folder_of(k.path) / name);  // in the browser, a download
   k.e.message = "Exported " + name;
   if (!k.marks.empty()) k.e.message += " (not sound yet)";
 }
+
+// Only where the game can start the player, his whole picture on the
+// playfield: a pointer there is snapped to the grid and kept inside.
+void play_from_pointer(Session& k) {
+  if (!k.e.pointer) return;
+  const Point p = *k.e.pointer;
+  if (!(p.x >= game::START_X_MIN && p.x <= game::START_X_MAX && p.y >= game::START_Y_MIN && p.y <= game::START_Y_MAX)) {
+    k.e.message = "Not a place to start the player";
+    return;
+  }
+  const Point at = snap(k.e, p);
+  play(k, k.e.level,
+       Point{std::clamp<double>(at.x, game::START_X_MIN, game::START_X_MAX),
+             std::clamp<double>(at.y, game::START_Y_MIN, game::START_Y_MAX)});
+}
+
+}  // namespace
+
+// An export that fails says why; the work stays open.
+void export_work(Session& k) {
+  try {
+    export_level(k);
+  } catch (const ServiceError& error) {
+    say(k, "Not exported: " + error.text());
+  }
+}
+
+namespace {
 
 void tool(Editor& e, Tool t) {
   e.tool = t;
@@ -147,15 +230,15 @@ void key(Session& k, const std::string& key) {
     const double g = e.grid;
     nudge_selected(e, key == KEY_LEFT ? -g : key == KEY_RIGHT ? g : 0, key == KEY_UP ? -g : key == KEY_DOWN ? g : 0);
   } else if (key == "s" || key == "S") {
-    save(k);
+    save_work(k);
   } else if (key == "e" || key == "E") {
-    export_pack(k);
+    export_work(k);
   } else if (key == "c" || key == "C") {
     show_findings(k);
   } else if (key == "p" || key == "P") {
     play(k, k.e.level, std::nullopt);
   } else if (key == "x" || key == "X") {
-    if (e.pointer) play(k, k.e.level, snap(e, *e.pointer));
+    play_from_pointer(k);
   } else if (k.pack && key == "\t") {
     show_page(k);
   } else if (k.pack && (key == KEY_PAGE_UP || key == KEY_PAGE_DOWN)) {
@@ -207,17 +290,60 @@ bool is_pack_file(const std::filesystem::path& path) { return path.extension() =
 // it; once saved, the file holds it and the FILE.unsaved of this session goes.
 void keep_unsaved(Session& k) {
   std::optional<std::string> wanted;
-  if (k.e.unsaved) wanted = k.pack ? pack_text(k) : write_level(k.e.level);
+  if (k.e.unsaved) wanted = work_text(k);
   if (wanted == k.kept_unsaved) return;
-  const std::string name = k.path.filename().string() + UNSAVED_SUFFIX;
   if (wanted) {
-    write_beside(k, name, *wanted);
+    write_beside(k, k.unsaved_name, *wanted);
+    k.kept_unsaved = wanted;
   } else {
-    const FolderLock lock(folder_of(k.path), [](const std::string&) {});
-    std::error_code error;
-    std::filesystem::remove(folder_of(k.path) / name, error);
+    drop_unsaved(k);
   }
-  k.kept_unsaved = wanted;
+}
+
+// Why the bytes of a file opened as a level are not one, or "".
+std::string not_a_level(const std::string& text) {
+  if (!text.empty() && launcher::read_pack_text(text).problem.empty())
+    return std::string("A level pack: open it by a name ending ") + PACK_FILE_EXTENSION;
+  return level_text_problem(text);
+}
+
+// Work an earlier session kept in FILE.unsaved is offered back; when the
+// player leaves it, this session keeps its own in a name of its own.
+void offer_unsaved(Session& k) {
+  const std::filesystem::path folder = folder_of(k.path);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(folder / k.unsaved_name, error)) return;
+  const std::string kept = k.unsaved_name;
+  k.unsaved_name = free_name(folder, kept);
+  std::optional<std::string> text;
+  try {
+    text = read_whole_file(folder / kept, kept, launcher::PACK_SIZE_LIMIT);
+    if (k.pack) {
+      PackWork pack = read_pack_work(*text, kept);
+      if (!ask_yes(k, "Open the kept " + kept + "?")) {
+        say(k, kept + " left as it was");
+        return;
+      }
+      k.pack = std::move(pack);
+      k.e.level = k.pack->levels.front().level;
+    } else {
+      if (!not_a_level(*text).empty()) throw ServiceError(not_a_level(*text), kept);
+      Level level = read_level(*text, kept);
+      if (!ask_yes(k, "Open the kept " + kept + "?")) {
+        say(k, kept + " left as it was");
+        return;
+      }
+      k.e.level = std::move(level);
+    }
+  } catch (const ServiceError&) {
+    say(k, kept + " is not readable: left alone");
+    return;
+  }
+  // His choice: the kept work is this session's now, written to the file by S.
+  k.unsaved_name = kept;
+  k.kept_unsaved = text;
+  k.e.unsaved = true;
+  say(k, "The work kept: S saves it");
 }
 
 void edit(Session& k) {
@@ -237,16 +363,28 @@ void edit(Session& k) {
     k.e.level = k.pack->levels.front().level;
     k.on_page = true;
   } else if (exists) {
-    k.e.level = read_level(read_whole_file(k.path, k.path.string()), k.path.string());
+    // Only a level is written over: any other file is left as it is.
+    const std::string text = read_whole_file(k.path, k.path.string());
+    if (const std::string problem = not_a_level(text); !problem.empty()) throw ServiceError(problem, k.path.string());
+    k.e.level = read_level(text, k.path.string());
     k.e.message = "Editing " + k.path.filename().string() + "  F1 keys";
   } else {
     k.e.message = "New level " + k.path.filename().string() + "  F1 keys";
   }
+  // Asked on the desktop only: the browser's page writes its copy as the
+  // work changes and has no such question yet.
+  if (!s.ends_without_notice()) offer_unsaved(k);
   while (!k.leave) {
     if (k.e.changed) {
       draw(k);
       k.e.changed = false;
-      if (!k.e.press && s.ends_without_notice()) keep_unsaved(k);
+      if (!k.e.press && s.ends_without_notice()) {
+        try {
+          keep_unsaved(k);
+        } catch (const ServiceError& failure) {
+          say(k, "Not kept: " + failure.text());
+        }
+      }
     }
     s.wait_for_input();
     while (auto p = s.read_pointer_event()) {
@@ -270,16 +408,28 @@ void edit(Session& k) {
 
 int run_editor(Services& services, const std::filesystem::path& path) {
   return run_program(services, [&path](Services& s) {
-    Session k{s, path, game::Game{s}, Editor{}, {}, {}, false, false, std::nullopt, 0, false, {}, false, std::nullopt};
+    Session k{s,
+              path,
+              game::Game{s},
+              Editor{},
+              {},
+              {},
+              false,
+              false,
+              std::nullopt,
+              0,
+              false,
+              {},
+              false,
+              path.filename().string() + UNSAVED_SUFFIX,
+              std::nullopt};
     k.e.file_name = path.string();
     try {
       edit(k);
     } catch (const QuitRequested&) {
       // The window closed: the editor ends at once. What was not saved is
       // kept beside the file, which stays as it was.
-      if (k.e.unsaved) {
-        write_beside(k, path.filename().string() + UNSAVED_SUFFIX, k.pack ? pack_text(k) : write_level(k.e.level));
-      }
+      if (k.e.unsaved) keep_work(k);
     }
   });
 }

@@ -103,6 +103,28 @@ void write_beside(Session& k, const std::string& name, const std::string& bytes)
   write_file_safely(folder, name, bytes);
 }
 
+bool ask_yes(Session& k, const std::string& question) {
+  // The answer needs room on the line: a long question is cut.
+  constexpr std::size_t QUESTION_COLUMNS = 31;
+  const std::string answer = ask(k, (question.substr(0, QUESTION_COLUMNS) + " (Y/N) ").c_str());
+  return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
+}
+
+bool may_replace(Session& k, const std::string& name) {
+  std::error_code error;
+  if (!std::filesystem::exists(folder_of(k.path) / name, error) && !error) return true;
+  if (ask_yes(k, "Replace " + name + "?")) return true;
+  say(k, "Not exported: " + name + " kept");
+  return false;
+}
+
+std::string free_name(const std::filesystem::path& folder, const std::string& name) {
+  std::error_code error;
+  std::string free = name;
+  for (int n = 2; std::filesystem::exists(folder / free, error); ++n) free = name + "-" + std::to_string(n);
+  return free;
+}
+
 // The page's and the status line's word.
 void say(Session& k, const std::string& words) {
   if (k.on_page) {

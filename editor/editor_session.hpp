@@ -53,7 +53,11 @@ struct Session {
   bool on_page = false;
   PackPageView page;
   bool confirm_remove = false;
-  std::optional<std::string> kept_unsaved;  // what FILE.unsaved holds, when this session wrote it
+  // Where this session keeps work not saved, beside the file: FILE.unsaved,
+  // or a free FILE.unsaved-N when an earlier session's work is there; and
+  // what it holds, when this session wrote it (or opened it).
+  std::string unsaved_name;
+  std::optional<std::string> kept_unsaved;
 };
 
 std::filesystem::path folder_of(const std::filesystem::path& path);
@@ -74,12 +78,24 @@ std::string level_words(const Session& k, int index);
 
 // Writes the file beside the edited one in one step, under the folder's lock.
 void write_beside(Session& k, const std::string& name, const std::string& bytes);
+// True when the player answers `question` with Y.
+bool ask_yes(Session& k, const std::string& question);
+// True when `name` beside the edited file may be written: it is not there,
+// or the player lets it be replaced (else he is told it was kept).
+bool may_replace(Session& k, const std::string& name);
+// The first of `name`, `name`-2, `name`-3 ... that `folder` does not hold.
+std::string free_name(const std::filesystem::path& folder, const std::string& name);
 // The page's and the status line's word.
 void say(Session& k, const std::string& words);
 // A line typed after `prompt`, trimmed.
 std::string ask(Session& k, const char* prompt);
 // Plays the level from its start, or from `from`, and comes back.
 void play(Session& k, const Level& level, std::optional<Point> from);
+
+// S and E, on a level or a pack's page: a failure is told, the work stays
+// open and is kept (editor_program.cpp).
+void save_work(Session& k);
+void export_work(Session& k);
 
 // A pack's page and its saving (pack_editing.cpp).
 // The pack as its file, every level kept, the unsound ones named in a comment.

@@ -1,12 +1,14 @@
 #include "editor/level_model.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "vortan/items.hpp"
+#include "vortan/services.hpp"
 
 namespace vortan::editor {
 namespace {
@@ -153,7 +155,71 @@ void write_fields(Line& line, const LevelObject& object) {
       object);
 }
 
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// A number as a level file writes it: a sign, digits with a point, an
+// exponent; or &H and &O numbers, which the game's reader also takes.
+bool is_number_item(std::string_view item) {
+  std::size_t i = 0;
+  const auto digits = [&item, &i](bool hex) {
+    const std::size_t from = i;
+    while (i < item.size() && (digit(item[i]) || (hex && std::isxdigit(static_cast<unsigned char>(item[i]))))) ++i;
+    return i > from;
+  };
+  if (item.size() > 2 && item[0] == '&' && (item[1] == 'H' || item[1] == 'h' || item[1] == 'O' || item[1] == 'o')) {
+    i = 2;
+    return digits(true) && i == item.size();
+  }
+  if (i < item.size() && (item[i] == '+' || item[i] == '-')) ++i;
+  bool any = digits(false);
+  if (i < item.size() && item[i] == '.') {
+    ++i;
+    any = digits(false) || any;
+  }
+  if (!any) return false;
+  if (i < item.size() && (item[i] == 'E' || item[i] == 'e' || item[i] == 'D' || item[i] == 'd')) {
+    ++i;
+    if (i < item.size() && (item[i] == '+' || item[i] == '-')) ++i;
+    if (!digits(false)) return false;
+  }
+  return i == item.size();
+}
+
 }  // namespace
+
+std::string level_text_problem(std::string_view text) {
+  // Only the part up to the end mark is read by the game.
+  std::size_t end = text.size();
+  try {
+    end -= read_level(text, "").tail.size();
+  } catch (const ServiceError&) {
+    // Cut short: the items read so far are judged, the reader says the rest.
+  }
+  int line = 1;
+  for (std::size_t i = 0; i < end && text[i] != 0x1A;) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      ++line;
+      ++i;
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\r' || c == ',') {
+      ++i;
+      continue;
+    }
+    std::size_t after = i;
+    while (after < end && std::string_view(" \t\r\n,\x1A").find(text[after]) == std::string_view::npos) ++after;
+    const std::string_view item = text.substr(i, after - i);
+    const bool plain = std::all_of(item.begin(), item.end(), [](char b) { return b > ' ' && b <= '~'; });
+    if (!plain) return "Not a level: line " + std::to_string(line) + " holds bytes that are not text";
+    if (!is_number_item(item)) {
+      return "Not a level: line " + std::to_string(line) + " holds \"" + std::string(item.substr(0, 16)) +
+             "\", not a number";
+    }
+    i = after;
+  }
+  return "";
+}
 
 double record_kind(const LevelObject& object) {
   return std::visit(
@@ -183,6 +249,7 @@ Level read_level(std::string_view text, const std::string& name) {
     if (!read_object(in, kind, object)) {
       level.end_mark = true;
       level.end_group = group;
+      level.tail = text.substr(in.offset());
       break;
     }
     level.records.push_back(LevelRecord{group, std::move(object)});
@@ -201,7 +268,7 @@ std::string write_level(const Level& level) {
     Line line{out};
     line << 0.0 << level.end_group << 0.0 << 0.0 << 0.0 << 0.0;
   }
-  return out;
+  return out + level.tail;
 }
 
 std::string number_text(double value) {

@@ -109,9 +109,14 @@ struct Level {
   std::vector<LevelRecord> records;
   bool end_mark = true;  // ends with a kind-0 record of four zeros
   double end_group = 0;
+  std::string tail;  // whatever follows the end mark, kept as it was read
   bool operator==(const Level&) const = default;
 };
 
+// Why `text` is not a level file, or "" when it is one: every item before
+// the end mark a number (a player's notes may follow the end mark). The
+// game's reader takes any other text, and binary bytes, as zeros.
+std::string level_text_problem(std::string_view text);
 // Reads a level file's text; `name` is for messages. A record cut short
 // throws the services' ServiceError "Input past end of file".
 Level read_level(std::string_view text, const std::string& name);

@@ -105,6 +105,7 @@ void export_whole_pack(Session& k) {
   if (!pack_named(k)) return;
   const std::string name = launcher::pack_folder_name(k.pack->title) + PACK_FILE_EXTENSION;
   const std::string text = launcher::pack_file_text(pack_of_work(*k.pack), {"Made with the Vortan level editor."});
+  if (!may_replace(k, name)) return;
   write_beside(k, name, text);
   k.s.share_file(folder_of(k.path) / name);  // in the browser, a download
   if (name == k.path.filename().string()) k.e.unsaved = false;
@@ -169,9 +170,9 @@ void page_key(Session& k, const std::string& key) {
   } else if (key == "p" || key == "P") {
     play(k, pack.levels[static_cast<std::size_t>(page.selected)].level, std::nullopt);
   } else if (key == "s" || key == "S") {
-    save_pack(k);
+    save_work(k);
   } else if (key == "e" || key == "E") {
-    export_whole_pack(k);
+    export_work(k);
   } else if (escape) {
     if (k.e.unsaved && !k.confirm_leave) {
       k.confirm_leave = true;

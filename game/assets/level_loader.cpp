@@ -24,10 +24,6 @@ constexpr float KIND_EXIT_PASS = 12;
 constexpr float KIND_SMALL_TERMINAL = 13;
 constexpr float KIND_PLAYER_START = 20;
 
-// Start points keep the whole player on the playfield.
-constexpr float START_X_MIN = 0, START_X_MAX = 312;
-constexpr float START_Y_MIN = 11, START_Y_MAX = 191;
-
 std::string digits(float value) { return trim_leading_blanks(number_text(value)); }
 
 bool is_cannon_kind(float kind) { return kind == 1 || kind == 2 || kind == 3 || kind == 4; }

@@ -8,6 +8,10 @@ namespace vortan::game {
 // A level without a record of kind 20 is refused with this text.
 inline constexpr std::string_view NO_PLAYER_START_MESSAGE = "The level has no player start record (kind 20)";
 
+// Start points keep the whole player on the playfield.
+inline constexpr float START_X_MIN = 0, START_X_MAX = 312;
+inline constexpr float START_Y_MIN = 11, START_Y_MAX = 191;
+
 // Reads and draws "levels\level" + number, fills the tables and places the
 // player. A level that does not fit the tables is refused with a ServiceError
 // naming the file and the record.

@@ -12,50 +12,11 @@
 #include "launcher/pack_file.hpp"
 #include "launcher/packs.hpp"
 #include "levelcheck/check_level.hpp"
-#include "tests/support/logs.hpp"
-#include "tests/support/program_run.hpp"
+#include "tests/editor/editor_run.hpp"
 #include "tests/support/snapshots.hpp"
-#include "vortan/temporary_folder.hpp"
 
 namespace vortan::editor {
 namespace {
-
-class EditorRun {
- public:
-  // The file --edit opens; no file: the launcher's menu.
-  std::string file = "mylevel";
-  int run(const std::string& script) {
-    test_support::ProgramRun run;
-    run.arguments = file.empty() ? std::vector<std::string>{"--skip-intro"} : std::vector<std::string>{"--edit", file};
-    run.script = script;
-    run.print_log = "prints.log";
-    run.data_directory = VORTAN_SOURCE_DATADIR;
-    run.home = folder_.path() / "home";
-    run.temporary_directory = folder_.path();
-    return test_support::run_executable(VORTAN_PROGRAM, folder_.path(), run);
-  }
-  std::filesystem::path place(const std::string& name) const { return folder_.path() / name; }
-  void put(const std::string& text, const std::string& name = "mylevel") const {
-    std::ofstream(place(name), std::ios::binary) << text;
-  }
-  std::string saved(const std::string& name = "mylevel") const {
-    std::ifstream in(place(name), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  std::vector<std::string> printed() const {
-    return test_support::printed_texts(test_support::read_print_log(place("prints.log")));
-  }
-  bool printed_starting(const std::string& start) const {
-    const std::vector<std::string> texts = printed();
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.rfind(start, 0) == 0; });
-  }
-  std::string errors() const { return test_support::run_errors(folder_.path()); }
-
- private:
-  TemporaryFolder folder_;
-};
 
 // A sound level: a frame of walls, a force field across the map that a
 // small terminal switches off with the card, a laser cannon patrolling a

@@ -33,6 +33,7 @@ TEST(EditorLevelModel, EveryShippedLevelSavesBackByteForByte) {
     const Level level = read_level(text, entry.path().filename().string());
     EXPECT_FALSE(level.records.empty()) << entry.path();
     EXPECT_EQ(write_level(level), text) << entry.path();
+    EXPECT_EQ(level_text_problem(text), "") << entry.path();
     ++levels;
   }
   EXPECT_EQ(levels, 34);
@@ -72,6 +73,35 @@ TEST(EditorLevelModel, AFileWithoutEndMarkAndRealNumbersKeepsThem) {
   EXPECT_FALSE(level.end_mark);
   EXPECT_EQ(std::get<Wall>(level.records[0].object).b.x, 319.5);
   EXPECT_EQ(write_level(level), "0,1,0,11,319.5,11\r\n20,1,32,43,4\r\n");
+}
+
+// Only a file whose items before the end mark are all numbers is a level:
+// the game's reader takes words and binary bytes as zeros, and the editor
+// would write a level of zeros over them. What follows the end mark is the
+// player's own (notes, spare records) and is kept as it was.
+TEST(EditorLevelModel, OnlyNumbersBeforeTheEndMarkMakeALevel) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"0,1,0,11,319,11\r\n20,1,32,43,4\r\n0,0,0,0,0,0\r\n", ""},
+      {"0,1,0,11,319.5,11\r\n20,1,+32,4.3e1,4\r\n", ""},  // no end mark: all of it
+      {"7,1,&H10,20,10,40,0,1\r\n0,0,0,0,0,0\r\n\x1A"
+       "anything",
+       ""},
+      {"", ""},
+      {"0,0,0,0,0,0\r\nmy notes: a door at the top\r\n5,1,100,100,1\r\n", ""},
+      {"0,1,0,11,319,11\r\nVORTAN LEVEL PACK\r\n", "Not a level: line 2 holds \"VORTAN\", not a number"},
+      {"0,1,0,11,1x9,11\r\n0,0,0,0,0,0\r\n", "Not a level: line 1 holds \"1x9\", not a number"},
+      {std::string("0,1,0,\0\x91,3,4\r\n", 17), "Not a level: line 1 holds bytes that are not text"},
+      {"0,1,0,11,319,11\r\n5,1,e,1,1\r\n0,0,0,0,0,0\r\n", "Not a level: line 2 holds \"e\", not a number"},
+  };
+  for (const auto& [text, problem] : cases) EXPECT_EQ(level_text_problem(text), problem) << text;
+}
+
+TEST(EditorLevelModel, WhatFollowsTheEndMarkIsWrittenBackAsItWas) {
+  const std::string tail = "my notes\r\n5,1,100,100,1\r\n";
+  Level level = read_level("0,1,0,11,319,11\r\n0,3,0,0,0,0\r\n" + tail, "test");
+  EXPECT_EQ(level.tail, tail);
+  level.records.push_back(LevelRecord{1, ExitPass{{40, 50}}});
+  EXPECT_EQ(write_level(level), "0,1,0,11,319,11\r\n12,1,40,50\r\n0,3,0,0,0,0\r\n" + tail);
 }
 
 // A count of links or waypoints reads as many as the game's loop does (2.7:

@@ -26,6 +26,8 @@ class ItemReader {
   bool at_end() const;
   // Where the next read starts, for messages: "line L".
   std::string position() const;
+  // The byte of the data where the next read starts.
+  std::size_t offset() const { return position_; }
   const std::string& name() const { return name_; }
 
  private:
