@@ -41,7 +41,7 @@ const char* const HELP_LINES[] = {
   "E    export as a level pack to share (a title, an author)",
   "In a pack: Tab its page, PgUp PgDn the level before, after",
   "",
-  "Press a key",
+  "Press a key or click",
 };
 // clang-format on
 
@@ -50,7 +50,7 @@ void show_text_page(Session& k, const std::vector<std::string>& lines) {
   s.enter_text_screen();
   s.set_text_colour(7);
   for (const std::string& line : lines) s.print_text(line.substr(0, 79), Ending::NEWLINE);
-  s.wait_for_new_key();
+  s.wait_for_new_key_or_click();
   s.enter_graphics_screen();
   k.e.changed = true;
 }
@@ -59,7 +59,7 @@ void show_findings(Session& k) {
   std::vector<std::string> lines{"WHAT THE CHECKER FINDS", ""};
   if (k.marks.empty()) lines.push_back("Nothing: every card, terminal and the exit can be reached.");
   for (const Mark& m : k.marks) lines.push_back("- " + m.text);
-  lines.insert(lines.end(), {"", "Press a key"});
+  lines.insert(lines.end(), {"", "Press a key or click"});
   show_text_page(k, lines);
 }
 

@@ -40,4 +40,19 @@ void Services::wait_for_input() {
   detail::deliver_quit(machine_);
 }
 
+void Services::wait_for_new_key_or_click() {
+  drain_keys();
+  machine_.pointer_events.clear();
+  bool pressed = false;
+  while (!machine_.quit_delivered) {
+    if (!read_key().empty()) break;
+    while (const std::optional<PointerEvent> event = read_pointer_event()) {
+      if (event->kind == PointerEvent::Kind::DOWN) pressed = true;
+      if (event->kind == PointerEvent::Kind::UP && pressed) return;
+    }
+    wait_for_input();
+  }
+  machine_.pointer_events.clear();
+}
+
 }  // namespace vortan

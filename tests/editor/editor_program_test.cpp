@@ -80,6 +80,34 @@ TEST(EditorProgram, DrawsALevelByPointerAndKeysAndSavesItRecordByRecord) {
   EXPECT_EQ(drawn.at(160, 12), 32);   // the wall along the top
 }
 
+// The cards of the level saved after SCRIPT's card tool has been used.
+std::vector<Card> cards_placed(const std::string& script) {
+  EditorRun editor;
+  EXPECT_EQ(editor.run("at 1 type 6\n" + script + "+0.2 type s\n+0.1 press ESC\n"), 0) << editor.errors();
+  std::vector<Card> cards;
+  for (const LevelRecord& record : read_level(editor.saved(), "mylevel").records) {
+    if (const Card* card = std::get_if<Card>(&record.object)) cards.push_back(*card);
+  }
+  return cards;
+}
+
+TEST(EditorProgram, AClickClosesAHelpPageAndActsOnNothingBehindIt) {
+  const std::vector<Card> one = cards_placed("+0.1 click 40 150\n");
+  ASSERT_EQ(one.size(), 1u);
+  // A click on the keys' page or the findings' page closes it; the card tool
+  // behind places nothing there, and the next click places the card.
+  for (const char* page : {"+0.1 press F1\n+0.05 release F1\n", "+0.1 type c\n"}) {
+    const std::vector<Card> cards = cards_placed(std::string(page) + "+0.2 click 152 52\n+0.2 click 40 150\n");
+    ASSERT_EQ(cards.size(), 1u) << page;
+    EXPECT_EQ(cards[0], one[0]) << page;
+  }
+  // A key closes it as before, and no click waits behind it.
+  const std::vector<Card> keyed =
+      cards_placed("+0.1 press F1\n+0.05 release F1\n+0.1 move 152 52\n+0.2 type x\n+0.2 click 40 150\n");
+  ASSERT_EQ(keyed.size(), 1u);
+  EXPECT_EQ(keyed[0], one[0]);
+}
+
 TEST(EditorProgram, ExportsTheLevelAsALevelPackThatThePacksReaderTakes) {
   EditorRun editor;
   // First without a title (refused, nothing written), then named.

@@ -175,6 +175,10 @@ class Services {
   std::optional<PointerEvent> read_pointer_event();
   // Sleeps until a key or a pointer event is waiting (or the window closed).
   void wait_for_input();
+  // wait_for_new_key for a page a click or a tap also closes: a key, or a
+  // button pressed and let go. The pointer's events until then are the
+  // page's: none is left to act on what the page covered.
+  void wait_for_new_key_or_click();
 
   // ---- Sound and time -----------------------------------------------------
   // frequency 37..32767 Hz or 0 (a rest); duration in clock ticks, 0 stops.
