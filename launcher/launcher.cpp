@@ -122,10 +122,13 @@ int run(const LauncherOptions& options) {
                                tried_pack->path(), false}};
   }
   if (!options.record_path.empty()) {
+    // Every start file read before the recording is begun: one that cannot
+    // be read ends the run with no recording made.
+    const std::vector<RecordedFile> files = read_session_files(directory);
     auto recorder = std::make_unique<RecordingBackend>(std::move(backend), options.record_path);
     recorder_backend = recorder.get();
     recorder->record_note(SKIP_INTRO_NOTE, session.skip_intro ? "1" : "0");
-    record_player_files(*recorder, directory);
+    record_player_files(*recorder, files);
     backend = std::move(recorder);
   }
 

@@ -13,16 +13,22 @@ std::vector<std::string_view> session_file_names() {
   return {std::begin(player_files::SESSION_FILES), std::end(player_files::SESSION_FILES)};
 }
 
-void record_player_files(RecordingBackend& recorder, const std::filesystem::path& directory) {
+std::vector<RecordedFile> read_session_files(const std::filesystem::path& directory) {
+  std::vector<RecordedFile> files;
   for (const std::string_view name : session_file_names()) {
     if (!player_files::find_player_file(directory, name)) {
-      recorder.record_file(name, std::nullopt);
+      files.push_back({std::string(name), std::nullopt});
       continue;
     }
     // With the bound every reader keeps: a huge file is refused here, not
     // copied into a recording the replay would refuse.
-    recorder.record_file(name, player_files::read_player_file(directory, name));
+    files.push_back({std::string(name), player_files::read_player_file(directory, name)});
   }
+  return files;
+}
+
+void record_player_files(RecordingBackend& recorder, const std::vector<RecordedFile>& files) {
+  for (const RecordedFile& file : files) recorder.record_file(file.name, file.bytes);
 }
 
 void restore_player_files(const Recording& recording, const std::filesystem::path& directory) {

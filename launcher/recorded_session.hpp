@@ -14,8 +14,12 @@ namespace vortan::launcher {
 // The files of the player's directory that a session reads or writes.
 std::vector<std::string_view> session_file_names();
 
-// Notes the files of `directory` (present or absent) in the recording.
-void record_player_files(RecordingBackend& recorder, const std::filesystem::path& directory);
+// The files of `directory` (present or absent) as a recording notes them,
+// read with every reader's bound: ServiceError for one that cannot be read,
+// before any recording is begun.
+std::vector<RecordedFile> read_session_files(const std::filesystem::path& directory);
+// Notes the files in the recording.
+void record_player_files(RecordingBackend& recorder, const std::vector<RecordedFile>& files);
 
 // Writes the recorded files into `directory` (which must be empty or new).
 void restore_player_files(const Recording& recording, const std::filesystem::path& directory);

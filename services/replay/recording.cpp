@@ -258,6 +258,11 @@ Recording parse_recording(std::string_view text, std::string_view source_name) {
       header_seen = true;
       continue;
     }
+    if (recording.complete) reader.fail("nothing goes after the end line");
+    if (line == RECORDING_END) {
+      recording.complete = true;
+      continue;
+    }
     std::string word;
     reader.next(word);
     if (word == "note" || word == "file" || word == "absent") {

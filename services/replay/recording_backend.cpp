@@ -32,27 +32,35 @@ RecordingBackend::RecordingBackend(std::unique_ptr<Backend> inner, const std::fi
 
 RecordingBackend::~RecordingBackend() {
   if (file_ == nullptr) return;
-  try {
-    finish();
-  } catch (const ServiceError& error) {
-    std::fprintf(stderr, "vortan: %s: %s\n", error.text().c_str(), error.detail().c_str());
+  // The run stopped before its end (a start file it could not read, an
+  // exception): what was written is not the run, and is not left.
+  std::fclose(file_);
+  file_ = nullptr;
+  if (remove_if_plain()) {
+    std::fprintf(stderr, "vortan: the recording %s was not finished; it is removed\n", path_.c_str());
   }
+}
+
+bool RecordingBackend::remove_if_plain() const {
+  // Only a plain file is removed, never a device.
+  struct stat status {};
+  const bool plain = ::stat(path_.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  return plain && std::remove(path_.c_str()) == 0;
 }
 
 void RecordingBackend::finish() {
   if (file_ == nullptr) return;
+  write_line(std::string(RECORDING_END));
   if (std::fflush(file_) != 0) note_failure();
   if (::fsync(::fileno(file_)) != 0 && errno != EINVAL) note_failure();
   if (std::fclose(file_) != 0) note_failure();
   file_ = nullptr;
   if (error_ == 0) return;
   // A recording with lines missing or cut would be refused by the replay:
-  // none is left (only a plain file is removed, never a device).
-  struct stat status {};
-  const bool plain = ::stat(path_.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-  if (plain) std::remove(path_.c_str());
+  // none is left.
+  const bool removed = remove_if_plain();
   throw ServiceError(std::strerror(error_),
-                     "the recording " + path_.string() + " could not be written" + (plain ? "; it is removed" : ""));
+                     "the recording " + path_.string() + " could not be written" + (removed ? "; it is removed" : ""));
 }
 
 void RecordingBackend::note_failure() {

@@ -43,7 +43,10 @@ void ReplayBackend::end_replay(const std::string& message, bool diverged) {
 const RecordedCall* ReplayBackend::take(RecordedCall::Kind kind, double deadline) {
   if (ended_) return nullptr;
   if (next_ >= recording_.calls.size()) {
-    end_replay("the recording ends, but the program asks for " + std::string(call_name(kind)), true);
+    end_replay(std::string(recording_.complete ? "the recording ends"
+                                               : "the recording is incomplete: it was cut short before its end line") +
+                   ", but the program asks for " + call_name(kind),
+               true);
     return nullptr;
   }
   const RecordedCall& call = recording_.calls[next_];

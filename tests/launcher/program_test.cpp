@@ -235,6 +235,34 @@ TEST(LauncherProgram, ARecordedRunPlaysBackToTheSameFiles) {
   EXPECT_EQ(read_file(folder / "speed.dat"), " 80 \r\n");
 }
 
+// A start file the recording cannot take (over the readers' bound) ends the
+// run before any recording is begun: nothing is left, and a recording of that
+// name made before is kept. A recording cut short says so when replayed.
+TEST(LauncherProgram, ARecordingThatFailsLeavesNothingAndACutOneSaysSo) {
+  LauncherRun run;
+  const auto recording = run.place("first.rec");
+  ASSERT_EQ(run.run({"--skip-intro", "--record", recording.string()}, FIRST_GAME).status, 0);
+  const std::string whole = read_file(recording);
+  const std::string saves = read_file(run.player() / "GFX" / "SM.gfx");
+  write_file(run.player() / "GFX" / "SM.gfx", saves + std::string(2'000'000, ' '));
+  const auto failed = run.place("failed.rec");
+  for (const auto& path : {failed, recording}) {
+    const Outcome outcome = run.run({"--skip-intro", "--record", path.string()}, FIRST_GAME);
+    EXPECT_EQ(outcome.status, 1) << outcome.errors;
+    EXPECT_NE(outcome.errors.find("File too large"), std::string::npos) << outcome.errors;
+  }
+  EXPECT_FALSE(std::filesystem::exists(failed));
+  EXPECT_EQ(read_file(recording), whole);
+
+  // Cut in the middle of its calls, as a kill of the recorder leaves it.
+  write_file(run.player() / "GFX" / "SM.gfx", saves);
+  write_file(recording, whole.substr(0, whole.rfind('\n', whole.size() / 2) + 1));
+  const Outcome cut = run.run({"--replay", recording.string()}, "at 100000 quit\n");
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_NE(cut.errors.find("the recording is incomplete: it was cut short before its end line"), std::string::npos)
+      << cut.errors;
+}
+
 TEST(LauncherProgram, ASingleProgramIsRecordedAndReplayedThroughTheEnvironment) {
   LauncherRun run;
   write_file(run.place("LW.CHK"), " 1 \r\n");

@@ -92,6 +92,7 @@ TEST(RecordingText, MalformedLinesAreRefusedWithTheirNumber) {
       {"now\n", "line 2: a number is missing"},
       {"fly 3\n", "line 2: \"fly\" is not a kind of call"},
       {"attach\nnote late 1\n", "line 3: notes and files go before the first call"},
+      {"attach\nend\nattach\n", "line 4: nothing goes after the end line"},
   };
   for (const auto& [body, reason] : cases) {
     try {
@@ -134,10 +135,11 @@ struct RecordedRun {
   explicit RecordedRun(const std::string& script) {
     auto recorder = std::make_unique<RecordingBackend>(headless_backend(home.scratch.path(), script), recording);
     recorder->record_note(SKIP_INTRO_NOTE, "1");
-    record_player_files(*recorder, home.directory);
+    record_player_files(*recorder, read_session_files(home.directory));
     SessionOptions options;
     options.skip_intro = true;
     EXPECT_EQ(run_session(*recorder, home.places(), options, &last), 0);
+    recorder->finish();
   }
 };
 
@@ -220,14 +222,39 @@ TEST(Replay, OtherStartingFilesMakeItDivergeAndEnd) {
   EXPECT_LT(replayed.status.calls_used, replayed.status.calls_total);
 }
 
+// A recording whose calls run out ends the run as a closed window would; one
+// without its end line says it was cut short.
 TEST(Replay, ACutRecordingEndsTheRunAsAClosedWindowWould) {
   RecordedRun recorded(GAME_SCRIPT);
+  const std::string text = read_file(recorded.recording);
+  ASSERT_EQ(text.substr(text.size() - 5), "\nend\n") << "a finished recording ends with its end line";
   Recording recording = read_recording(recorded.recording);
+  EXPECT_TRUE(recording.complete);
   recording.calls.resize(recording.calls.size() / 2);
   ReplayedRun replayed(std::move(recording));
   EXPECT_TRUE(replayed.status.diverged);
-  EXPECT_NE(replayed.status.message.find("the recording ends"), std::string::npos) << replayed.status.message;
+  EXPECT_NE(replayed.status.message.find("the recording ends, but"), std::string::npos) << replayed.status.message;
   EXPECT_TRUE(replayed.last.quit_requested);
+
+  Recording cut = parse_recording(text.substr(0, text.rfind('\n', text.size() / 2) + 1), "cut.rec");
+  EXPECT_FALSE(cut.complete);
+  ReplayedRun cut_run(std::move(cut));
+  EXPECT_TRUE(cut_run.status.diverged);
+  EXPECT_NE(cut_run.status.message.find("the recording is incomplete"), std::string::npos) << cut_run.status.message;
+}
+
+// A recorder that is never finished (its run stopped on a failure) leaves
+// no recording.
+TEST(Replay, ARecordingNotFinishedIsRemoved) {
+  PlayerHome home;
+  const std::filesystem::path path = home.scratch.path() / "stopped.rec";
+  {
+    RecordingBackend recorder(headless_backend(home.scratch.path(), "at 1 quit\n"), path);
+    recorder.record_note(SKIP_INTRO_NOTE, "1");
+    recorder.flush();
+    ASSERT_TRUE(std::filesystem::exists(path));
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace

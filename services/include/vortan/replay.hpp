@@ -42,6 +42,8 @@
 namespace vortan {
 
 inline constexpr std::string_view RECORDING_HEADER = "VORTAN-RECORDING 1";
+// The last line of a finished recording.
+inline constexpr std::string_view RECORDING_END = "end";
 
 // A file of the working directory as the run found it at its start.
 struct RecordedFile {
@@ -73,6 +75,9 @@ struct Recording {
   std::vector<std::pair<std::string, std::string>> notes;
   std::vector<RecordedFile> files;
   std::vector<RecordedCall> calls;
+  // True when the recording ends with its end line, which the recorder
+  // writes as it finishes: one without it was cut short (a kill, a crash).
+  bool complete = false;
 
   // The value of a note, or nothing.
   std::optional<std::string> note(std::string_view key) const;
@@ -99,11 +104,12 @@ class RecordingBackend final : public Backend {
   void record_file(std::string_view name, const std::optional<std::string>& bytes);
   // Writes what is buffered to the disk.
   void flush();
-  // Ends the recording: forces it to the disk and closes it. When any of its
-  // writes failed (a full disk, an I/O error), the incomplete recording is
-  // removed and ServiceError says why: the run that made it must not end as
-  // if it had been recorded. The destructor finishes a recording not
-  // finished yet and reports a failure on standard error.
+  // Ends the recording: writes its end line, forces it to the disk and
+  // closes it. When any of its writes failed (a full disk, an I/O error), the
+  // incomplete recording is removed and ServiceError says why: the run that
+  // made it must not end as if it had been recorded. A recording the
+  // destructor finds not finished (the run stopped on a failure) is removed
+  // too, and standard error says so.
   void finish();
 
   void attach(Machine& machine) override;
@@ -123,6 +129,7 @@ class RecordingBackend final : public Backend {
 
  private:
   void write_line(const std::string& line);
+  bool remove_if_plain() const;
   void note_failure();
   void header_line(const std::string& line);
   void call_line(const RecordedCall& call);
