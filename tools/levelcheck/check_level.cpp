@@ -31,7 +31,8 @@ class LevelFolder {
 
 }  // namespace
 
-LevelReport check_level_file(const std::filesystem::path& path, const std::filesystem::path& data_directory) {
+LevelReport check_level_file(const std::filesystem::path& path, const std::filesystem::path& data_directory,
+                             const CheckOptions& options) {
   std::ifstream file(path, std::ios::binary);
   if (!std::filesystem::is_regular_file(path) || !file) {
     LevelReport report;
@@ -39,10 +40,11 @@ LevelReport check_level_file(const std::filesystem::path& path, const std::files
     return report;
   }
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return check_level_text(text, data_directory);
+  return check_level_text(text, data_directory, options);
 }
 
-LevelReport check_level_text(std::string_view text, const std::filesystem::path& data_directory) {
+LevelReport check_level_text(std::string_view text, const std::filesystem::path& data_directory,
+                             const CheckOptions& options) {
   LevelReport report;
   LevelFolder folder(text);
   QuietBackend backend, scratch_backend;
@@ -82,7 +84,7 @@ LevelReport check_level_text(std::string_view text, const std::filesystem::path&
   check_overlaps(level, problems);
   check_hazard_paths(level, scratch, problems);
   check_shot_lines(level, scratch, problems);
-  report.states = check_player_states(level, scratch, problems);
+  report.states = check_player_states(level, scratch, problems, options.count_every_hit);
   report.problems = problems.take();
   return report;
 }

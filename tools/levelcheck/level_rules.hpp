@@ -39,9 +39,10 @@ void check_hazard_paths(const LoadedLevel& level, Services& scratch, Problems& p
 void check_shot_lines(const LoadedLevel& level, Services& scratch, Problems& problems);
 // Every state the player can make (cards held, fields, cannons and quads as
 // the terminals leave them, a death at any moment): cards, terminals and the
-// exit it never reaches, and a state from which the exit is out of reach.
-// Returns how many states it searched.
-int check_player_states(const LoadedLevel& level, Services& scratch, Problems& problems);
+// exit it never reaches, and a state from which the exit is out of reach;
+// with `every_hit`, also what no walk he is sure to survive, every hit
+// counted, reaches. Returns how many states it searched.
+int check_player_states(const LoadedLevel& level, Services& scratch, Problems& problems, bool every_hit);
 
 // The direction from one point to another in one row or column (1 up,
 // 2 down, 3 left, 4 right), 0 when they share neither or are the same point.

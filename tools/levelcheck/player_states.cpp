@@ -27,6 +27,7 @@
 #include "levelcheck/level_rules.hpp"
 #include "levelcheck/player_walk.hpp"
 #include "levelcheck/stop_places.hpp"
+#include "levelcheck/sure_walk.hpp"
 #include "levelcheck/threats.hpp"
 
 namespace vortan::levels {
@@ -73,11 +74,28 @@ struct State {
   std::vector<TerminalTouch> touches;
   std::vector<int> cards, card_places;
   std::vector<float> card_health;
+  // What walks he is sure to survive reach, every hit counted: from where
+  // he stands with the least health he is sure to have there.
+  float sure_health = game::FULL_HEALTH;
+  int sure_tens = 0;  // that health as the walks count it
+  bool sure_exit = false;
+  SureWalk sure;
 };
 
 struct Child {
   int state = 0;
   bool by_death = false;
+  bool sure = false;  // by a walk he is sure to survive
+};
+
+// Where the player may stand after a move: his health by the walk that
+// spares him most (sure fire counted), and whether a walk he is sure to
+// survive takes him there, with the health it leaves.
+struct Entry {
+  int place = 0;
+  float health = 0;
+  bool sure = false;
+  float sure_health = 0;
 };
 
 std::string describe(const Move& m) {
@@ -120,8 +138,8 @@ int fields_mask(const game::GameState& st) {
 
 class StateSearch {
  public:
-  StateSearch(const LoadedLevel& level, Services& scratch)
-      : level_(level), scratch_(scratch), hazards_(find_hazard_stops(level.game, scratch)) {}
+  StateSearch(const LoadedLevel& level, Services& scratch, bool every_hit)
+      : level_(level), scratch_(scratch), every_hit_(every_hit), hazards_(find_hazard_stops(level.game, scratch)) {}
 
   void run();
 
@@ -155,8 +173,16 @@ class StateSearch {
   const DangerMap& sure_fire_of(const game::Game& g);
   // True when something in the walk's reach may kill him.
   bool may_die(const Walk& walk, const std::vector<int>& hazards);
+  // Every shot of the hazards as they are, with where each hazard goes.
+  const SureDanger& sure_danger_of(const std::vector<int>& hazards);
+  // The walks he is sure to survive from the place with the health; the
+  // entry and health that name them.
+  const SureWalk& sure_walk_of(const std::vector<int>& key_screen, const std::vector<int>& hazards, const game::Game& g,
+                               int place, float health, std::pair<int, int>& entry_key);
   // Adds the state, unless one like it is known; its number either way.
   int add(State s, const game::Game& g);
+  void set_sure(State& s, const SureWalk& sure, const game::Game& g);
+  std::vector<int> again_;  // states come to with more health: expanded again
   void expand(int index);
   // Each way of using terminal t: the hazards it switches, where those it
   // stops come to stand, and what the search keeps of each hazard after.
@@ -168,9 +194,15 @@ class StateSearch {
 
   const LoadedLevel& level_;
   Services& scratch_;
+  bool every_hit_;  // the walks he is sure to survive are looked for too
+  const SureWalk no_sure_;
   std::vector<HazardStops> hazards_;
   Threats threats_{level_.game, level_.records, level_.pictures};
-  std::vector<const Shooter*> lasting_;  // the shooters of the hazards no terminal switches
+  std::vector<const Shooter*> lasting_;   // the shooters of the hazards no terminal switches
+  std::vector<ShooterWay> lasting_ways_;  // and where their hazards go
+  std::map<std::vector<int>, std::unique_ptr<SureDanger>> sure_dangers_;
+  std::map<std::tuple<std::vector<int>, int, int>, std::unique_ptr<SureWalk>> sure_walks_;
+  std::map<std::vector<int>, std::vector<int>> sure_calm_;  // by screen: the calm ground of each place
   std::map<std::vector<int>, std::unique_ptr<DangerMap>> dangers_;
   std::vector<std::pair<bool, int>> standing_;            // the hazards that stand for good
   std::vector<std::uint8_t> fire_pixels_;                 // see sure_fire()
@@ -374,6 +406,123 @@ bool StateSearch::may_die(const Walk& walk, const std::vector<int>& hazards) {
   return false;
 }
 
+const SureDanger& StateSearch::sure_danger_of(const std::vector<int>& hazards) {
+  std::unique_ptr<SureDanger>& known = sure_dangers_[hazards];
+  if (known) return *known;
+  known = std::make_unique<SureDanger>();
+  SureDanger& d = *known;
+  d.ways = lasting_ways_;
+  d.pixels = fire_pixels_;
+  const game::GameState& st = level_.game.state;
+  const auto mark = [&d](const game::PixelBox& box, std::uint8_t kind, bool outline) {
+    for (int y = std::max(box.y1, 0); y <= std::min(box.y2, SCREEN_HEIGHT - 1); ++y) {
+      for (int x = std::max(box.x1, 0); x <= std::min(box.x2, SCREEN_WIDTH - 1); ++x) {
+        if (!outline || x == box.x1 || x == box.x2 || y == box.y1 || y == box.y2)
+          d.pixels[static_cast<std::size_t>(y * SCREEN_WIDTH + x)] = kind;
+      }
+    }
+  };
+  // A card may be taken on the way: it may stop a shot, or not.
+  for (int k = 1; k <= game::MAX_CARDS; ++k) {
+    const auto kk = static_cast<std::size_t>(k);
+    if (st.card_x[kk] != 0 || st.card_y[kk] != 0) mark(game::card_erase_box(st.card_x[kk], st.card_y[kk]), 1, false);
+  }
+  for (std::size_t h = 0; h < hazards_.size(); ++h) {
+    const HazardStops& hazard = hazards_[h];
+    const int v = hazards[h];
+    ShooterWay way;
+    std::vector<std::pair<int, int>> places;
+    const std::vector<std::pair<int, int>>& run = hazard.run.places;
+    if (v >= 0) {
+      // Stopped at any place its stop stands for, inside its guard box, which
+      // stops every shot.
+      for (std::size_t i = 0; i < hazard.stop_of.size(); ++i) {
+        if (hazard.stop_of[i] != v) continue;
+        places.push_back(run[i]);
+        const auto [x, y] = run[i];
+        mark(hazard.cannon ? game::cannon_guard_box(st.cannons[static_cast<std::size_t>(hazard.index)], x, y)
+                           : game::quad_guard_box(x, y),
+             0, true);
+      }
+      way.places = places;
+    } else {
+      const int from = from_of(v) < 0 ? hazard.run.cycle_start : from_of(v);
+      places.assign(run.begin() + std::min<std::ptrdiff_t>(from, static_cast<std::ptrdiff_t>(run.size())), run.end());
+      way.places.assign(run.begin(), run.end() - (run.empty() ? 0 : 1));
+      way.standing = false;
+      way.loop = hazard.run.cycle_start;
+      way.first = std::min(from, static_cast<int>(way.places.size()) - 1);
+      // Started by a terminal: the player times a walk to it alone.
+      way.group = static_cast<int>(1000 + h);
+      way.period = static_cast<int>(way.places.size()) - way.loop;
+    }
+    if (way.places.empty()) continue;
+    for (const Shooter& shooter : threats_.of(hazard.cannon, hazard.index, places, v >= 0)) {
+      way.shooter = &shooter;
+      fill_records(way, st);
+      d.ways.push_back(way);
+    }
+  }
+  d.lines.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 0);
+  d.calm.assign(WALK_PLACES, 1);
+  for (const ShooterWay& w : d.ways) {
+    for (std::size_t i = 0; i < d.lines.size(); ++i) {
+      if (w.shooter->lines[i] != 0 && d.lines[i] < 255) ++d.lines[i];
+    }
+    for (int p = 0; p < WALK_PLACES; ++p) {
+      if (w.shooter->in_zone(p)) d.calm[static_cast<std::size_t>(p)] = 0;
+    }
+  }
+  return d;
+}
+
+const SureWalk& StateSearch::sure_walk_of(const std::vector<int>& key_screen, const std::vector<int>& hazards,
+                                          const game::Game& g, int place, float health,
+                                          std::pair<int, int>& entry_key) {
+  const SureDanger& danger = sure_danger_of(hazards);
+  int from = place;
+  int most = static_cast<int>(std::floor(std::max(health, 0.0f) / HEALTH_STEP) * HEALTH_STEP);
+  if (danger.calm[static_cast<std::size_t>(place)] != 0) {
+    // On calm ground he waits for full health; every place of the calm
+    // ground around is one entry, named by the lowest.
+    most = static_cast<int>(game::FULL_HEALTH);
+    std::vector<int>& names = sure_calm_[key_screen];
+    if (names.empty()) names.assign(WALK_PLACES, -1);
+    if (names[static_cast<std::size_t>(place)] < 0) {
+      const ScreenReader read{g.services.machine()};
+      std::vector<int> ground{place};
+      names[static_cast<std::size_t>(place)] = place;
+      int lowest = place;
+      for (std::size_t next = 0; next < ground.size(); ++next) {
+        for (int dir = 1; dir <= 4; ++dir) {
+          const int n = step_from(read, ground[next], dir).to;
+          if (n < 0 || names[static_cast<std::size_t>(n)] >= 0 || danger.calm[static_cast<std::size_t>(n)] == 0)
+            continue;
+          names[static_cast<std::size_t>(n)] = place;
+          lowest = std::min(lowest, n);
+          ground.push_back(n);
+        }
+      }
+      for (int p : ground) names[static_cast<std::size_t>(p)] = lowest;
+    }
+    from = names[static_cast<std::size_t>(place)];
+  }
+  entry_key = {from, most};
+  std::unique_ptr<SureWalk>& known = sure_walks_[std::make_tuple(key_screen, from, most)];
+  if (!known) known = std::make_unique<SureWalk>(walk_surely(g, from, static_cast<float>(most), danger));
+  return *known;
+}
+
+void StateSearch::set_sure(State& s, const SureWalk& sure, const game::Game& g) {
+  s.sure = sure;
+  s.sure.cards.erase(std::remove_if(s.sure.cards.begin(), s.sure.cards.end(),
+                                    [&g](const SureWalk::Card& c) {
+                                      return g.state.card_held[static_cast<std::size_t>(c.card)] != 0;
+                                    }),
+                     s.sure.cards.end());
+  s.sure_exit = sure.exit;
+}
+
 int StateSearch::add(State s, const game::Game& g) {
   std::vector<int> screen = screen_of(g.state, s.hazards);
   bool alive_walk = false;
@@ -388,7 +537,25 @@ int StateSearch::add(State s, const game::Game& g) {
     key.push_back(region.first);
     key.push_back(stands_clear(g.services.machine(), s.entry) ? -1 : s.entry);
   }
-  if (const auto found = known_.find(key); found != known_.end()) return found->second;
+  std::pair<int, int> sure_key;
+  const SureWalk* sure = &no_sure_;
+  if (every_hit_) {
+    std::vector<int> key_screen = screen;
+    key_screen.insert(key_screen.end(), s.hazards.begin(), s.hazards.end());
+    sure = &sure_walk_of(key_screen, s.hazards, g, s.entry, s.sure_health, sure_key);
+    key.insert(key.end(), {-3, sure_key.first});
+  }
+  if (const auto found = known_.find(key); found != known_.end()) {
+    // Come to with more health than before: what he is sure to reach from
+    // there is looked at again.
+    State& known = states[static_cast<std::size_t>(found->second)];
+    if (sure_key.second > known.sure_tens) {
+      known.sure_tens = sure_key.second;
+      set_sure(known, *sure, g);
+      again_.push_back(found->second);
+    }
+    return found->second;
+  }
   if (states.size() >= MAX_STATES) {
     too_many = true;
     return -1;
@@ -403,6 +570,8 @@ int StateSearch::add(State s, const game::Game& g) {
     s.card_places.push_back(region.card_places[i]);
     s.card_health.push_back(region.card_health[i]);
   }
+  s.sure_tens = sure_key.second;
+  set_sure(s, *sure, g);
   s.sure_death = region.field || region.lethal;
   s.can_die = may_die(region, s.hazards);
   for (int k : s.cards) card_reached[k] = true;
@@ -420,34 +589,59 @@ void StateSearch::expand(int index) {
   struct Next {
     Move move;
     std::vector<int> hazards;
-    std::vector<std::pair<int, float>> places;  // where the player may stand after the move, and his health
+    std::vector<Entry> places;  // where the player may stand after the move
   };
   std::vector<Next> next;
   // A death, where something can kill him: back at the start with full
   // health, everything else as it was.
   if (here.can_die && !here.at_home) {
-    next.push_back({{Move::Kind::DEATH, 0, {}}, here.hazards, {{start_, game::FULL_HEALTH}}});
+    next.push_back({{Move::Kind::DEATH, 0, {}}, here.hazards, {{start_, game::FULL_HEALTH, true, game::FULL_HEALTH}}});
   }
-  // Each card in reach, taken where the walk takes it.
+  // Each card in reach, taken where the walk takes it, and where a walk he
+  // is sure to survive takes it.
   for (std::size_t i = 0; i < here.cards.size(); ++i) {
-    next.push_back({{Move::Kind::CARD, here.cards[i], {}}, here.hazards, {{here.card_places[i], here.card_health[i]}}});
+    const int k = here.cards[i];
+    std::vector<Entry> places{{here.card_places[i], here.card_health[i], false, here.card_health[i]}};
+    for (const SureWalk::Card& c : here.sure.cards) {
+      if (c.card != k) continue;
+      if (c.place == places[0].place) places[0] = {c.place, here.card_health[i], true, c.health};
+      else places.push_back({c.place, here.card_health[i], true, c.health});
+    }
+    next.push_back({{Move::Kind::CARD, k, {}}, here.hazards, std::move(places)});
   }
   // Each terminal, and every place it is met from.
-  std::map<int, std::vector<std::pair<int, float>>> met;
-  for (const TerminalTouch& touch : here.touches) met[touch.terminal].push_back({touch.place, touch.health});
+  std::map<int, std::vector<Entry>> met;
+  for (const TerminalTouch& touch : here.touches)
+    met[touch.terminal].push_back({touch.place, touch.health, false, touch.health});
   for (auto& [t, places] : met) {
     terminal_reached[t] = true;
     const int card = g.state.terminals[static_cast<std::size_t>(t)].card;
     if (card < 1 || card > game::MAX_CARDS || g.state.card_held[static_cast<std::size_t>(card)] == 0) continue;
     terminal_with_card[t] = true;
     // The best health at each place it is met from, less the message's.
-    std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) {
-      return a.first != b.first ? a.first < b.first : a.second > b.second;
+    std::sort(places.begin(), places.end(), [](const Entry& a, const Entry& b) {
+      return a.place != b.place ? a.place < b.place : a.health > b.health;
     });
     places.erase(
-        std::unique(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+        std::unique(places.begin(), places.end(), [](const Entry& a, const Entry& b) { return a.place == b.place; }),
         places.end());
-    for (auto& p : places) p.second -= MESSAGE_COST;
+    for (Entry& p : places) {
+      p.health -= MESSAGE_COST;
+      p.sure_health = p.health;
+    }
+    // Where a walk he is sure to survive meets it (health coming back is
+    // not counted there, so the message holds none back).
+    for (const TerminalTouch& touch : here.sure.touches) {
+      if (touch.terminal != t) continue;
+      const auto at =
+          std::find_if(places.begin(), places.end(), [&](const Entry& e) { return e.place == touch.place; });
+      if (at != places.end()) {
+        at->sure_health = at->sure ? std::max(at->sure_health, touch.health) : touch.health;
+        at->sure = true;
+      } else {
+        places.push_back({touch.place, touch.health, true, touch.health});
+      }
+    }
     for (Use& use : uses_of(g.state, here.hazards, t)) {
       // Filled in place: a braced temporary sets off a false
       // -Wmaybe-uninitialized of GCC 12 at -O3.
@@ -464,28 +658,24 @@ void StateSearch::expand(int index) {
     const std::vector<int> screen = screen_of(after.state, n.hazards);
     // The switch may cut the places the terminal is met from apart: one
     // state for each region they fall in.
-    std::vector<int> firsts;
-    for (const auto& [place, health] : n.places) {
-      bool alive_walk = false;
-      std::pair<int, int> entry_key;
-      const Walk& region = walk_of(screen, n.hazards, after, place, health, alive_walk, entry_key);
-      if (!alive_walk) {
-        if (std::find(firsts.begin(), firsts.end(), region.first) != firsts.end()) continue;
-        firsts.push_back(region.first);
-      }
+    for (const Entry& e : n.places) {
       State child;
       child.moves = moves;
       child.hazards = n.hazards;
-      child.entry = place;
-      child.health = health;
+      child.entry = e.place;
+      child.health = e.health;
+      // Not sure to get there alive: judged with the most health he can
+      // have there.
+      child.sure_health = e.sure ? e.sure_health : e.health;
       child.parent = index;
       const int c = add(std::move(child), after);
       if (c < 0) return;
       std::vector<Child>& mine = children[static_cast<std::size_t>(index)];
       const bool by_death = moves.back().kind == Move::Kind::DEATH;
-      if (c != index &&
-          std::find_if(mine.begin(), mine.end(), [c](const Child& x) { return x.state == c; }) == mine.end())
-        mine.push_back({c, by_death});
+      if (c == index) continue;
+      const auto known = std::find_if(mine.begin(), mine.end(), [c](const Child& x) { return x.state == c; });
+      if (known == mine.end()) mine.push_back({c, by_death, e.sure});
+      else known->sure = known->sure || e.sure;
     }
   }
 }
@@ -541,24 +731,48 @@ void StateSearch::run() {
     const bool cannon = p.hazard > 0;
     const int index = cannon ? p.hazard : -p.hazard;
     std::vector<std::pair<int, int>> places;
+    ShooterWay way;
     if (p.moving_hazard) {
-      places = follow_hazard(level_.game, cannon, index, scratch_).places;
+      const HazardRun run = follow_hazard(level_.game, cannon, index, scratch_);
+      places = run.places;
+      way.places.assign(places.begin(), places.end() - (places.empty() ? 0 : 1));
+      way.standing = false;
+      way.loop = run.cycle_start;
+      // Hazards that no terminal switches go round in step from the start:
+      // those of one period are one group.
+      way.period = static_cast<int>(way.places.size()) - way.loop;
+      way.group = way.period;
+      way.phase_start = way.period > 0 ? (way.period - way.loop % way.period) % way.period : 0;
     } else if (cannon) {
       places = {{st.cannons[static_cast<std::size_t>(index)].x, st.cannons[static_cast<std::size_t>(index)].y}};
     } else {
       places = {
           {st.quad_cannons[static_cast<std::size_t>(index)].x, st.quad_cannons[static_cast<std::size_t>(index)].y}};
     }
-    for (const Shooter& s : threats_.of(cannon, index, places, !p.moving_hazard)) lasting_.push_back(&s);
+    if (!p.moving_hazard) way.places = places;
+    if (way.places.empty()) continue;
+    for (const Shooter& s : threats_.of(cannon, index, places, !p.moving_hazard)) {
+      lasting_.push_back(&s);
+      way.shooter = &s;
+      fill_records(way, st);
+      lasting_ways_.push_back(way);
+    }
   }
   const game::Game g = replay({});
   add(std::move(first), g);
-  for (std::size_t i = 0; i < states.size() && !too_many; ++i) expand(static_cast<int>(i));
+  for (std::size_t i = 0; i < states.size() && !too_many; ++i) {
+    expand(static_cast<int>(i));
+    while (i + 1 == states.size() && !again_.empty() && !too_many) {
+      const int j = again_.back();
+      again_.pop_back();
+      expand(j);
+    }
+  }
 }
 
 }  // namespace
 
-int check_player_states(const LoadedLevel& level, Services& scratch, Problems& problems) {
+int check_player_states(const LoadedLevel& level, Services& scratch, Problems& problems, bool every_hit) {
   const game::GameState& st = level.game.state;
   bool has_start = false, has_exit = false;
   int exit_record = 0;
@@ -568,7 +782,7 @@ int check_player_states(const LoadedLevel& level, Services& scratch, Problems& p
   }
   has_exit = exit_record != 0;
   if (!has_start || !in_playfield(round_to_int(st.start_x), round_to_int(st.start_y))) return 0;
-  StateSearch search(level, scratch);
+  StateSearch search(level, scratch, every_hit);
   search.run();
   if (search.too_many) {
     problems.add(0, "the player can make more than " + std::to_string(MAX_STATES) +
@@ -579,10 +793,38 @@ int check_player_states(const LoadedLevel& level, Services& scratch, Problems& p
   for (const LevelRecord& r : level.records.records) {
     if (r.kind == KIND_CARD) ++cards;
   }
+  // The states he is sure to come to alive: from the start, by walks he is
+  // sure to survive (and deaths he can have at will).
+  const std::size_t count = search.states.size();
+  std::vector<char> sure_reached(count, 0);
+  if (count > 0) sure_reached[0] = 1;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!sure_reached[i]) continue;
+    for (const Child& c : search.children[i]) {
+      if (c.sure && (!c.by_death || search.states[i].sure_death)) sure_reached[static_cast<std::size_t>(c.state)] = 1;
+    }
+  }
+  bool card_sure[game::MAX_CARDS + 1] = {}, terminal_sure[game::MAX_TERMINALS + 1] = {};
+  bool terminal_sure_with_card[game::MAX_TERMINALS + 1] = {};
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!sure_reached[i]) continue;
+    const State& s = search.states[i];
+    for (const SureWalk::Card& c : s.sure.cards) card_sure[c.card] = true;
+    for (const TerminalTouch& touch : s.sure.touches) {
+      terminal_sure[touch.terminal] = true;
+      const int card = st.terminals[static_cast<std::size_t>(touch.terminal)].card;
+      for (const Move& m : s.moves) {
+        if (m.kind == Move::Kind::CARD && m.number == card) terminal_sure_with_card[touch.terminal] = true;
+      }
+    }
+  }
+  const std::string unproven = ": on every way the checker tries, the shots may kill him";
   for (int k = 1; k <= cards && k <= game::MAX_CARDS; ++k) {
+    const auto is_card = [](float kind) { return kind == KIND_CARD; };
     if (!search.card_reached[k]) {
-      problems.add_for([](float kind) { return kind == KIND_CARD; }, k,
-                       "the player can never take this card alive, whatever it switches");
+      problems.add_for(is_card, k, "the player can never take this card alive, whatever it switches");
+    } else if (every_hit && !card_sure[k]) {
+      problems.add_for(is_card, k, "no walk the player is sure to survive takes this card" + unproven);
     }
   }
   for (int t = 1; t <= st.terminal_count && t <= game::MAX_TERMINALS; ++t) {
@@ -592,35 +834,60 @@ int check_player_states(const LoadedLevel& level, Services& scratch, Problems& p
     } else if (!search.terminal_with_card[t] && card >= 1 && card <= cards) {
       problems.add_for(is_terminal_kind, t,
                        "the player never reaches this terminal holding card " + std::to_string(card));
+    } else if (every_hit && !terminal_sure[t]) {
+      problems.add_for(is_terminal_kind, t, "no walk the player is sure to survive reaches this terminal" + unproven);
+    } else if (every_hit && !terminal_sure_with_card[t] && card >= 1 && card <= cards) {
+      problems.add_for(is_terminal_kind, t,
+                       "no walk the player is sure to survive reaches this terminal holding card " +
+                           std::to_string(card) + unproven);
     }
   }
-  const int searched = static_cast<int>(search.states.size());
+  const int searched = static_cast<int>(count);
   if (!has_exit) return searched;
   if (!search.exit_reached) {
     problems.add(exit_record, "the player can never reach the exit alive, whatever it switches");
     return searched;
   }
   // The states from which the exit can still be reached, working back from
-  // those that reach it.
-  std::vector<char> good(search.states.size(), 0);
+  // those that reach it: by any walk (good), and by walks he is sure to
+  // survive (sure).
+  std::vector<char> good(count, 0), sure(count, 0);
   for (bool changed = true; changed;) {
     changed = false;
-    for (std::size_t i = search.states.size(); i-- > 0;) {
-      if (good[i]) continue;
+    for (std::size_t i = count; i-- > 0;) {
       // A death leads on only where he can have one whenever he wants.
       const State& s = search.states[i];
-      bool reaches = s.exit;
+      bool reaches = s.exit, surely = s.sure_exit;
       for (const Child& c : search.children[i]) {
-        reaches = reaches || (good[static_cast<std::size_t>(c.state)] && (!c.by_death || s.sure_death));
+        if (c.by_death && !s.sure_death) continue;
+        reaches = reaches || good[static_cast<std::size_t>(c.state)];
+        surely = surely || (c.sure && sure[static_cast<std::size_t>(c.state)]);
       }
-      if (reaches) {
+      if (reaches && !good[i]) {
         good[i] = 1;
+        changed = true;
+      }
+      if (surely && !sure[i]) {
+        sure[i] = 1;
         changed = true;
       }
     }
   }
-  for (std::size_t i = 0; i < search.states.size(); ++i) {
-    if (good[i]) continue;
+  // The first state from which the exit is out of reach; else the first
+  // from which no walk he is sure to survive leads to it.
+  std::size_t first = 0;
+  while (first < count && good[first]) ++first;
+  const bool trapped = first < count;
+  if (!trapped && !every_hit) return searched;
+  if (!trapped) {
+    first = 0;
+    while (first < count && sure[first]) ++first;
+  }
+  if (!trapped && first == 0 && count > 0) {
+    problems.add(exit_record, "no walk the player is sure to survive reaches the exit" + unproven);
+    return searched;
+  }
+  for (std::size_t i = first; i < count; ++i) {
     const State& s = search.states[i];
     int record = exit_record;
     if (!s.moves.empty()) {
@@ -634,6 +901,12 @@ int check_player_states(const LoadedLevel& level, Services& scratch, Problems& p
       }
     }
     std::string tail;
+    if (!trapped) {
+      problems.add(record, "after " + describe(s.moves) +
+                               ", no walk the player is sure to survive reaches the exit from where he stands, " +
+                               place_text(place_x(s.entry), place_y(s.entry)) + unproven);
+      break;
+    }
     if (s.at_home) {
       tail = " (the player is back at the start)";
     } else {

@@ -43,9 +43,11 @@ const std::vector<Shooter>& Threats::of(bool cannon, int index, const std::vecto
   const game::GameState& st = loaded_.state;
   std::vector<Shooter> shooters;
   std::vector<char> hit_pixels;  // the pixels a hit test of some shot looks at
+  std::vector<char> lines;       // the pixels a shot's picture covers
   const int directions = cannon ? 1 : 4;
   for (int shot = 0; shot < directions; ++shot) {
     hit_pixels.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 0);
+    lines.assign(SCREEN_WIDTH * SCREEN_HEIGHT, 0);
     int direction = 0;
     for (const auto& [x, y] : places) {
       const std::vector<ShotStart> starts = shot_starts(st, cannon, index, x, y);
@@ -68,6 +70,12 @@ const std::vector<Shooter>& Threats::of(bool cannon, int index, const std::vecto
         const int hx = static_cast<int>(hit.x), hy = static_cast<int>(hit.y);
         if (hx >= 0 && hx < SCREEN_WIDTH && hy >= 0 && hy < SCREEN_HEIGHT)
           hit_pixels[static_cast<std::size_t>(hy * SCREEN_WIDTH + hx)] = 1;
+        const bool vertical = direction == game::DIR_UP || direction == game::DIR_DOWN;
+        for (int i = 0; i < 5; ++i) {
+          const int lx = static_cast<int>(sx) + (vertical ? 0 : i), ly = static_cast<int>(sy) + (vertical ? i : 0);
+          if (lx >= 0 && lx < SCREEN_WIDTH && ly >= 0 && ly < SCREEN_HEIGHT)
+            lines[static_cast<std::size_t>(ly * SCREEN_WIDTH + lx)] = 1;
+        }
         const game::ShotPixel ahead = game::shot_pixel_ahead(sx, sy, direction);
         const int ax = static_cast<int>(ahead.x), ay = static_cast<int>(ahead.y);
         if (ax < 0 || ax >= SCREEN_WIDTH || ay < 0 || ay >= SCREEN_HEIGHT) break;
@@ -86,7 +94,7 @@ const std::vector<Shooter>& Threats::of(bool cannon, int index, const std::vecto
         rows[static_cast<std::size_t>(y * SCREEN_WIDTH + x)] = hit ? 1 : 0;
       }
     }
-    Shooter s{cannon, index, direction, std::vector<char>(WALK_PLACES, 0)};
+    Shooter s{cannon, index, direction, std::vector<char>(WALK_PLACES, 0), std::move(lines)};
     bool any = false;
     for (int p = 0; p < WALK_PLACES; ++p) {
       const int x = place_x(p), y = place_y(p);

@@ -24,7 +24,8 @@ namespace vortan::levels {
 struct Shooter {
   bool cannon = true;
   int index = 0, direction = 0;
-  std::vector<char> zone;  // by place (places.hpp)
+  std::vector<char> zone;   // by place (places.hpp)
+  std::vector<char> lines;  // by screen pixel: some shot of it may be drawn there
   bool in_zone(int place) const { return zone[static_cast<std::size_t>(place)] != 0; }
 };
 
