@@ -30,9 +30,16 @@ TEST(LevelcheckTest, TheBaseOfTheBrokenFixturesIsAGoodLevel) {
 
 struct BrokenLevel {
   const char* fixture;
-  int record;           // the record the finding names; 0 for the level as a whole
-  const char* message;  // a part of the finding's text
+  int record;              // the record the finding names; 0 for the level as a whole
+  const char* message;     // a part of the finding's text
+  bool every_hit = false;  // checked with every hit of the shots counted
 };
+
+CheckOptions options_for(bool every_hit) {
+  CheckOptions options;
+  options.count_every_hit = every_hit;
+  return options;
+}
 
 void PrintTo(const BrokenLevel& b, std::ostream* os) { *os << b.fixture; }
 
@@ -40,7 +47,7 @@ class BrokenLevelTest : public ::testing::TestWithParam<BrokenLevel> {};
 
 TEST_P(BrokenLevelTest, IsRefusedNamingTheRecord) {
   const BrokenLevel& b = GetParam();
-  const LevelReport report = check_level_file(FIXTURES / b.fixture, DATA);
+  const LevelReport report = check_level_file(FIXTURES / b.fixture, DATA, options_for(b.every_hit));
   bool found = false;
   for (const Problem& p : report.problems) {
     const std::string text = p.where + ": " + p.message;
@@ -133,10 +140,15 @@ INSTANTIATE_TEST_SUITE_P(
         // track, its box (a pixel wider than its erase box) covers the wall.
         BrokenLevel{"stopped_cannon_box_over_wall", 10,
                     "stopped by a terminal, its guard box covers wall at (160, 12), stopped at (149, 12)"},
-        // Damage. The card lies beyond a corridor whose floor is a row of
-        // cannons firing up, every place of it also in the line of the two
-        // quads at its ends: each way through is shot dead.
-        BrokenLevel{"corridor_under_fire", 29, "the player can never take this card alive"},
+        // Damage, every hit counted. The card lies beyond a corridor whose
+        // floor is a row of cannons firing up, every place of it also in the
+        // line of the two quads at its ends.
+        BrokenLevel{"corridor_under_fire", 29, "no walk the player is sure to survive takes this card", true},
+        // A corridor under two rows of patrolling cannons, the gaps of one
+        // row under the other's: no calm place in it, no moment to set off
+        // that spares him.
+        BrokenLevel{"moving_cannon_corridor_deadly", 21, "no walk the player is sure to survive takes this card", true},
+
         // Deaths. The terminal opens the exit and shuts its own room behind
         // the cannon it stops, and nothing in the room can kill the player:
         // he can never start again outside.
@@ -172,6 +184,43 @@ INSTANTIATE_TEST_SUITE_P(Twins, SoundLevelTest,
                              // The room shut holds the exit, and nothing in it can kill him: no death takes
                              // him out of it.
                              "sealed_with_the_exit"));
+
+// Levels proved with every hit of the shots counted (and accepted by
+// default too): twins of the broken ones, and levels written from the
+// rules alone.
+class ProvedLevelTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ProvedLevelTest, IsAcceptedEveryHitCounted) {
+  for (const bool every_hit : {false, true}) {
+    const LevelReport report = check_level_file(FIXTURES / GetParam(), DATA, options_for(every_hit));
+    EXPECT_TRUE(report.loaded);
+    EXPECT_TRUE(report.problems.empty()) << (every_hit ? "every hit counted:\n" : "") << listing(report);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryHit, ProvedLevelTest,
+                         ::testing::Values(
+                             // One cannon patrols the corridor: waiting in the room before it for
+                             // the moment he likes, the player meets it once on the way.
+                             "moving_cannon_corridor_timed",
+                             // Started inside that corridor: he walks out to the room to wait.
+                             "moving_cannon_corridor_no_rest", "good_level", "sealed_room_with_a_field",
+                             "sealed_with_the_exit",
+                             // Written as a player would: a quad shuttling above a card, a field door
+                             // to the exit; and a door half in the line of a cannon firing up.
+                             "fresh_quad_garden", "fresh_guarded_door"));
+
+// Where another hazard's shot may be drawn on a shot's way, it may stop the
+// shot: no shot there is sure to hit, so the quads' lines across the
+// cannons' prove no death by default; every hit counted, no walk through is
+// sure.
+TEST(LevelcheckTest, CrossingShotsMakeNoShotSure) {
+  const LevelReport sure_fire = check_level_file(FIXTURES / "corridor_under_fire", DATA);
+  for (const Problem& p : sure_fire.problems)
+    EXPECT_EQ(p.message.find("can never take this card alive"), std::string::npos) << listing(sure_fire);
+  const LevelReport every_hit = check_level_file(FIXTURES / "corridor_under_fire", DATA, options_for(true));
+  EXPECT_FALSE(every_hit.problems.empty());
+}
 
 TEST(LevelcheckTest, AMissingFileIsAProblem) {
   const LevelReport report = check_level_file(FIXTURES / "no_such_level", DATA);

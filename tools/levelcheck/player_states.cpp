@@ -758,6 +758,21 @@ void StateSearch::run() {
       lasting_ways_.push_back(way);
     }
   }
+  // Where two hazards' shots may both be drawn, one may stop the other: no
+  // shot is sure to pass there.
+  std::vector<std::uint8_t> drawn(SCREEN_WIDTH * SCREEN_HEIGHT, 0);
+  const auto count_lines = [&drawn](const Shooter& shooter) {
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      if (shooter.lines[i] != 0 && drawn[i] < 2) ++drawn[i];
+    }
+  };
+  for (const Shooter* shooter : lasting_) count_lines(*shooter);
+  for (const HazardStops& h : hazards_) {
+    for (const Shooter& shooter : threats_.of(h.cannon, h.index, h.run.places, false)) count_lines(shooter);
+  }
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    if (drawn[i] >= 2) fire_pixels_[i] = 1;
+  }
   const game::Game g = replay({});
   add(std::move(first), g);
   for (std::size_t i = 0; i < states.size() && !too_many; ++i) {

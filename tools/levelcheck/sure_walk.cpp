@@ -367,7 +367,7 @@ SureWalk walk_surely(const game::Game& g, int from, float health, const SureDang
     }
     return sure[static_cast<std::size_t>(v)];
   };
-  for (bool grown = true; grown;) {
+  const auto search = [&]() {
     std::fill(cost.begin(), cost.end(), std::numeric_limits<int>::max());
     std::fill(parent.begin(), parent.end(), -1);
     std::fill(done.begin(), done.end(), 0);
@@ -416,6 +416,9 @@ SureWalk walk_surely(const game::Game& g, int from, float health, const SureDang
         }
       }
     }
+  };
+  for (bool grown = true; grown;) {
+    search();
     // Calm ground he is sure to come to alive is a rest, all of it: walked
     // from again. Each is tried from the few places nearest.
     grown = false;
@@ -435,41 +438,68 @@ SureWalk walk_surely(const game::Game& g, int from, float health, const SureDang
     }
   }
 
-  // Each goal from the few places nearest it by that count.
-  constexpr std::size_t TRIED = 4;
-  const auto by_cost = [&cost](int a, int b) {
-    return cost[static_cast<std::size_t>(a)] != cost[static_cast<std::size_t>(b)]
-               ? cost[static_cast<std::size_t>(a)] < cost[static_cast<std::size_t>(b)]
-               : a < b;
+  const auto goals = [&]() {
+    // Each goal from the few places nearest it by that count.
+    constexpr std::size_t TRIED = 4;
+    const auto by_cost = [&cost](int a, int b) {
+      return cost[static_cast<std::size_t>(a)] != cost[static_cast<std::size_t>(b)]
+                 ? cost[static_cast<std::size_t>(a)] < cost[static_cast<std::size_t>(b)]
+                 : a < b;
+    };
+    SureWalk w;
+    std::sort(exits.begin(), exits.end(), by_cost);
+    exits.erase(std::unique(exits.begin(), exits.end()), exits.end());
+    w.exit_health = -1;
+    for (std::size_t i = 0; i < exits.size() && i < TRIED && w.exit_health < 0; ++i)
+      w.exit_health = health_at(exits[i]);
+    w.exit = w.exit_health >= 0;
+    std::map<int, std::vector<int>> card_at;
+    for (const auto& [k, p] : card_places) card_at[k].push_back(p);
+    for (auto& [k, places] : card_at) {
+      std::sort(places.begin(), places.end(), by_cost);
+      for (std::size_t i = 0; i < places.size() && i < TRIED; ++i) {
+        const float h = health_at(places[i]);
+        if (h < 0) continue;
+        w.cards.push_back({k, places[i], h});
+        break;
+      }
+    }
+    std::map<int, std::vector<TerminalTouch>> touched;
+    for (const TerminalTouch& t : touches) touched[t.terminal].push_back(t);
+    for (auto& [t, list] : touched) {
+      std::sort(list.begin(), list.end(),
+                [&](const TerminalTouch& a, const TerminalTouch& b) { return by_cost(a.place, b.place); });
+      for (std::size_t i = 0; i < list.size() && i < TRIED; ++i) {
+        const float h = health_at(list[i].place);
+        if (h < 0) continue;
+        w.touches.push_back({t, list[i].place, list[i].direction, h});
+        break;
+      }
+    }
+    return w;
   };
-  SureWalk w;
-  std::sort(exits.begin(), exits.end(), by_cost);
-  exits.erase(std::unique(exits.begin(), exits.end()), exits.end());
-  w.exit_health = -1;
-  for (std::size_t i = 0; i < exits.size() && i < TRIED && w.exit_health < 0; ++i) w.exit_health = health_at(exits[i]);
-  w.exit = w.exit_health >= 0;
-  std::map<int, std::vector<int>> card_at;
-  for (const auto& [k, p] : card_places) card_at[k].push_back(p);
-  for (auto& [k, places] : card_at) {
-    std::sort(places.begin(), places.end(), by_cost);
-    for (std::size_t i = 0; i < places.size() && i < TRIED; ++i) {
-      const float h = health_at(places[i]);
-      if (h < 0) continue;
-      w.cards.push_back({k, places[i], h});
-      break;
-    }
+  SureWalk w = goals();
+  if (waits) return w;
+  // Not a place to wait: the walks from the rests found may do better
+  // than setting off at once, at no chosen moment.
+  rest[static_cast<std::size_t>(from)] = 0;
+  search();
+  const SureWalk later = goals();
+  if (later.exit && (!w.exit || later.exit_health > w.exit_health)) {
+    w.exit = true;
+    w.exit_health = later.exit_health;
   }
-  std::map<int, std::vector<TerminalTouch>> touched;
-  for (const TerminalTouch& t : touches) touched[t.terminal].push_back(t);
-  for (auto& [t, list] : touched) {
-    std::sort(list.begin(), list.end(),
-              [&](const TerminalTouch& a, const TerminalTouch& b) { return by_cost(a.place, b.place); });
-    for (std::size_t i = 0; i < list.size() && i < TRIED; ++i) {
-      const float h = health_at(list[i].place);
-      if (h < 0) continue;
-      w.touches.push_back({t, list[i].place, list[i].direction, h});
-      break;
-    }
+  for (const SureWalk::Card& c : later.cards) {
+    const auto known =
+        std::find_if(w.cards.begin(), w.cards.end(), [&c](const SureWalk::Card& k) { return k.card == c.card; });
+    if (known == w.cards.end()) w.cards.push_back(c);
+    else if (c.health > known->health) *known = c;
+  }
+  for (const TerminalTouch& t : later.touches) {
+    const auto known = std::find_if(w.touches.begin(), w.touches.end(),
+                                    [&t](const TerminalTouch& k) { return k.terminal == t.terminal; });
+    if (known == w.touches.end()) w.touches.push_back(t);
+    else if (t.health > known->health) *known = t;
   }
   return w;
 }
