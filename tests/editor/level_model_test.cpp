@@ -90,7 +90,7 @@ TEST(EditorLevelModel, OnlyNumbersBeforeTheEndMarkMakeALevel) {
       {"0,0,0,0,0,0\r\nmy notes: a door at the top\r\n5,1,100,100,1\r\n", ""},
       {"0,1,0,11,319,11\r\nVORTAN LEVEL PACK\r\n", "Not a level: line 2 holds \"VORTAN\", not a number"},
       {"0,1,0,11,1x9,11\r\n0,0,0,0,0,0\r\n", "Not a level: line 1 holds \"1x9\", not a number"},
-      {std::string("0,1,0,\0\x91,3,4\r\n", 17), "Not a level: line 1 holds bytes that are not text"},
+      {std::string("0,1,0,\0\x91,3,4\r\n", 14), "Not a level: line 1 holds bytes that are not text"},
       {"0,1,0,11,319,11\r\n5,1,e,1,1\r\n0,0,0,0,0,0\r\n", "Not a level: line 2 holds \"e\", not a number"},
   };
   for (const auto& [text, problem] : cases) EXPECT_EQ(level_text_problem(text), problem) << text;
