@@ -6,6 +6,7 @@
 // - a stored folder the page cannot read whole is never written over: the
 //   page offers to download it or to start afresh;
 // - a stored timestamp of the wrong type stops nothing;
+// - a stored speed slower than the game plays is mended as the page starts;
 // - no storage at all: the game plays, the page says nothing is kept;
 // - speed and mute kept as they change, and all the files downloaded as one
 //   file and loaded into a second, fresh browser;
@@ -370,6 +371,24 @@ test('a stored timestamp of the wrong type stops nothing', async () => {
   assert.deepEqual(await stored(tab, PLAYER + 'speed.dat'), {text: ' 60 \r\n', timestamp: 'Date'});
   assert.equal(await storedText(tab, 'GFX/SM.gfx'), slots({3: '3,"earlier ",7,60'}));
   assert.equal(await notice(tab), '');
+});
+
+// A speed the keys reach only after some 100,000 presses of "." (a pass of
+// 200 s) looked like a hang at every visit: the launcher puts the first-run
+// speed back, saying what was there; the slowest speed the game plays stays.
+test('a stored speed slower than the game plays is mended at the start; the slowest played is kept', async () => {
+  for (const [speed, after] of [['1000000\r\n', ' 70 \r\n'], ['5000\r\n', '5000\r\n']]) {
+    const tab = await freshBrowser();
+    const records = earlierVisit();
+    records.find((r) => r.key === PLAYER + 'speed.dat').text = speed;
+    await putStored(tab, records);
+    await openPage(tab);
+    await startPage(tab);
+    await settled(tab);
+    assert.equal(await storedText(tab, 'speed.dat'), after, speed);
+    const told = tab.console.some((line) => line.includes('a speed slower than the game plays'));
+    assert.equal(told, after !== speed, tab.console.join('\n'));
+  }
 });
 
 // ---- Kept on the device, carried to another ------------------------------
