@@ -30,7 +30,11 @@ std::string single_level_pack(const Level& level, const PackNames& names) {
   launcher::Pack pack;
   pack.title = names.title;
   pack.author = names.author;
-  pack.levels.push_back({1, "levels\\level1", write_level(level), ""});
+  // Only the level: what follows its end mark in the level file (a player's
+  // notes, in any form) stays in that file, out of the pack's sections.
+  Level shared = level;
+  shared.tail.clear();
+  pack.levels.push_back({1, "levels\\level1", write_level(shared), ""});
   return launcher::pack_file_text(pack, {"Made with the Vortan level editor."});
 }
 

@@ -34,8 +34,11 @@ PackWork read_pack_work(std::string_view text, const std::string& name) {
   work.author = reading.pack.author;
   work.description = reading.pack.description;
   for (const launcher::PackLevel& level : reading.pack.levels) {
-    work.levels.push_back(WorkLevel{
-        place_of_number(level.number), level.title, read_level(level.bytes, name + " " + level.name), {}, {}});
+    // A pack's level is its section up to the end mark: the pack's file
+    // holds its notes as comments, not inside a level.
+    Level read = read_level(level.bytes, name + " " + level.name);
+    read.tail.clear();
+    work.levels.push_back(WorkLevel{place_of_number(level.number), level.title, std::move(read), {}, {}});
   }
   return work;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "editor/level_model.hpp"
+#include "launcher/pack_file.hpp"
 #include "levelcheck/check_level.hpp"
 #include "tests/editor/editor_run.hpp"
 
@@ -57,8 +58,16 @@ TEST(EditorFiles, AFileThatIsNotALevelIsRefusedAndNeverWrittenOver) {
   EditorRun editor;
   const std::string notes = "my notes: the door\r\n5,1,100,100,1\r\n";
   editor.put(SMALL_LEVEL + notes);
-  ASSERT_EQ(editor.run(std::string(DRAW_A_WALL) + "+0.3 type s\n+0.3 press ESC\n"), 0) << editor.errors();
+  ASSERT_EQ(editor.run(std::string(DRAW_A_WALL) +
+                       "+0.3 type s\n+0.3 type e\n+0.3 type Notes{ENTER}\n+0.3 type Me{ENTER}\n+0.3 press ESC\n"),
+            0)
+      << editor.errors();
   EXPECT_EQ(editor.saved(), small_level_with(WALL_RECORD) + notes);
+  // The pack to share holds the level, not the notes after it.
+  const launcher::PackReading shared = launcher::read_pack_text(editor.saved("mylevel.vortanpack"));
+  ASSERT_EQ(shared.problem, "");
+  ASSERT_EQ(shared.pack.levels.size(), 1u);
+  EXPECT_EQ(shared.pack.levels[0].bytes, small_level_with(WALL_RECORD));
 }
 
 // The first save's forcing to the disk fails as on a full disk: the editor
