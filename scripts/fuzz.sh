@@ -7,7 +7,8 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      targets: read_items sprites level
 #                                             saved_game start_files progress_file
-#                                             script settings
+#                                             script settings level_checker
+#                                             pack_file editor_level recording
 #
 # Seeds come from fuzz/corpus/TARGET (kept in the repository); what the
 # fuzzer finds is kept in build-fuzz/corpus/TARGET, crashes in
@@ -18,7 +19,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 shift || true
-all_targets=(read_items sprites level saved_game start_files progress_file script settings)
+all_targets=(read_items sprites level saved_game start_files progress_file script settings level_checker pack_file
+             editor_level recording)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 jobs="${VORTAN_JOBS:-2}"

@@ -31,5 +31,15 @@ void check_progress_file(std::string_view bytes);
 void check_script(std::string_view bytes);
 // The launcher's settings file.
 void check_settings(std::string_view bytes);
+// The level checker on a level's text, with the shipped pictures.
+void check_level_checker(std::string_view bytes);
+// A level pack, read as the launcher reads it, written back and opened in
+// the editor.
+void check_pack_file(std::string_view bytes);
+// A level file opened in the editor: read, written back and drawn.
+void check_editor_level(std::string_view bytes);
+// A recording given to the replay: read, written back, its files laid out
+// and its calls played.
+void check_recording(std::string_view bytes);
 
 }  // namespace vortan::fuzz

@@ -21,9 +21,10 @@ struct Target {
 };
 
 const Target TARGETS[] = {
-    {"read_items", check_read_items}, {"sprites", check_sprites},         {"level", check_level},
-    {"saved_game", check_saved_game}, {"start_files", check_start_files}, {"progress_file", check_progress_file},
-    {"script", check_script},         {"settings", check_settings},
+    {"read_items", check_read_items}, {"sprites", check_sprites},           {"level", check_level},
+    {"saved_game", check_saved_game}, {"start_files", check_start_files},   {"progress_file", check_progress_file},
+    {"script", check_script},         {"settings", check_settings},         {"level_checker", check_level_checker},
+    {"pack_file", check_pack_file},   {"editor_level", check_editor_level}, {"recording", check_recording},
 };
 
 void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
