@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace vortan::editor {
 namespace {
@@ -23,6 +24,18 @@ Sprite cannon_picture(int facing) {
   }
 }
 
+// A level read from a file may put an object anywhere, while the screen's
+// drawing calls take 16-bit coordinates: what reaches beyond them lies far off
+// the screen and is left undrawn (the checker names it).
+bool drawable(std::initializer_list<double> coordinates) {
+  return std::all_of(coordinates.begin(), coordinates.end(),
+                     [](double c) { return c >= COORDINATE_LOW && c <= COORDINATE_HIGH; });
+}
+
+void line(Services& s, Point a, Point b, int colour) {
+  if (drawable({a.x, a.y, b.x, b.y})) s.draw_line(a.x, a.y, b.x, b.y, colour);
+}
+
 // Draws a picture only where it is whole on the screen (a level read from a
 // file may put one off it); a box in its place otherwise.
 void picture(Services& s, const game::GameState& pictures, Sprite sprite, Point at) {
@@ -30,12 +43,13 @@ void picture(Services& s, const game::GameState& pictures, Sprite sprite, Point 
   const double x = std::round(at.x), y = std::round(at.y);
   if (x >= 0 && y >= 0 && x + image.width <= SCREEN_WIDTH && y + image.height <= SCREEN_HEIGHT && image.width > 0) {
     s.draw_image(x, y, image, DrawMode::XOR);
-  } else {
+  } else if (drawable({x, y, x + 7, y + 7})) {
     s.draw_box(x, y, x + 7, y + 7, COLOUR_MARK);
   }
 }
 
 void dotted_line(Services& s, Point a, Point b, int colour) {
+  if (!drawable({a.x, a.y, b.x, b.y})) return;
   const double steps = std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
   for (double i = 0; i <= steps; i += 3) {
     const double t = steps == 0 ? 0 : i / steps;
@@ -46,11 +60,11 @@ void dotted_line(Services& s, Point a, Point b, int colour) {
 void draw_record(Services& s, const LevelRecord& r, const game::GameState& pictures) {
   const LevelObject& o = r.object;
   if (const auto* w = std::get_if<Wall>(&o)) {
-    s.draw_line(w->a.x, w->a.y, w->b.x, w->b.y, COLOUR_WALL);
+    line(s, w->a, w->b, COLOUR_WALL);
   } else if (const auto* f = std::get_if<Field>(&o)) {
     // A field that starts off is drawn dotted: the game shows nothing there.
     if (f->on == 1) {
-      s.draw_line(f->a.x, f->a.y, f->b.x, f->b.y, COLOUR_FIELD);
+      line(s, f->a, f->b, COLOUR_FIELD);
     } else {
       dotted_line(s, f->a, f->b, COLOUR_FIELD);
     }
@@ -72,7 +86,8 @@ void draw_record(Services& s, const LevelRecord& r, const game::GameState& pictu
 }
 
 void box_round(Services& s, const std::array<double, 4>& box, double margin, int colour) {
-  s.draw_box(box[0] - margin, box[1] - margin, box[2] + margin, box[3] + margin, colour);
+  const double x1 = box[0] - margin, y1 = box[1] - margin, x2 = box[2] + margin, y2 = box[3] + margin;
+  if (drawable({x1, y1, x2, y2})) s.draw_box(x1, y1, x2, y2, colour);
 }
 
 std::string status_text(const Editor& e, const std::vector<Mark>& marks) {

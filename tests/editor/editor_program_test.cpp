@@ -160,6 +160,26 @@ TEST(EditorProgram, MarksWhatTheCheckerFindsAndSaysItInWords) {
   EXPECT_TRUE(editor.printed_starting("- the player can never take this card alive, whatever it switches"));
 }
 
+// A level read from a file may put objects far beyond the screen: the editor
+// opens it and draws what the screen's coordinates reach, up to their edge.
+TEST(EditorProgram, OpensALevelWhoseObjectsLieBeyondTheScreensReach) {
+  struct Case {
+    const char* far;  // the wall's far end, the field's and the card's place
+    int wall_pixels;  // of the wall's row on the screen
+  };
+  for (const Case c : {Case{"32767", 320}, Case{"32768", 0}, Case{"132767", 0}, Case{"1E+30", 0}}) {
+    SCOPED_TRACE(c.far);
+    EditorRun editor;
+    const std::string far = c.far;
+    editor.put("0,1,0,100," + far + ",100\r\n7,1,0,50,0," + far + ",0,0\r\n5,1," + far +
+               ",20,1\r\n20,1,20,150,4\r\n12,1,280,150\r\n0,0,0,0,0,0\r\n");
+    ASSERT_EQ(editor.run("at 1 snapshot opened\n+0.1 press ESC\n"), 0) << editor.errors();
+    EXPECT_TRUE(editor.printed_starting("Editing mylevel"));
+    const test_support::Snapshot opened = test_support::read_snapshot(editor.place("opened.png"));
+    EXPECT_EQ(opened.count(0, 100, 319, 100, 32), c.wall_pixels);
+  }
+}
+
 TEST(EditorProgram, PlaysTheLevelAndComesBackWithWhatHappened) {
   EditorRun editor;
   // Drawn, then played from the start: a short walk, and Q. Then played from
