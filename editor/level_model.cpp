@@ -272,6 +272,9 @@ std::string write_level(const Level& level) {
 }
 
 std::string number_text(double value) {
+  // A number too large for a double reads as infinite; the shortest text
+  // that reads so again (the game's reader takes no "inf").
+  if (std::isinf(value)) return value > 0 ? "1E+999" : "-1E+999";
   char buffer[64];
   if (value == std::floor(value) && std::fabs(value) < 1e15) {
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));

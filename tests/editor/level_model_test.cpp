@@ -137,6 +137,19 @@ TEST(EditorLevelModel, ANumberIsWrittenInTheFewestDigitsThatReadBack) {
   }
 }
 
+// A number too large for a double reads as infinite: written back, it reads
+// so again (the game's reader takes "inf" as 0), and the largest finite one
+// keeps its digits.
+TEST(EditorLevelModel, ANumberBeyondADoubleSavesBackAsItReads) {
+  for (const char* far : {"1E+999", "-3271E+3067", "1.7976931348623157E+308"}) {
+    const Level level = read_level(std::string("20,1,") + far + ",43,4\r\n", "test");
+    const std::string written = write_level(level);
+    EXPECT_EQ(read_level(written, "test"), level) << written;
+    EXPECT_EQ(written.find("inf"), std::string::npos) << written;
+  }
+  EXPECT_EQ(number_text(std::numeric_limits<double>::max()), "1.7976931348623157e+308");
+}
+
 TEST(EditorLevelModel, ARecordCutShortIsRefused) { EXPECT_THROW(read_level("0,1,0,11,319\r\n", "test"), ServiceError); }
 
 TEST(EditorLevelModel, TheGameLoadsTheLevelTheEditorWrites) {
