@@ -256,6 +256,22 @@ TEST(LevelcheckTest, NumbersBeyondAnIntAreNamedAndCountedAsTheGameDoes) {
   EXPECT_EQ(with_terminal("-1e30"), "  (no problems)\n");
 }
 
+// A still cannon a terminal starts: one whose travel leaves the screen has
+// its guard box partly off it, which the proof leaves off the screen as the
+// game draws it, and is named; its twin patrolling on the screen is sound.
+TEST(LevelcheckTest, ACannonStartedOffTheScreenIsNamedAndItsBoxKeptOnIt) {
+  const std::string good = test_support::read_file(FIXTURES / "good_level");
+  const auto with_cannon = [&](const std::string& cannon) {
+    std::string level = good;
+    level.insert(level.find("20,1,"), cannon + "\r\n6,1,1,100,140,0,0,1,1,0,0\r\n");
+    const LevelReport report = check_level_text(level, DATA);
+    EXPECT_TRUE(report.loaded);
+    return listing(report);
+  };
+  EXPECT_NE(with_cannon("1,1,200,40,200,40,0,1").find("it runs on until it leaves the screen"), std::string::npos);
+  EXPECT_EQ(with_cannon("4,1,200,40,200,80,0,2"), "  (no problems)\n");
+}
+
 class ShippedLevelTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(ShippedLevelTest, PassesTheChecker) {

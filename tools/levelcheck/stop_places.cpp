@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include "game/assets/hazard_boxes.hpp"
 #include "game/assets/level_loader.hpp"
@@ -437,15 +438,34 @@ std::vector<HazardStops> find_hazard_stops(const game::Game& loaded, Services& s
     }
     std::map<std::vector<int>, int> effects;
     std::vector<int> effect_of;
+    // A box wholly off the screen draws nothing and no place meets it: every
+    // such stop joins what no box joins, worked out once (a hazard that runs
+    // off the screen comes to thousands of such places before its 16-bit
+    // position wraps round).
+    std::optional<std::vector<int>> off_screen_joins;
     for (std::size_t i = 0; i < blocked[k].size(); ++i) {
+      const std::vector<std::pair<int, int>>& outline = outlines[k][i];
+      const bool seen = std::any_of(outline.begin(), outline.end(), [](const std::pair<int, int>& pixel) {
+        return pixel.first >= 0 && pixel.first < SCREEN_WIDTH && pixel.second >= 0 && pixel.second < SCREEN_HEIGHT;
+      });
       std::vector<int> effect;
-      for (unsigned on = 0; on < 1u << fields.size(); ++on) {
-        draw_fields(on);
-        for (const auto& [x, y] : outlines[k][i]) scratch.machine().pixel(x, y) = game::COLOUR_GUARD_BOX;
-        const std::vector<int> joins =
-            zone_joins(open, zone, clusters[on], clean_before[on], bounds(outlines[k][i]), group);
-        effect.insert(effect.end(), joins.begin(), joins.end());
-        effect.push_back(-1);
+      if (!seen && off_screen_joins) {
+        effect = *off_screen_joins;
+      } else {
+        for (unsigned on = 0; on < 1u << fields.size(); ++on) {
+          draw_fields(on);
+          // The game's box is drawn clipped: a hazard at the screen's edge
+          // has part of it off the screen.
+          for (const auto& [x, y] : outline) {
+            if (x >= 0 && x < SCREEN_WIDTH && y >= 0 && y < SCREEN_HEIGHT)
+              scratch.machine().pixel(x, y) = game::COLOUR_GUARD_BOX;
+          }
+          const std::vector<int> joins =
+              zone_joins(open, zone, clusters[on], clean_before[on], seen ? bounds(outline) : bounds({}), group);
+          effect.insert(effect.end(), joins.begin(), joins.end());
+          effect.push_back(-1);
+        }
+        if (!seen) off_screen_joins = effect;
       }
       for (int step : blocked[k][i]) {
         if (shared[static_cast<std::size_t>(step / 4)] != 0) effect.push_back(step);
