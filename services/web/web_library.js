@@ -214,54 +214,103 @@ mergeInto(LibraryManager.library, {
   // The page made the audio context on the player's first key or click
   // (browsers start sound only then) and began loading the speaker's
   // worklet (page.js). Returns 1, or 0 for no sound. Messages sent before
-  // the worklet is ready wait for it.
-  vortan_web_audio_open: function(amplitude) {
+  // the worklet is ready wait for it. A page without an audio worklet
+  // (browsers give it only to https pages and this machine's own address),
+  // or whose worklet did not load, plays the speaker on the main thread.
+  vortan_web_audio_open__deps: ['$vortanSpeakerHere'],
+  vortan_web_audio_open: function(audio, amplitude) {
     const page = Module.vortanPage;
     const context = page.audioContext;
     if (!context) return 0;
-    // No audio worklet (browsers give it only to https pages and this
-    // machine's own address): no sound, and the graph sleeps.
-    if (!page.speakerModule) {
-      context.suspend();
-      return 0;
-    }
-    const speaker = {node: null, waiting: [], sent: 0, paused: false, suspended: false, rests: 0, restedAt: 0};
+    const speaker = {node: null, waiting: [], sent: 0, paused: false, suspended: false, rests: 0, restedAt: 0,
+                     audio: audio, here: false};
     page.speaker = speaker;
+    // The speaker rests and has been sent nothing since it said so (`seen`,
+    // the messages it had had): the graph sleeps until the next tone.
+    speaker.rested = function(seen) {
+      if (page.speaker !== speaker || seen !== speaker.sent || speaker.paused || speaker.suspended) return;
+      speaker.suspended = true;
+      speaker.rests++;
+      speaker.restedAt = seen;
+      context.suspend();
+    };
+    if (!page.speakerModule) {
+      vortanSpeakerHere(page, speaker);
+      return 1;
+    }
     page.speakerModule.then(function(bytes) {
       if (page.speaker !== speaker) return;
       const node = new AudioWorkletNode(context, 'vortan-speaker', {
         numberOfInputs: 0, outputChannelCount: [1], processorOptions: {bytes: bytes, amplitude: amplitude},
       });
-      // The speaker rests and has been sent nothing since it said so: the
-      // graph sleeps until the next tone.
-      node.port.onmessage = function(event) {
-        if (page.speaker !== speaker || event.data !== speaker.sent || speaker.paused || speaker.suspended) return;
-        speaker.suspended = true;
-        speaker.rests++;
-        speaker.restedAt = event.data;  // the messages it had had
-        context.suspend();
-      };
+      node.port.onmessage = function(event) { speaker.rested(event.data); };
       node.connect(page.audioOutput);
       if (page.listenToSpeaker) page.listenToSpeaker(node);
       speaker.node = node;
       for (const message of speaker.waiting) node.port.postMessage(message);
       speaker.waiting = null;
       // A speaker that cannot run (its module refused) leaves no sound.
-      node.onprocessorerror = function() { silence('the speaker stopped'); };
-    }).catch(silence);
-    function silence(error) {
-      console.warn('vortan: no sound: ' + error);
-      if (page.speaker === speaker) page.speaker = null;
-      context.suspend();
-    }
+      node.onprocessorerror = function() {
+        console.warn('vortan: no sound: the speaker stopped');
+        if (page.speaker === speaker) page.speaker = null;
+        context.suspend();
+      };
+    }).catch(function(error) {
+      if (page.speaker !== speaker) return;
+      console.warn('vortan: the speaker plays on the main thread: ' + error);
+      vortanSpeakerHere(page, speaker);
+    });
     return 1;
+  },
+
+  // The speaker on the main thread: the program's own stream (web_audio.cpp)
+  // asked for its samples by a script processor, with the worklet's rules
+  // (speaker_worklet.js): the messages as they come, at the audio context's
+  // clock, and after REST_SECONDS with nothing to sound the page told once.
+  $vortanSpeakerHere: function(page, speaker) {
+    const REST_SECONDS = 0.25;
+    const BUFFER_SAMPLES = 1024;
+    const context = page.audioContext;
+    const audio = speaker.audio;
+    Module['_vortan_web_speaker_here'](audio, context.sampleRate);
+    let restFrom = null;  // currentTime since when the speaker rests
+    let restTold = false;  // the page knows: nothing has come since
+    speaker.here = true;
+    speaker.receive = function(message) {
+      restTold = false;
+      restFrom = null;
+      Module['_vortan_web_speaker_receive'](audio, message[1], message[2] || 0, message[3] || 0, message[4] || 0,
+                                            message[5] || 0, context.currentTime);
+    };
+    const node = context.createScriptProcessor(BUFFER_SAMPLES, 0, 1);
+    node.onaudioprocess = function(event) {
+      const out = event.outputBuffer.getChannelData(0);
+      if (page.speaker !== speaker || Module['_vortan_web_speaker_at_rest'](audio)) {
+        out.fill(0);
+        if (restFrom === null) restFrom = context.currentTime;
+        if (!restTold && context.currentTime - restFrom >= REST_SECONDS) {
+          restTold = true;
+          speaker.rested(speaker.sent);
+        }
+        return;
+      }
+      restFrom = null;
+      const samples = Module['_vortan_web_speaker_render'](audio, out.length, context.currentTime);
+      out.set(HEAPF32.subarray(samples >> 2, (samples >> 2) + out.length));
+    };
+    node.connect(page.audioOutput);
+    if (page.listenToSpeaker) page.listenToSpeaker(node);
+    speaker.node = node;
+    if (speaker.waiting) for (const message of speaker.waiting) speaker.receive(message);
+    speaker.waiting = null;
   },
 
   vortan_web_audio_send: function(kind, a, b, c, d) {
     const speaker = Module.vortanPage.speaker;
     if (!speaker) return;
     const message = [++speaker.sent, kind, a, b, c, d];
-    if (speaker.node) speaker.node.port.postMessage(message);
+    if (speaker.here) speaker.receive(message);
+    else if (speaker.node) speaker.node.port.postMessage(message);
     else if (speaker.waiting) speaker.waiting.push(message);
     if (speaker.suspended && !speaker.paused) {
       speaker.suspended = false;
@@ -279,7 +328,9 @@ mergeInto(LibraryManager.library, {
     const page = Module.vortanPage;
     const speaker = page.speaker;
     page.speaker = null;
-    if (speaker && speaker.node) speaker.node.disconnect();
+    if (!speaker || !speaker.node) return;
+    speaker.node.onaudioprocess = null;
+    speaker.node.disconnect();
   },
 
   // The page out of focus, as the settings ask: the graph sleeps. Back in
@@ -295,7 +346,8 @@ mergeInto(LibraryManager.library, {
       speaker.suspended = false;
       page.audioContext.resume();
       const message = [++speaker.sent, 4];
-      if (speaker.node) speaker.node.port.postMessage(message);
+      if (speaker.here) speaker.receive(message);
+      else if (speaker.node) speaker.node.port.postMessage(message);
     }
   },
 });

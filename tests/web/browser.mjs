@@ -49,6 +49,12 @@ export function serve(folder) {
   });
 }
 
+// Resolved to 127.0.0.1 by the browsers launched here, yet not this
+// machine's own address to them: lanUrl() is the page as a player's own
+// server on his network serves it over http.
+export const LAN_NAME = 'vortan-lan.test';
+export const lanUrl = (url) => url.replace('//127.0.0.1:', `//${LAN_NAME}:`);
+
 // The longest any one message to the browser may wait for its answer (a
 // step that takes longer, such as a game played out, polls with until()).
 const ANSWER_SECONDS = 60;
@@ -62,6 +68,10 @@ export class Browser {
     const args = ['--headless', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
                   '--disable-sync', '--no-first-run', '--no-default-browser-check', `--user-data-dir=${profile}`,
                   '--remote-debugging-pipe', '--autoplay-policy=no-user-gesture-required',
+                  // A name for this machine that is not its own address, as
+                  // a server on the player's network is: a page served there
+                  // over http is not a secure context (LAN_NAME).
+                  `--host-resolver-rules=MAP ${LAN_NAME} 127.0.0.1`,
                   `--window-size=${size[0]},${size[1]}`, 'about:blank'];
     if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
     // A process group of its own, so that close() can end every process the

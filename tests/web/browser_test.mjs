@@ -9,7 +9,10 @@
 // - the page's own keys and buttons in a level: full screen on Alt+Enter and
 //   on its button, the mute button, the typematic repeat of the key pressed
 //   last, and focus loss releasing the held keys and muting as asked, read
-//   from what the run recorded it was handed and from the page's output.
+//   from what the run recorded it was handed and from the page's output;
+// - served over http under a name that is not this machine's address (no
+//   secure context, no audio worklet): the tones heard all the same, under
+//   the same mute and rest rules.
 //
 //   node --test tests/web/     (scripts/test-web.sh builds both first)
 import {test, before, after} from 'node:test';
@@ -19,7 +22,7 @@ import {mkdtempSync, mkdirSync, readFileSync, writeFileSync, rmSync, existsSync}
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
-import {Browser, sleep, serveAndLaunch, closeServedAndLaunched, ROOT, WEB} from './browser.mjs';
+import {Browser, sleep, serveAndLaunch, closeServedAndLaunched, lanUrl, ROOT, WEB} from './browser.mjs';
 import {readIndexedPng, differences} from './png.mjs';
 
 const NATIVE = process.env.VORTAN_NATIVE || join(ROOT, 'build/launcher/vortan');
@@ -364,6 +367,10 @@ test('full screen, the mute button, typematic repeat and focus loss in the page'
   assert.deepEqual(typed, ['004d', '004d', '0050', '0050', '004b', '004b', '0050'], 'the typed keys');
 
   if (!audio) return;
+  // This machine's own address is a secure context: the speaker plays in
+  // the audio worklet.
+  assert.ok(await browser.evaluate(`Module.vortanPage.speaker.node instanceof AudioWorkletNode &&
+                                    !Module.vortanPage.speaker.here`), 'the worklet plays the speaker');
   // The mute button silences the page's output, not the game; clicking it
   // takes nothing from the game (its focus is the page's, not the button's).
   await browser.click('#mute');
@@ -396,4 +403,38 @@ test('full screen, the mute button, typematic repeat and focus loss in the page'
   assert.deepEqual(await browser.evaluate(counts), resting, 'asleep at the wait');
   await browser.press('Digit3');
   await browser.until(`${page}.cost.woken > ${resting.wakes}`);
+});
+
+test('served over http from the player\'s network, the page plays its tones on the main thread', async () => {
+  if (!(await browser.evaluate('typeof AudioContext !== "undefined"'))) return;
+  const page = 'Module.vortanPage';
+  await browser.navigate(lanUrl(server.url) + '?measure&listen&tone-log');
+  await browser.until(`${page}.status === 'waiting'`);
+  assert.deepEqual(await browser.evaluate("[window.isSecureContext, 'audioWorklet' in BaseAudioContext.prototype]"),
+                   [false, false], 'not a secure context: no audio worklet');
+  await browser.evaluate(`Module.FS.mkdirTree('/player/config/vortan');
+                          Module.FS.writeFile('/player/config/vortan/vortan.cfg', 'mute_on_focus_loss = yes\\n')`);
+  await startPage();
+  await playInBrowser([...TO_MENU, ['key', 'DOWN'], ['wait', 0.3], ['key', 'ENTER'], ['wait', 2], ['key', 'SPACE'],
+                       ['wait', 1]]);
+  await passes();
+  assert.ok(await browser.evaluate(`${page}.speaker.here && ${page}.speaker.node instanceof ScriptProcessorNode`),
+            'the speaker on the main thread');
+  await untilTwoTonesHeard('over http');
+
+  // The same rules as the worklet's: the sound button, focus loss, and the
+  // graph asleep once the speaker has rested at a wait for a key.
+  await browser.click('#mute');
+  let sound;
+  for (let i = 0; i < 4 && !(sound?.played > 0); i++) sound = await soundOfTwoTones();
+  assert.ok(sound.played > 0 && sound.heard === 0, `muted: ${JSON.stringify(sound)}`);
+  await browser.click('#mute');
+  await untilTwoTonesHeard('the mute button clicked again');
+  await browser.evaluate("window.dispatchEvent(new FocusEvent('blur'))");
+  sound = await soundOfTwoTones();
+  assert.deepEqual(sound, {played: 0, heard: 0}, 'out of focus');
+  await browser.evaluate("window.dispatchEvent(new FocusEvent('focus'))");
+  await untilTwoTonesHeard('back in focus');
+  await browser.press('F2');
+  await browser.until(`${page}.speaker.restedAt >= ${page}.speaker.sent && ${page}.audioContext.state === 'suspended'`);
 });
