@@ -6,28 +6,8 @@
 # Usage: whole_screen_check.sh VORTAN_PROGRAM
 set -euo pipefail
 vortan=$1
-scratch=$(mktemp -d /tmp/vortan-whole-screen-XXXXXX)
-game=""
-# -noreset: the server must not reset (refusing connections a while) each
-# time its last client goes, as between the two games and every xdotool.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $game $xvfb 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$scratch"' EXIT
-for _ in $(seq 600); do [ -s "$scratch/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$scratch/display")"
-# start_game [ARGUMENTS]: the game in the background, $window its window.
-start_game() {
-  env -u SDL_VIDEODRIVER -u VORTAN_HEADLESS HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" \
-    XDG_DATA_HOME="$scratch/data" "$vortan" --skip-intro --scale 2 --no-sound "$@" >"$scratch/log" 2>&1 &
-  game=$!
-  window=""
-  for _ in $(seq 600); do
-    window=$(xdotool search --onlyvisible --name '^Vortan$' 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.05
-  done
-  [ -n "$window" ] || { echo "no window"; cat "$scratch/log"; exit 1; }
-}
+. "$(dirname "$0")/../support/window_rig.sh"
+start_x_server whole-screen
 geometry() { xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'; }
 expect() {
   for _ in $(seq 600); do [ "$(geometry)" = "$1" ] && return 0; sleep 0.05; done

@@ -4,23 +4,9 @@
 # Usage: menu_click_check.sh VORTAN_PROGRAM
 set -euo pipefail
 vortan=$1
-scratch=$(mktemp -d /tmp/vortan-menu-click-XXXXXX)
-game=""
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $game $xvfb 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$scratch"' EXIT
-for _ in $(seq 600); do [ -s "$scratch/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$scratch/display")"
-env -u SDL_VIDEODRIVER -u VORTAN_HEADLESS HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" \
-  XDG_DATA_HOME="$scratch/data" "$vortan" --skip-intro --scale 2 --no-sound >"$scratch/log" 2>&1 &
-game=$!
-window=""
-for _ in $(seq 600); do
-  window=$(xdotool search --onlyvisible --name '^Vortan$' 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  sleep 0.05
-done
-[ -n "$window" ] || { echo "no window"; cat "$scratch/log"; exit 1; }
+. "$(dirname "$0")/../support/window_rig.sh"
+start_x_server menu-click
+start_game
 # The first run makes the player's files as the window opens (start-up
 # problems are shown in it): the menu comes after them.
 for _ in $(seq 600); do [ -s "$scratch/data/vortan/game.dat" ] && break; sleep 0.05; done
