@@ -106,10 +106,19 @@ void save_work(Session& k) {
     if (k.pack) {
       save_pack(k);
     } else {
-      write_beside(k, k.path.filename().string(), write_level(k.e.level));
+      write_own_file(k, write_level(k.e.level));
       k.e.unsaved = false;
       k.e.message = "Saved " + k.path.filename().string();
     }
+  } catch (const ChangedElsewhere& changed) {
+    const std::string kept = keep_work(k);
+    show_text_page(
+        k, {"NOT SAVED", "", changed.text(), "", "Another program changed it since this editor read it:",
+            "it is not written over. Your work is still open here" + std::string(kept.empty() ? "." : ", and kept in"),
+            kept, "", "S again writes your work over the other; or leave, and open", "the file again to see both.", "",
+            "Press a key"});
+    say(k, "Not saved: changed elsewhere");
+    return;
   } catch (const ServiceError& error) {
     const std::string kept = keep_work(k);
     show_text_page(k,
@@ -283,8 +292,6 @@ void draw(Session& k) {
   draw_editor(k.s, k.e, k.pictures.state, k.marks);
 }
 
-bool is_pack_file(const std::filesystem::path& path) { return path.extension() == PACK_FILE_EXTENSION; }
-
 // Where the editor can be ended with no word to it (a page closed), the work
 // not saved is kept in FILE.unsaved as it changes, as a closed window keeps
 // it; once saved, the file holds it and the FILE.unsaved of this session goes.
@@ -354,17 +361,20 @@ void edit(Session& k) {
   k.e.sizes = picture_sizes(k.pictures.state);
   std::error_code error;
   const bool exists = std::filesystem::exists(k.path, error);
-  if (is_pack_file(k.path)) {
-    k.pack = exists ? read_pack_work(read_whole_file(k.path, k.path.string(), launcher::PACK_SIZE_LIMIT),
-                                     k.path.filename().string())
-                    : new_pack_work();
+  // Read once: a save writes over the file only while it still holds this.
+  const bool pack_name = launcher::is_pack_file_name(k.path.filename().string());
+  if (exists)
+    k.on_disk = read_whole_file(k.path, k.path.string(), pack_name ? launcher::PACK_SIZE_LIMIT : FILE_SIZE_LIMIT);
+  // A pack by its name, or by its first line whatever its name.
+  if (pack_name || (k.on_disk && launcher::starts_as_pack(*k.on_disk))) {
+    k.pack = exists ? read_pack_work(*k.on_disk, k.path.string()) : new_pack_work();
     k.page.file_name = k.path.filename().string();
     k.page.message = exists ? "" : "A new pack: Enter draws its first level";
     k.e.level = k.pack->levels.front().level;
     k.on_page = true;
   } else if (exists) {
     // Only a level is written over: any other file is left as it is.
-    const std::string text = read_whole_file(k.path, k.path.string());
+    const std::string& text = *k.on_disk;
     if (const std::string problem = not_a_level(text); !problem.empty()) throw ServiceError(problem, k.path.string());
     k.e.level = read_level(text, k.path.string());
     k.e.message = "Editing " + k.path.filename().string() + "  F1 keys";
@@ -422,6 +432,7 @@ int run_editor(Services& services, const std::filesystem::path& path) {
               {},
               false,
               path.filename().string() + UNSAVED_SUFFIX,
+              std::nullopt,
               std::nullopt};
     k.e.file_name = path.string();
     try {

@@ -5,6 +5,7 @@
 #include "editor/playtest.hpp"
 #include "levelcheck/check_level.hpp"
 #include "vortan/file_store.hpp"
+#include "vortan/read_file.hpp"
 
 namespace vortan::editor {
 namespace {
@@ -101,6 +102,23 @@ void write_beside(Session& k, const std::string& name, const std::string& bytes)
   const std::filesystem::path folder = folder_of(k.path);
   const FolderLock lock(folder, [](const std::string&) {});
   write_file_safely(folder, name, bytes);
+}
+
+void write_own_file(Session& k, const std::string& bytes) {
+  const std::filesystem::path folder = folder_of(k.path);
+  const std::string name = k.path.filename().string();
+  // Another program writing there is waited for, said on standard error.
+  const FolderLock lock(folder);
+  std::error_code error;
+  std::optional<std::string> now;
+  // One that cannot be read now is not saved, as a failed write is not.
+  if (std::filesystem::exists(k.path, error) || error) now = read_whole_file(k.path, k.path.string());
+  if (now != k.on_disk) {
+    k.on_disk = now;  // the player is told; a second save is his choice
+    throw ChangedElsewhere(name + " was changed by another program", k.path.string());
+  }
+  write_file_safely(folder, name, bytes);
+  k.on_disk = bytes;
 }
 
 bool ask_yes(Session& k, const std::string& question) {

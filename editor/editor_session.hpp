@@ -58,6 +58,9 @@ struct Session {
   // what it holds, when this session wrote it (or opened it).
   std::string unsaved_name;
   std::optional<std::string> kept_unsaved;
+  // The edited file's bytes as this session last read or wrote them (none:
+  // it was not there): a save writes over the file only while it holds them.
+  std::optional<std::string> on_disk;
 };
 
 std::filesystem::path folder_of(const std::filesystem::path& path);
@@ -78,6 +81,16 @@ std::string level_words(const Session& k, int index);
 
 // Writes the file beside the edited one in one step, under the folder's lock.
 void write_beside(Session& k, const std::string& name, const std::string& bytes);
+// A save refused because another program changed the edited file (or made
+// it) since this session read or wrote it: the file is left as it is.
+class ChangedElsewhere : public ServiceError {
+ public:
+  using ServiceError::ServiceError;
+};
+// Writes the edited file itself, as write_beside does, only while it holds
+// what this session read or last wrote; else ChangedElsewhere, nothing
+// written, and the next save may write over what is there now.
+void write_own_file(Session& k, const std::string& bytes);
 // True when the player answers `question` with Y.
 bool ask_yes(Session& k, const std::string& question);
 // True when `name` beside the edited file may be written: it is not there,

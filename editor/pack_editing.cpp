@@ -87,7 +87,7 @@ std::string pack_text(Session& k) {
 
 void save_pack(Session& k) {
   if (!pack_named(k)) return;
-  write_beside(k, k.path.filename().string(), pack_text(k));
+  write_own_file(k, pack_text(k));
   k.e.unsaved = false;
   const std::size_t unsound = unsound_levels(k).size();
   say(k, "Saved " + k.path.filename().string() + (unsound == 0 ? "" : " (" + std::to_string(unsound) + " not sound)"));
@@ -108,7 +108,10 @@ void export_whole_pack(Session& k) {
   if (!may_replace(k, name)) return;
   write_beside(k, name, text);
   k.s.share_file(folder_of(k.path) / name);  // in the browser, a download
-  if (name == k.path.filename().string()) k.e.unsaved = false;
+  if (name == k.path.filename().string()) {
+    k.e.unsaved = false;
+    k.on_disk = text;
+  }
   say(k, "Exported " + name);
 }
 

@@ -1,6 +1,7 @@
 #include "launcher/pack_file.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -94,6 +95,20 @@ PackShape Pack::shape() const {
     if (level.number >= PACK_FIRST_PRACTICE_LEVEL) ++shape.practice_levels;
   }
   return shape;
+}
+
+bool is_pack_file_name(std::string_view file_name) {
+  if (file_name.size() < PACK_EXTENSION.size()) return false;
+  const std::string_view end = file_name.substr(file_name.size() - PACK_EXTENSION.size());
+  return std::equal(end.begin(), end.end(), PACK_EXTENSION.begin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+  });
+}
+
+bool starts_as_pack(std::string_view bytes) {
+  std::string_view line = bytes.substr(0, bytes.find('\n'));
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return trimmed(line) == PACK_MAGIC;
 }
 
 PackReading read_pack_text(std::string_view bytes) {

@@ -71,6 +71,13 @@ struct PackReading {
 // refused.
 PackReading read_pack_text(std::string_view bytes);
 
+// True when `file_name` is a pack file's name: it ends in ".vortanpack" in
+// any case ("UP.VORTANPACK" from a FAT stick; ".vortanpack" itself is one).
+bool is_pack_file_name(std::string_view file_name);
+// True when `bytes` begin as a pack file does, whatever its name: the first
+// line is "VORTAN LEVEL PACK 1".
+bool starts_as_pack(std::string_view bytes);
+
 // The text of a pack file holding `pack` (its lines end in LF, its levels'
 // lines too), which read_pack_text reads back as it was; `notes` go in as
 // comment lines after the first.

@@ -277,7 +277,7 @@ std::vector<std::filesystem::path> dropped_packs(const std::filesystem::path& pl
   std::vector<std::filesystem::path> dropped;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(player_directory / PACKS_FOLDER, error)) {
-    if (entry.path().extension() == PACK_EXTENSION) dropped.push_back(entry.path());
+    if (is_pack_file_name(entry.path().filename().string())) dropped.push_back(entry.path());
   }
   std::sort(dropped.begin(), dropped.end());
   return dropped;

@@ -12,6 +12,20 @@
 namespace vortan {
 namespace {
 
+constexpr std::size_t FAILURE_COLUMNS = 79;
+
+// Prints `text` whole in lines of the screen's width, broken at spaces where
+// it can be (a long path is broken where it must).
+void print_wrapped(Services& services, std::string_view text) {
+  while (text.size() > FAILURE_COLUMNS) {
+    std::size_t cut = text.rfind(' ', FAILURE_COLUMNS);
+    if (cut == std::string_view::npos || cut == 0) cut = FAILURE_COLUMNS;
+    services.print_text(text.substr(0, cut), Ending::NEWLINE);
+    text.remove_prefix(text[cut] == ' ' ? cut + 1 : cut);
+  }
+  services.print_text(text, Ending::NEWLINE);
+}
+
 // Shows the failure on the text screen and waits for a key so the player can
 // read it.
 void show_failure(Services& services, const ServiceError& error) {
@@ -20,8 +34,8 @@ void show_failure(Services& services, const ServiceError& error) {
     services.set_text_width(80);
     services.set_text_colour(7, 0);
     services.clear_screen();
-    services.print_text(error.text(), Ending::NEWLINE);
-    if (!error.detail().empty()) services.print_text(error.detail(), Ending::NEWLINE);
+    print_wrapped(services, error.text());
+    if (!error.detail().empty()) print_wrapped(services, error.detail());
     services.wait_for_new_key();
   } catch (const QuitRequested&) {
   } catch (const ServiceError&) {}
@@ -30,8 +44,9 @@ void show_failure(Services& services, const ServiceError& error) {
 }  // namespace
 
 void report_failure(std::string_view program_name, const ServiceError& error) {
-  std::fprintf(stderr, "%.*s: %s: %s\n", static_cast<int>(program_name.size()), program_name.data(),
-               printable_text(error.text()).c_str(), printable_text(error.detail()).c_str());
+  const std::string detail = error.detail().empty() ? "" : ": " + printable_text(error.detail());
+  std::fprintf(stderr, "%.*s: %s%s\n", static_cast<int>(program_name.size()), program_name.data(),
+               printable_text(error.text()).c_str(), detail.c_str());
 }
 
 int run_program(Services& services, const ProgramBody& body, std::string_view program_name) {

@@ -44,7 +44,6 @@ TEST(EditorFiles, AFileThatIsNotALevelIsRefusedAndNeverWrittenOver) {
   const std::pair<std::string, std::string> refused[] = {
       {binary, "Not a level: line 1 holds bytes that are not text"},
       {"Shopping: bread, milk\r\n", "Not a level: line 1 holds \"Shopping:\", not a number"},
-      {example_pack(), "A level pack: open it by a name ending .vortanpack"},
   };
   for (const auto& [text, reason] : refused) {
     EditorRun editor;

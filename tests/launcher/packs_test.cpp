@@ -252,6 +252,24 @@ TEST(Packs, ADroppedPackIsInstalledAtTheStartAndARefusedOneSetAside) {
   EXPECT_EQ(known_packs(home.directory).size(), 2u);
 }
 
+// A pack's file name ends in ".vortanpack" in any case, from a FAT stick or
+// a mail; the editor and the packs folder ask the same question.
+TEST(Packs, APackFileNameEndsInVortanpackInAnyCase) {
+  const std::pair<const char*, bool> names[] = {
+      {"steps.vortanpack", true},     {"UP.VORTANPACK", true}, {".vortanpack", true},      {"Mixed.VortanPack", true},
+      {"pack.vortanpack.bak", false}, {"vortanpack", false},   {"steps.vortanpac", false}, {"", false},
+  };
+  for (const auto& [name, pack] : names) EXPECT_EQ(is_pack_file_name(name), pack) << name;
+  PlayerHome home;
+  write_file(home.directory / PACKS_FOLDER / "UP.VORTANPACK", read_file(EXAMPLE));
+  write_file(home.directory / PACKS_FOLDER / "notes.vortanpack.bak", "my notes\n");
+  const std::vector<std::string> messages = install_dropped_packs(home.directory, VORTAN_SOURCE_DATADIR);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("installed \"First steps\""), std::string::npos) << messages[0];
+  EXPECT_FALSE(std::filesystem::exists(home.directory / PACKS_FOLDER / "UP.VORTANPACK"));
+  EXPECT_EQ(read_file(home.directory / PACKS_FOLDER / "notes.vortanpack.bak"), "my notes\n");
+}
+
 // A pack still being copied into the folder (a slow stick, `mv` across file
 // systems) is judged once it is whole or stopped changing, never half
 // written; and a refused copy is never replaced by the next one.
