@@ -52,9 +52,23 @@ bool printed_starting(const std::filesystem::path& logs, const std::string& star
 
 // The editor opens the level, draws a wall and comes to save while the test
 // holds the folder; what is on the disk then is changed behind it, or not.
-// Changed, the save writes nothing over it and the work is kept beside it.
+// Changed, the save writes nothing over it and the work is kept beside it;
+// S again, once told, is the player's choice: his work over the other.
 TEST(EditorSharedFile, ASaveNeverWritesOverWhatAnotherProgramChanged) {
-  for (const bool changed : {false, true}) {
+  const std::string work =
+      std::string(SMALL_LEVEL).substr(0, std::string(SMALL_LEVEL).size() - 13) + WALL_RECORD + "0,0,0,0,0,0\r\n";
+  struct Case {
+    bool changed;
+    bool again;  // S pressed a second time
+    const char* file;
+    const char* kept;  // in mylevel.unsaved; "" none
+  };
+  const Case cases[] = {
+      {false, false, work.c_str(), ""},
+      {true, false, OTHER_LEVEL, work.c_str()},
+      {true, true, work.c_str(), ""},
+  };
+  for (const Case& c : cases) {
     TemporaryFolder scratch;
     const auto folder = scratch.path() / "work";
     write_file(folder / "mylevel", SMALL_LEVEL);
@@ -63,22 +77,23 @@ TEST(EditorSharedFile, ASaveNeverWritesOverWhatAnotherProgramChanged) {
       std::optional<FolderLock> other(std::in_place, folder);
       test_support::Running editor(
           VORTAN_PROGRAM, logs,
-          editing(
-              folder / "mylevel", logs,
-              "at 1 type 2\n+0.1 drag 40 40 120 40\n+0.3 type s\n+0.5 press SPACE\n+0.1 release SPACE\n+0.5 quit\n"));
+          editing(folder / "mylevel", logs,
+                  std::string("at 1 type 2\n+0.1 drag 40 40 120 40\n+0.3 type s\n+0.5 press SPACE\n+0.1 release "
+                              "SPACE\n") +
+                      (c.again ? "+0.3 type s\n" : "") + "+0.5 quit\n"));
       ASSERT_TRUE(editor.reaches_the_lock()) << editor.errors();
-      if (changed) write_file(folder / "mylevel", OTHER_LEVEL);
+      if (c.changed) write_file(folder / "mylevel", OTHER_LEVEL);
       other.reset();
       EXPECT_EQ(editor.status(), 0) << editor.errors();
     }
-    const std::string work =
-        std::string(SMALL_LEVEL).substr(0, std::string(SMALL_LEVEL).size() - 13) + WALL_RECORD + "0,0,0,0,0,0\r\n";
-    EXPECT_EQ(read_file(folder / "mylevel"), changed ? OTHER_LEVEL : work) << changed;
-    EXPECT_EQ(printed_starting(logs, "Not saved: changed elsewhere"), changed);
-    EXPECT_EQ(printed_starting(logs, "mylevel was changed by another program"), changed);
-    EXPECT_EQ(printed_starting(logs, "Saved mylevel"), !changed);
-    if (changed) {
-      EXPECT_EQ(read_file(folder / "mylevel.unsaved"), work);
+    const std::string name = std::to_string(c.changed) + std::to_string(c.again);
+    EXPECT_EQ(read_file(folder / "mylevel"), c.file) << name;
+    EXPECT_EQ(printed_starting(logs, "Not saved: changed elsewhere"), c.changed) << name;
+    EXPECT_EQ(printed_starting(logs, "mylevel was changed by another program"), c.changed) << name;
+    EXPECT_EQ(printed_starting(logs, "Saved mylevel"), !c.changed || c.again) << name;
+    EXPECT_EQ(std::filesystem::exists(folder / "mylevel.unsaved"), *c.kept != '\0') << name;
+    if (*c.kept != '\0') {
+      EXPECT_EQ(read_file(folder / "mylevel.unsaved"), c.kept) << name;
     }
   }
 }
