@@ -488,9 +488,21 @@ var VortanStorage = (function() {
     }
     const listed = (entries) => Array.from(entries, ([name, contents]) => ({name, contents}));
 
+    // A tab that no longer saves keeps the player's later changes only in
+    // the page: at each one it says so and offers them as a download, so that
+    // a reload does not lose them (the editor's work, a game saved here).
+    const staleActions = () =>
+        [["Download this tab's files", 'export-tab', () => offerDownload(listed(local()))], ['OK', 'close', quiet]];
+    let staleReason = '';
     function stopSaving(text) {
       files.state = 'stale';
-      say(text);
+      staleReason = text;
+      say(text, staleActions());
+    }
+    function changedWhileStale() {
+      say(`${staleReason} This tab's last change is not saved either: download this tab's files to keep it ` +
+              '("Load saves" takes them back).',
+          staleActions());
     }
 
     async function save() {
@@ -555,6 +567,7 @@ var VortanStorage = (function() {
     };
 
     function changed() {
+      if (files.state === 'stale') changedWhileStale();
       if (files.state !== 'ready') return;
       if (files.saving) {
         files.again = true;
@@ -746,7 +759,7 @@ var VortanStorage = (function() {
         say(result.changed ? 'Your files in this browser were saved meanwhile, so nothing was loaded. Choose the ' +
                                  'file again to see what it would replace now.'
                            : `The files could not be loaded (${result.failed}). Nothing was changed.`);
-        changed();  // a change of this tab's made meanwhile
+        if (files.state === 'ready') changed();  // a change of this tab's made meanwhile
         return;
       }
       if (channel) channel.postMessage({tab});

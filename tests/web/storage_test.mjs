@@ -223,6 +223,18 @@ test(`two tabs (${told ? 'told' : 'not told'} of the other's save): neither writ
   assert.equal(await storedText(a, 'game.dat'), '1100\r\n');
   assert.match(await notice(b), told ? /saved in another tab/ : /changed in another tab/, 'tab B says why it cannot save');
   assert.equal(await notice(a), '', 'tab A says nothing');
+  // B's later save stays in B alone: B says so at once and gives it as a
+  // download, which holds it beside A's save as B read it.
+  await b.send('Page.bringToFront');
+  await newGame(b);
+  await saveGame(b, 6, 'bob');
+  await settled(b);
+  assert.match(await notice(b), told ? /saved in another tab.*last change is not saved/ :
+                                      /changed in another tab.*last change is not saved/);
+  assert.doesNotMatch(await storedText(a, 'GFX/SM.gfx'), /^6,"bob/m, 'not stored');
+  const kept = await download(b, () => b.evaluate(`document.querySelector('[data-action="export-tab"]').click()`));
+  const files = JSON.parse(kept.bytes.toString()).files;
+  assert.match(Buffer.from(files['data/vortan/GFX/SM.gfx'], 'base64').toString('latin1'), /^6,"bob {5}",1,100\r$/m);
   // A, whose files nobody changed behind its back, goes on saving.
   await a.send('Page.bringToFront');
   await saveGame(a, 5, 'sam');
