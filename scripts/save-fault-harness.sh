@@ -179,8 +179,11 @@ for scenario in "${scenarios[@]}"; do
     { pid = $1; line = $0; sub(/^[0-9]+ +/, "", line)
       if (line !~ /^[a-z_0-9]+\(/) next
       name = line; sub(/\(.*/, "", name)
-      # The random letters of the name of a new file touch no file.
-      if (name == "getrandom") next
+      # The random letters of the name of a new file touch no file, nor do
+      # the memory calls, whose order differs from run to run under the
+      # allocator of the sanitizers: a kill at one of them leaves the files as a
+      # kill at the next call that is kept.
+      if (name == "getrandom" || name ~ /^(mmap|munmap|mremap|mprotect|madvise|brk)$/) next
       count[pid, name]++
       key = line; sub(/, .*/, "", key); sub(/\) *=.*/, "", key)
       # A new file gets a unique six-letter tail; addresses differ too.
