@@ -241,13 +241,7 @@ void SdlAudio::fill(float* samples, int count) {
   // so the cut makes no click; the tones go on underneath on the timeline.
   const auto changed_from = static_cast<int>(
       std::clamp(std::ceil((mute_change_time_ - next_sample_time_) * sample_rate_), 0.0, static_cast<double>(count)));
-  const float step = static_cast<float>(1.0 / (MUTE_FADE_SECONDS * sample_rate_));
-  for (int i = 0; i < count; ++i) {
-    const float target = muted_ == (i >= changed_from) ? 0.0f : 1.0f;
-    if (mute_gain_ < target) mute_gain_ = std::min(target, mute_gain_ + step);
-    if (mute_gain_ > target) mute_gain_ = std::max(target, mute_gain_ - step);
-    samples[i] *= mute_gain_;
-  }
+  mute_fade_.apply(samples, count, sample_rate_, muted_, changed_from);
   next_sample_time_ += count / sample_rate_;
   timing_.rendered_until = next_sample_time_;
 

@@ -17,6 +17,7 @@
 #include <limits>
 #include <memory>
 
+#include "host/mute_fade.hpp"
 #include "host/tone_synth.hpp"
 
 namespace vortan::sdl {
@@ -123,8 +124,7 @@ class SdlAudio {
   double paused_at_ = 0;             // program's thread only: timeline time of that pause
   bool closed_for_silence_ = false;  // program's thread only
   bool paused_by_program_ = false;   // program's thread only
-  float mute_gain_ = 1.0f;           // audio thread only
-  static constexpr double MUTE_FADE_SECONDS = 0.005;
+  host::MuteFade mute_fade_;         // audio thread only
 };
 
 }  // namespace vortan::sdl

@@ -44,14 +44,7 @@ const float* SpeakerStream::render(int count, double stream_time) {
   synth_.render(buffer_.data(), count, next_sample_time_);
   resting_ = was_at_rest && count >= host::ToneSynth::EDGE_HALF_WIDTH;
   next_sample_time_ += count / sample_rate_;
-  // Muting fades the stream out and back in over a few milliseconds, so the
-  // cut makes no click.
-  const float target = muted_ ? 0.0f : 1.0f;
-  const float step = static_cast<float>(1.0 / (MUTE_FADE_SECONDS * sample_rate_));
-  for (int i = 0; i < count; ++i) {
-    mute_gain_ = mute_gain_ < target ? std::min(target, mute_gain_ + step) : std::max(target, mute_gain_ - step);
-    buffer_[static_cast<std::size_t>(i)] *= mute_gain_;
-  }
+  mute_fade_.apply(buffer_.data(), count, sample_rate_, muted_);
   return buffer_.data();
 }
 

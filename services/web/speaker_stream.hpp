@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "host/mute_fade.hpp"
 #include "host/tone_synth.hpp"
 
 namespace vortan::web {
@@ -28,7 +29,7 @@ class SpeakerStream {
   static constexpr double RESYNC_SECONDS = 0.08;
   // The share of a later hand-over's lateness the offset takes.
   static constexpr double DRIFT_SHARE = 0.02;
-  static constexpr double MUTE_FADE_SECONDS = 0.005;
+  static constexpr double MUTE_FADE_SECONDS = host::MuteFade::SECONDS;
   // At most this many samples a render.
   static constexpr int LARGEST_RENDER = 4096;
 
@@ -52,7 +53,7 @@ class SpeakerStream {
   // Nothing sounds and nothing is to come, the last of a tone handed out
   // and the mute's fade done: until the next tone every sample is 0, and
   // the stream need not be rendered at all.
-  bool at_rest() const { return resting_ && synth_.at_rest() && mute_gain_ == (muted_ ? 0.0f : 1.0f); }
+  bool at_rest() const { return resting_ && synth_.at_rest() && mute_fade_.settled(muted_); }
 
  private:
   double sample_rate_;
@@ -63,7 +64,7 @@ class SpeakerStream {
   double next_sample_time_ = 0;  // timeline time of the next sample
   std::vector<float> buffer_;
   bool muted_ = false;
-  float mute_gain_ = 1.0f;
+  host::MuteFade mute_fade_;
   bool resting_ = false;
 };
 
